@@ -1,0 +1,40 @@
+// The border painter.
+#include "bouton.h"
+#include "rendu.h"
+
+std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage,
+                                 std::int64_t CouleurBordureHaut, std::int64_t CouleurBordureBas,
+                                 std::int64_t CouleurBordureGauche, std::int64_t CouleurBordureDroite,
+                                 std::int64_t TailleDesBordures) {
+    BoutonID = VerificationValeurVariable(BoutonID);
+    CouleurBordureHaut = VerificationValeurVariable(CouleurBordureHaut);
+    CouleurBordureBas = VerificationValeurVariable(CouleurBordureBas);
+    CouleurBordureGauche = VerificationValeurVariable(CouleurBordureGauche);
+    CouleurBordureDroite = VerificationValeurVariable(CouleurBordureDroite);
+    const Caracteristiques* fiche = FicheBouton(BoutonID);
+    if (!fiche) return 0;
+    Rendu rendu;
+    rendu.BoutonID = BoutonID;
+    rendu.NomEtasImage = NomEtasImage;
+    rendu.Largeur = fiche->Largeur;
+    rendu.Hauteur = fiche->Hauteur;
+    if (TailleDesBordures <= 0) TailleDesBordures = 1;
+
+    ChargerEtasBoutonTemps(BoutonID, NomEtasImage);
+    rendu.Etat = ProprietesDuTemps();
+    rendu.Etat.BordureHaut = CouleurBordureHaut;
+    rendu.Etat.BordureBas = CouleurBordureBas;
+    rendu.Etat.BordureGauche = CouleurBordureGauche;
+    rendu.Etat.BordureDroite = CouleurBordureDroite;
+    rendu.Etat.TailleBordures = TailleDesBordures;
+    if (!RendreEtatBouton(rendu)) return 0;
+    platform::free_font(rendu.FontID);  // recorded nowhere
+
+    CouleurBordureHautBoutonTemps = CouleurBordureHaut;
+    CouleurBordureBasBoutonTemps = CouleurBordureBas;
+    CouleurBordureGaucheBoutonTemps = CouleurBordureGauche;
+    CouleurBordureDroiteBoutonTemps = CouleurBordureDroite;
+    TailleDesBorduresBoutonTemps = TailleDesBordures;
+    SauvegarderEtasBoutonTemps(BoutonID, NomEtasImage);
+    return 0;
+}

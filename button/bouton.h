@@ -1,0 +1,149 @@
+// bouton.h — owner-drawn push buttons.
+//
+// A button is a canvas gadget in a window. For each of its three states
+// (normal, hovered, pressed) the library renders a complete picture in
+// advance; events only copy the ready picture of the new state onto the
+// canvas and report clicks. Painters restyle one state at a time.
+//
+// Usage:
+//
+//     #include <bouton.h>
+//
+//     platform::init("");                      // real windows (SDL2)
+//     AllouerRegistreBouton();
+//     platform::open_window(0, 0, 0, 300, 100, "Demo",
+//                           platform::kWindowCentered | platform::kWindowTitleBar |
+//                           platform::kWindowSystemMenu);
+//     BoutonGadget(1, 10, 10, 128, 25, "Click me", "", 0, 0, 0, 0, 9, 1, 0,
+//                  0xF0F0F0, platform::kCursorHand, 0, 0, 0, 0);
+//     InterieurBoutonGadget(1, "survolé", 0x0000FF, 0x00C6FF, 1, 0, 1);
+//     for (;;) {
+//         const auto event = platform::wait_event();
+//         if (event == platform::kEventCloseWindow) break;
+//         if (event == platform::kEventGadget && platform::event_gadget() == 1 &&
+//             EventBouton(1, platform::event_type()))
+//             platform::debug("clicked");
+//     }
+//     platform::shutdown();
+//
+// Conventions
+// - Every procedure takes the button number first. Button numbers run from 0
+//   to NombreBoutonMax - 1 (1023); the registry grows on demand. A number
+//   that names no record (negative where it is not normalised, or past the
+//   registry) is ignored: nothing happens, the result is 0 or "".
+// - Arguments are normalised, never rejected: unless said otherwise a
+//   negative number becomes 0. Any 64-bit value is accepted everywhere.
+// - Colours are red + green * 256 + blue * 65536.
+// - State names: "normal", "survolé", "appuyé" (UTF-8), matched after
+//   lower-casing (so "NORMAL" and "SURVOLÉ" work); any other name selects no
+//   state and changes nothing visible.
+// - Text options (a bit set): 4 underline, 8 strike-out, 16 high quality,
+//   256 bold, 512 italic; -1 means all five (796).
+// - Pointer shapes: 0 arrow, 1 cross-hair, 2 I-beam, 3 hand, 4 busy,
+//   5 forbidden, 6 move, 7 left-right, 8 up-down, 9 and 10 diagonals, 11 none.
+// - Canvas options: 1 sunken frame, 2 pointer confinement (always added),
+//   4 keyboard focus.
+// - Event codes (platform::wait_event): 13100 gadget event, 16 close window,
+//   514 left button released over no button, 160 pointer left a window.
+//   Gadget event types (platform::event_type): 65537 mouse enter, 65538 mouse
+//   leave, 65539 move, 65540 left button down, 65541 left button up.
+// - Resources: the library owns the state images and fonts it creates and
+//   frees each when it replaces it; pictures passed in stay the caller's.
+// - Single-threaded: call everything from the thread that runs the events.
+#pragma once
+
+#include "champs.h"
+#include "registre.h"
+#include "runtime.h"
+
+#include <cstdint>
+#include <string>
+
+// Creates button BoutonID in the current window: its canvas gadget at (X, Y)
+// of Largeur x Hauteur, and its three state images in the default look (a
+// flat CouleurBouton interior, a 1-pixel light/dark edge swapped when
+// pressed, the picture ImageBouton and the text Texte on top). XTexte/YTexte
+// and XImage/YImage of 0 centre on that axis; XTexte and YTexte may be
+// negative; negative XImage/YImage centre. TailleTexte below 1 becomes 1;
+// TexteTransparent above 1 becomes 1 (1: text without its background box);
+// OptionTexte below -1 becomes -1. CurseurSurBouton outside 0..11 leaves the
+// arrow. An ImageBouton that names no image means no picture. Creating a
+// button again replaces its canvas and images. Returns 0.
+std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y, std::int64_t Largeur,
+                          std::int64_t Hauteur, const std::string& Texte, const std::string& PoliceTexte,
+                          std::int64_t XTexte, std::int64_t YTexte, std::int64_t CouleurTexte,
+                          std::int64_t CouleurFondTexte, std::int64_t TailleTexte, std::int64_t TexteTransparent,
+                          std::int64_t OptionTexte, std::int64_t CouleurBouton, std::int64_t CurseurSurBouton,
+                          std::int64_t ImageBouton, std::int64_t XImage, std::int64_t YImage,
+                          std::int64_t OptionBouton);
+
+// Handles one gadget event of a button's canvas: shows the state image that
+// fits and returns 1 when the event completes a click (a left release on the
+// button where the press began), else 0.
+std::int64_t EventBouton(std::int64_t EventGadget, std::int64_t EventType);
+
+// 1 when the pointer lies within the gadget's window rectangle, right and
+// bottom edges included; 0 otherwise or when no such gadget exists.
+std::int64_t IsMouseOverGadget(std::int64_t Gadget);
+
+// Restyles the borders of one state: four colours and a thickness in pixels
+// (0 or less becomes 1; no upper limit). Returns 0.
+std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage,
+                                 std::int64_t CouleurBordureHaut, std::int64_t CouleurBordureBas,
+                                 std::int64_t CouleurBordureGauche, std::int64_t CouleurBordureDroite,
+                                 std::int64_t TailleDesBordures);
+
+// Restyles the interior of one state: ActiverDegrader 1 draws a gradient
+// between the two colours (OptionDegrader 0 left to right, 1 top to bottom),
+// anything else two flat halves (left/right or top/bottom). TexteTransparent
+// 1 drops the text's background box. The three switches above 1 become 1;
+// 0 and negative values are kept (a negative layout gives a white gradient or
+// a black interior). Returns 0.
+std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage,
+                                   std::int64_t CouleurDegrader1, std::int64_t CouleurDegrader2,
+                                   std::int64_t ActiverDegrader, std::int64_t OptionDegrader,
+                                   std::int64_t TexteTransparent);
+
+// Restyles the text of one state: position (0 centres that axis; negative
+// becomes 0), font face (empty: the default face), size in points, colours,
+// text and options (-1 all styles; 16 is always added). The pressed state
+// draws one pixel right and down. Returns 0.
+std::int64_t TexteBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t XTexte,
+                               std::int64_t YTexte, const std::string& Pocile, std::int64_t Taille,
+                               std::int64_t CouleurTexte, std::int64_t CouleurFondTexte, const std::string& Texte,
+                               std::int64_t OptionTexte);
+
+// Gives one state a picture (an image the caller keeps) at (XImage, YImage);
+// 0 centres that axis; a number that names no image draws none and keeps the
+// recorded picture. Returns 0.
+std::int64_t ImageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t ImageBouton,
+                               std::int64_t XImage, std::int64_t YImage);
+
+// Centring strings "X|Y": where a text (measured in the current drawing
+// font) or a picture goes to be centred on the button; "" for a picture
+// number that names no image.
+std::string CentreTexteSurMonBouton(std::int64_t BoutonID, const std::string& Texte);
+std::string CentreImageSurMonBouton(std::int64_t BoutonID, std::int64_t ImageBouton);
+
+// The 78 accessors, one per record field: Lire<field>(BoutonID). Texts come
+// back as copies; numbers as their low 32 bits read as signed. A number that
+// names no record reads 0 or "".
+//   Common: LireBoutonID, LireX, LireY, LireLargeur, LireHauteur,
+//     LireImageNormale, LireImageSurvoler, LireImageAppuyer, LireCurseur,
+//     LireOptionBouton, LireEtasBouton, LireEtasBoutonGaucheSouris.
+//   Per state, with the suffix Normale, Survoler or Appuyer:
+//     LireTexteBouton…, LireCouleurBordureHautBouton…, LireCouleurBordureBasBouton…,
+//     LireCouleurBordureGaucheBouton…, LireCouleurBordureDroiteBouton…,
+//     LireTailleDesBorduresBouton…, LireCouleurDegrader1InterieurBouton…,
+//     LireCouleurDegrader2InterieurBouton…, LireOptionDegraderInterieurBouton…,
+//     LireActiverDegraderBouton…, LireXTexteBouton…, LireYTexteBouton…,
+//     LirePocileTexteBouton…, LireTailleTexteBouton…, LireCouleurTexteBouton…,
+//     LireCouleurFondTexteBouton…, LireTexteTransparentBouton…,
+//     LireOptionTexteBouton…, LireNumeroPoliceBouton…, LireImageBoutonBouton…,
+//     LireXImageBouton…, LireYImageBouton…
+#define BOUTON_DECLARER_LIRE_COMMUN(k, nom) BOUTON_LU_##k Lire##nom(std::int64_t BoutonID);
+BOUTON_CHAMPS_COMMUNS(BOUTON_DECLARER_LIRE_COMMUN)
+#undef BOUTON_DECLARER_LIRE_COMMUN
+#define BOUTON_DECLARER_LIRE_ETAT(k, souche, temps, S) BOUTON_LU_##k Lire##souche##S(std::int64_t BoutonID);
+BOUTON_ETATS(BOUTON_DECLARER_LIRE_ETAT)
+#undef BOUTON_DECLARER_LIRE_ETAT

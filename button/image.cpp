@@ -1,0 +1,41 @@
+// The picture painter.
+#include "bouton.h"
+#include "rendu.h"
+
+std::int64_t ImageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t ImageBouton,
+                               std::int64_t XImage, std::int64_t YImage) {
+    BoutonID = VerificationValeurVariable(BoutonID);
+    ImageBouton = VerificationValeurVariable(ImageBouton);
+    XImage = VerificationValeurVariable(XImage);
+    YImage = VerificationValeurVariable(YImage);
+    const Caracteristiques* fiche = FicheBouton(BoutonID);
+    if (!fiche) return 0;
+    Rendu rendu;
+    rendu.BoutonID = BoutonID;
+    rendu.NomEtasImage = NomEtasImage;
+    rendu.Largeur = fiche->Largeur;
+    rendu.Hauteur = fiche->Hauteur;
+    rendu.Mode = Depart::Image;
+
+    ChargerEtasBoutonTemps(BoutonID, NomEtasImage);
+    const bool centrer = XImage == 0 || YImage == 0;
+    const std::string centrage = centrer ? CentreImageSurMonBouton(BoutonID, ImageBouton) : std::string();
+    const std::int64_t PositionImageX = XImage != 0 ? XImage : LireCentrage(centrage, 1);
+    const std::int64_t PositionImageY = YImage != 0 ? YImage : LireCentrage(centrage, 2);
+
+    rendu.Etat = ProprietesDuTemps();
+    rendu.Etat.Image = ImageBouton;
+    rendu.Etat.XImage = PositionImageX;
+    rendu.Etat.YImage = PositionImageY;
+    if (!RendreEtatBouton(rendu)) return 0;
+    platform::free_font(rendu.FontID);  // recorded nowhere
+
+    if (platform::is_image(ImageBouton) && EtatSelonNom(NomEtasImage) >= 0) {
+        // Recorded without the pressed shift.
+        ImageBoutonTemps = ImageBouton;
+        XImageBoutonTemps = PositionImageX;
+        YImageBoutonTemps = PositionImageY;
+    }
+    SauvegarderEtasBoutonTemps(BoutonID, NomEtasImage);
+    return 0;
+}

@@ -1,0 +1,41 @@
+// The interior painter.
+#include "bouton.h"
+#include "rendu.h"
+
+std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage,
+                                   std::int64_t CouleurDegrader1, std::int64_t CouleurDegrader2,
+                                   std::int64_t ActiverDegrader, std::int64_t OptionDegrader,
+                                   std::int64_t TexteTransparent) {
+    BoutonID = VerificationValeurVariable(BoutonID);
+    CouleurDegrader1 = VerificationValeurVariable(CouleurDegrader1);
+    CouleurDegrader2 = VerificationValeurVariable(CouleurDegrader2);
+    // The switches are only capped: 0 and negative values are kept.
+    if (OptionDegrader > 1) OptionDegrader = 1;
+    if (ActiverDegrader > 1) ActiverDegrader = 1;
+    if (TexteTransparent > 1) TexteTransparent = 1;
+    const Caracteristiques* fiche = FicheBouton(BoutonID);
+    if (!fiche) return 0;
+    Rendu rendu;
+    rendu.BoutonID = BoutonID;
+    rendu.NomEtasImage = NomEtasImage;
+    rendu.Largeur = fiche->Largeur;
+    rendu.Hauteur = fiche->Hauteur;
+
+    ChargerEtasBoutonTemps(BoutonID, NomEtasImage);
+    rendu.Etat = ProprietesDuTemps();
+    rendu.Etat.Degrader1 = CouleurDegrader1;
+    rendu.Etat.Degrader2 = CouleurDegrader2;
+    rendu.Etat.ActiverDegrader = ActiverDegrader;
+    rendu.Etat.OptionDegrader = OptionDegrader;
+    rendu.Etat.TexteTransparent = TexteTransparent;
+    if (!RendreEtatBouton(rendu)) return 0;
+    platform::free_font(rendu.FontID);  // recorded nowhere
+
+    CouleurDegrader1InterieurBoutonTemps = CouleurDegrader1;
+    CouleurDegrader2InterieurBoutonTemps = CouleurDegrader2;
+    ActiverDegraderBoutonTemps = ActiverDegrader;
+    OptionDegraderInterieurBoutonTemps = OptionDegrader;
+    TexteTransparentBoutonTemps = TexteTransparent;
+    SauvegarderEtasBoutonTemps(BoutonID, NomEtasImage);
+    return 0;
+}

@@ -1,0 +1,58 @@
+// The button record, the registry and the working set.
+#pragma once
+
+#include "champs.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One button: common fields, then the normal, hovered and pressed groups.
+struct Caracteristiques {
+#define BOUTON_DECLARER_COMMUN(k, nom) BOUTON_TYPE_##k nom{};
+    BOUTON_CHAMPS_COMMUNS(BOUTON_DECLARER_COMMUN)
+#undef BOUTON_DECLARER_COMMUN
+#define BOUTON_DECLARER_ETAT(k, souche, temps, S) BOUTON_TYPE_##k souche##S{};
+    BOUTON_ETATS(BOUTON_DECLARER_ETAT)
+#undef BOUTON_DECLARER_ETAT
+};
+
+// Slots allocated at start-up; the registry grows past them on demand.
+constexpr std::int64_t NombreBouton = 5;
+// The highest button number the registry accepts is NombreBoutonMax - 1.
+constexpr std::int64_t NombreBoutonMax = 1024;
+
+// The records, indexed by button number.
+extern std::vector<Caracteristiques> Bouton;
+// The created button numbers, each once, in the order of first creation.
+extern std::vector<std::int32_t> EnumerationBouton;
+
+// The working set: one state's properties while a painter works.
+#define BOUTON_DECLARER_TEMPS(k, souche, temps, S) extern BOUTON_TYPE_##k temps;
+BOUTON_CHAMPS_ETAT(BOUTON_DECLARER_TEMPS, Normale)
+#undef BOUTON_DECLARER_TEMPS
+
+// Start-up allocation: NombreBouton cleared records, then an empty list.
+void AllouerRegistreBouton();
+
+// The record of a button number, nullptr when the number names no record.
+Caracteristiques* FicheBouton(std::int64_t BoutonID);
+// The same, growing the registry up to NombreBoutonMax records for a new
+// button; nullptr for a negative number or one past the maximum.
+Caracteristiques* FicheBoutonPourCreation(std::int64_t BoutonID);
+
+// The state selected by a name: 0 normal, 1 hovered, 2 pressed, -1 none.
+// The name is lower-cased (ASCII and Latin-1 capitals) and compared exactly
+// with "normal", "survolé" and "appuyé".
+int EtatSelonNom(const std::string& NomEtasImage);
+
+// Negative values become 0.
+std::int64_t VerificationValeurVariable(std::int64_t Valeur);
+
+// Copies between a state group and the working set; a name that selects no
+// state, or a number that names no record, copies nothing.
+void ChargerEtasBoutonTemps(std::int64_t BoutonID, const std::string& NomEtasImage);
+void SauvegarderEtasBoutonTemps(std::int64_t BoutonID, const std::string& NomEtasImage);
+
+// The image field of a state (0, 1, 2) of a record.
+std::int64_t& ImageEtat(Caracteristiques& fiche, int etat);

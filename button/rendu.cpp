@@ -1,0 +1,182 @@
+// The state image renderer: interior, borders, picture and text of one
+// state, drawn into a new image that then replaces the state's image.
+#include "rendu.h"
+
+#include "bouton.h"
+
+#include <limits>
+
+ProprietesEtat ProprietesDuTemps() {
+    ProprietesEtat p;
+    p.Texte = TexteBoutonTemps;
+    p.Pocile = PocileTexteBoutonTemps;
+    p.BordureHaut = CouleurBordureHautBoutonTemps;
+    p.BordureBas = CouleurBordureBasBoutonTemps;
+    p.BordureGauche = CouleurBordureGaucheBoutonTemps;
+    p.BordureDroite = CouleurBordureDroiteBoutonTemps;
+    p.TailleBordures = TailleDesBorduresBoutonTemps;
+    p.Degrader1 = CouleurDegrader1InterieurBoutonTemps;
+    p.Degrader2 = CouleurDegrader2InterieurBoutonTemps;
+    p.OptionDegrader = OptionDegraderInterieurBoutonTemps;
+    p.ActiverDegrader = ActiverDegraderBoutonTemps;
+    p.XTexte = XTexteBoutonTemps;
+    p.YTexte = YTexteBoutonTemps;
+    p.TailleTexte = TailleTexteBoutonTemps;
+    p.CouleurTexte = CouleurTexteBoutonTemps;
+    p.CouleurFondTexte = CouleurFondTexteBoutonTemps;
+    p.TexteTransparent = TexteTransparentBoutonTemps;
+    p.OptionTexte = OptionTexteBoutonTemps;
+    p.Image = ImageBoutonTemps;
+    p.XImage = XImageBoutonTemps;
+    p.YImage = YImageBoutonTemps;
+    return p;
+}
+
+std::int64_t DecalageAppuye(std::int64_t valeur) {
+    return valeur == std::numeric_limits<std::int64_t>::max() ? valeur : valeur + 1;
+}
+
+std::int64_t LireCentrage(const std::string& chaine, std::int64_t champ) {
+    return platform::value(platform::string_field(chaine, champ, "|"));
+}
+
+void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image) {
+    if (!platform::start_drawing_canvas(BoutonID)) return;
+    platform::draw_image(image, 0, 0);
+    platform::stop_drawing();
+}
+
+namespace {
+
+std::uint32_t Couleur(std::int64_t c) { return static_cast<std::uint32_t>(c) & 0xFFFFFF; }
+
+void DessinerInterieur(const ProprietesEtat& p, std::int64_t L, std::int64_t H) {
+    const std::int64_t c1 = p.Degrader1, c2 = p.Degrader2;
+    if (p.ActiverDegrader == 1) {
+        platform::drawing_mode(platform::kModeGradient);
+        if (p.OptionDegrader == 0) {
+            // Horizontal: what counts is the second segment, from x = L to
+            // x = 1; c1 at columns 0 and 1, moving evenly towards c2.
+            platform::linear_gradient(1, 1, L, 1);
+            platform::gradient_color(1.0, Couleur(c1));
+            platform::linear_gradient(L, 1, 1, 1);
+            platform::gradient_color(0.0, Couleur(c2));
+        } else if (p.OptionDegrader == 1) {
+            // Vertical over a length equal to the width: c2 at the top,
+            // c1 at 0.6, then towards white.
+            platform::linear_gradient(1, L, 1, 1);
+            platform::gradient_color(0.6, Couleur(c1));
+            platform::linear_gradient(1, 1, 1, L);
+            platform::gradient_color(0.0, Couleur(c2));
+        }
+        platform::box(0, 0, L, H, 0);
+        platform::drawing_mode(platform::kModeDefault);
+    } else if (p.OptionDegrader == 0) {
+        platform::box(0, 0, L / 2, H, Couleur(c1));
+        platform::box(L / 2, 0, L / 2, H, Couleur(c2));
+    } else if (p.OptionDegrader == 1) {
+        platform::box(0, 0, L, H / 2, Couleur(c1));
+        platform::box(0, H / 2, L, H, Couleur(c2));
+    }
+}
+
+// Four bands meeting like a pinwheel: top, right, bottom, left. With a
+// thickness above half the size, sizes come out negative and the boxes reach
+// left or upwards; later bands paint over earlier ones.
+void DessinerBordures(const ProprietesEtat& p, std::int64_t L, std::int64_t H) {
+    const std::int64_t T = p.TailleBordures;
+    // L, H and T are at least 0 here, so L - T and H - T cannot overflow.
+    platform::box(0, 0, L - T, T, Couleur(p.BordureHaut));
+    platform::box(L - T, 0, T, H - T, Couleur(p.BordureDroite));
+    platform::box(T, H - T, L - T, T, Couleur(p.BordureBas));
+    platform::box(0, T, T, H - T, Couleur(p.BordureGauche));
+}
+
+}  // namespace
+
+bool RendreEtatBouton(Rendu& r) {
+    // 1. The button must have its canvas.
+    if (!platform::is_gadget(r.BoutonID)) return false;
+    const int etat = EtatSelonNom(r.NomEtasImage);
+    const ProprietesEtat& p = r.Etat;
+    const std::int64_t L = r.Largeur, H = r.Hauteur;
+
+    // 2. The font, and 3. the image (both before drawing starts).
+    r.FontID = platform::load_font(p.Pocile, p.TailleTexte, p.OptionTexte);
+    const std::int64_t ImageEtasBouton = platform::create_image(L, H, 24);
+
+    auto position_texte = [&](std::int64_t donnee, std::int64_t champ, const std::string& centrage) {
+        return donnee != 0 ? donnee : LireCentrage(centrage, champ);
+    };
+
+    if (ImageEtasBouton == 0 || !platform::start_drawing_image(ImageEtasBouton)) {
+        // No image: nothing is drawn; the text painter still works out where
+        // its text goes, measured in its own font.
+        if (r.Mode == Depart::Texte) {
+            platform::draw_font(r.FontID);
+            const std::string centrage = CentreTexteSurMonBouton(r.BoutonID, p.Texte);
+            r.PositionTexteX = position_texte(p.XTexte, 1, centrage);
+            r.PositionTexteY = position_texte(p.YTexte, 2, centrage);
+            if (etat == 2) {
+                r.PositionTexteX = DecalageAppuye(r.PositionTexteX);
+                r.PositionTexteY = DecalageAppuye(r.PositionTexteY);
+            }
+            platform::draw_font(0);
+        }
+        platform::free_image(ImageEtasBouton);
+        return true;
+    }
+
+    DessinerInterieur(p, L, H);  // 4
+    DessinerBordures(p, L, H);   // 5
+    platform::draw_font(r.FontID);  // 6: the default font when loading failed
+
+    // 7. The picture.
+    if (platform::is_image(p.Image) && (r.Mode != Depart::Image || etat >= 0)) {
+        std::int64_t x = p.XImage, y = p.YImage;
+        if (r.Mode == Depart::Image && etat == 2) {
+            x = DecalageAppuye(x);
+            y = DecalageAppuye(y);
+        }
+        platform::drawing_mode(platform::kModeAlphaBlend);
+        platform::draw_image(p.Image, x, y);
+        platform::drawing_mode(platform::kModeDefault);
+    }
+
+    std::int64_t x_texte = p.XTexte, y_texte = p.YTexte;
+    if (r.Mode == Depart::Texte) {
+        const bool centrer = p.XTexte == 0 || p.YTexte == 0;
+        const std::string centrage = centrer ? CentreTexteSurMonBouton(r.BoutonID, p.Texte) : std::string();
+        x_texte = position_texte(p.XTexte, 1, centrage);
+        y_texte = position_texte(p.YTexte, 2, centrage);
+        if (etat == 2) {
+            x_texte = DecalageAppuye(x_texte);
+            y_texte = DecalageAppuye(y_texte);
+        }
+        r.PositionTexteX = x_texte;
+        r.PositionTexteY = y_texte;
+    }
+
+    // 8. Transparent text when the interior has two colours or the flag says so.
+    const bool transparent = p.Degrader1 != p.Degrader2 || p.TexteTransparent == 1;
+    platform::drawing_mode(transparent ? platform::kModeTransparent : platform::kModeDefault);
+
+    // 9. The text.
+    if (r.Mode != Depart::Texte || etat >= 0)
+        platform::draw_text(x_texte, y_texte, p.Texte, Couleur(p.CouleurTexte), Couleur(p.CouleurFondTexte));
+
+    platform::stop_drawing();  // 10
+
+    // 11. Store the image; the normal one is shown at once.
+    Caracteristiques* fiche = FicheBouton(r.BoutonID);
+    if (etat < 0 || !fiche) {
+        platform::free_image(ImageEtasBouton);
+        return true;
+    }
+    std::int64_t& champ = ImageEtat(*fiche, etat);
+    const std::int64_t ancienne = champ;
+    champ = ImageEtasBouton;
+    if (ancienne != ImageEtasBouton) platform::free_image(ancienne);
+    if (etat == 0) AfficherSurCanevas(r.BoutonID, ImageEtasBouton);
+    return true;
+}

@@ -1,0 +1,56 @@
+// The state image renderer shared by the four painters.
+#pragma once
+
+#include "registre.h"
+
+#include <cstdint>
+#include <string>
+
+// One state's properties as a render sees them: the working set, with the
+// running painter's new values put in their place.
+struct ProprietesEtat {
+    std::string Texte, Pocile;
+    std::int64_t BordureHaut = 0, BordureBas = 0, BordureGauche = 0, BordureDroite = 0, TailleBordures = 0;
+    std::int64_t Degrader1 = 0, Degrader2 = 0, OptionDegrader = 0, ActiverDegrader = 0;
+    std::int64_t XTexte = 0, YTexte = 0, TailleTexte = 0, CouleurTexte = 0, CouleurFondTexte = 0;
+    std::int64_t TexteTransparent = 0, OptionTexte = 0;
+    std::int64_t Image = 0, XImage = 0, YImage = 0;
+};
+
+// The working set's values.
+ProprietesEtat ProprietesDuTemps();
+
+// Where a painter departs from the plain render.
+enum class Depart {
+    Aucun,  // everything as recorded
+    Texte,  // the text painter: the position is worked out after the picture
+            // (0 centres that axis), shifted when pressed, no text for a name
+            // that is no state
+    Image,  // the picture painter: the picture is shifted when pressed and
+            // not drawn for a name that is no state
+};
+
+struct Rendu {
+    std::int64_t BoutonID = 0;
+    std::string NomEtasImage;
+    std::int64_t Largeur = 0, Hauteur = 0;
+    ProprietesEtat Etat;
+    Depart Mode = Depart::Aucun;
+
+    // Results.
+    std::int64_t FontID = 0;          // the font loaded for this render (the caller owns it)
+    std::int64_t PositionTexteX = 0;  // text position as drawn (text painter)
+    std::int64_t PositionTexteY = 0;
+};
+
+// Renders the named state's image again and stores it (the normal one is
+// shown on the canvas at once); the image it replaces is freed. Returns false
+// when no gadget has the button's number: nothing was done.
+bool RendreEtatBouton(Rendu& rendu);
+
+// x + 1, staying at the largest value instead of overflowing.
+std::int64_t DecalageAppuye(std::int64_t valeur);
+// Reads field `champ` (1 X, 2 Y) of a centring string as a number.
+std::int64_t LireCentrage(const std::string& chaine, std::int64_t champ);
+// Shows an image on a button's canvas at (0, 0).
+void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image);

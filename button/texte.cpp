@@ -1,0 +1,58 @@
+// The text painter.
+#include "bouton.h"
+#include "rendu.h"
+
+std::int64_t TexteBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t XTexte,
+                               std::int64_t YTexte, const std::string& Pocile, std::int64_t Taille,
+                               std::int64_t CouleurTexte, std::int64_t CouleurFondTexte, const std::string& Texte,
+                               std::int64_t OptionTexte) {
+    BoutonID = VerificationValeurVariable(BoutonID);
+    XTexte = VerificationValeurVariable(XTexte);
+    YTexte = VerificationValeurVariable(YTexte);
+    Taille = VerificationValeurVariable(Taille);
+    CouleurTexte = VerificationValeurVariable(CouleurTexte);
+    CouleurFondTexte = VerificationValeurVariable(CouleurFondTexte);
+    if (OptionTexte < -1) OptionTexte = -1;
+    const std::int64_t Options = OptionTexte == -1 ? 796 : (OptionTexte | platform::kHighQuality);
+    const Caracteristiques* fiche = FicheBouton(BoutonID);
+    if (!fiche) return 0;
+    Rendu rendu;
+    rendu.BoutonID = BoutonID;
+    rendu.NomEtasImage = NomEtasImage;
+    rendu.Largeur = fiche->Largeur;
+    rendu.Hauteur = fiche->Hauteur;
+    rendu.Mode = Depart::Texte;
+
+    ChargerEtasBoutonTemps(BoutonID, NomEtasImage);
+    rendu.Etat = ProprietesDuTemps();
+    rendu.Etat.Texte = Texte;
+    rendu.Etat.Pocile = Pocile;
+    rendu.Etat.TailleTexte = Taille;
+    rendu.Etat.OptionTexte = Options;
+    rendu.Etat.XTexte = XTexte;
+    rendu.Etat.YTexte = YTexte;
+    rendu.Etat.CouleurTexte = CouleurTexte;
+    rendu.Etat.CouleurFondTexte = CouleurFondTexte;
+    if (!RendreEtatBouton(rendu)) return 0;
+
+    const bool etat_valide = EtatSelonNom(NomEtasImage) >= 0;
+    const std::int64_t ancienne_police = NumeroPoliceBoutonTemps;
+    TexteBoutonTemps = Texte;
+    PocileTexteBoutonTemps = Pocile;
+    TailleTexteBoutonTemps = Taille;
+    CouleurTexteBoutonTemps = CouleurTexte;
+    CouleurFondTexteBoutonTemps = CouleurFondTexte;
+    OptionTexteBoutonTemps = Options;
+    NumeroPoliceBoutonTemps = rendu.FontID;
+    XTexteBoutonTemps = rendu.PositionTexteX;
+    YTexteBoutonTemps = rendu.PositionTexteY;
+    SauvegarderEtasBoutonTemps(BoutonID, NomEtasImage);
+    // The state now names the new font: the one it named before goes. A name
+    // that selects no state records nothing, so its font goes instead.
+    if (etat_valide) {
+        if (ancienne_police != rendu.FontID) platform::free_font(ancienne_police);
+    } else {
+        platform::free_font(rendu.FontID);
+    }
+    return 0;
+}

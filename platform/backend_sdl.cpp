@@ -1,0 +1,503 @@
+// The real backend: windows, presents and pointer input through SDL2.
+//
+// Notes on SDL 2.26 under X11 (measured, see the comments next to each use):
+//  - the window surface is kept in software (no framebuffer acceleration);
+//  - an X error handler is installed before SDL_Init so that SDL's wake-up
+//    message to an already destroyed window does not make Xlib exit;
+//  - with no display SDL quietly falls back to an invisible driver; that is
+//    refused unless SDL_VIDEODRIVER asks for it;
+//  - pointer positions come from the events (SDL_GetGlobalMouseState lags
+//    behind absolute moves), and mouse auto-capture stays on, so a drag out
+//    of the window reports positions outside it and the release where it
+//    happened.
+//
+// What SDL2 cannot do on X11: choose the minimise box or drop the maximise
+// box of a decorated window. The window is created non-resizable, which
+// removes maximising under most window managers; kWindowMinimize is
+// therefore not used, and every window is decorated (title bar and close
+// box) whatever its flags.
+#include "internal.h"
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+namespace platform::detail {
+namespace {
+
+// ------------------------------------------------------------- X errors
+
+XErrorHandler previous_x_handler = nullptr;
+bool x_handler_installed = false;
+
+// SDL wakes a waiting SDL_WaitEvent by sending a client message to one of
+// its windows; when that window was destroyed in between, the server
+// answers BadWindow on X_SendEvent, which Xlib's default handler turns into
+// exit(1) (about one close in ten). That error is harmless: ignore it, and
+// report the others without exiting.
+int x_error_handler(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "bouton: X error: %s (request %d.%d, resource 0x%lx)\n", text,
+                 static_cast<int>(error->request_code), static_cast<int>(error->minor_code),
+                 static_cast<unsigned long>(error->resourceid));
+    return 0;
+}
+
+void install_x_handler() {
+    if (x_handler_installed) return;
+    previous_x_handler = XSetErrorHandler(x_error_handler);
+    x_handler_installed = true;
+}
+
+void restore_x_handler() {
+    if (!x_handler_installed) return;
+    XErrorHandler current = XSetErrorHandler(previous_x_handler);
+    // Somebody chained a handler after ours (SDL removes its own on quit):
+    // keep theirs rather than cutting it off.
+    if (current != x_error_handler) XSetErrorHandler(current);
+    x_handler_installed = false;
+}
+
+// ------------------------------------------------------------- helpers
+
+const char* env(const char* name) {
+    const char* value = std::getenv(name);
+    return (value && *value) ? value : nullptr;
+}
+
+// Whether an X server accepts a connection on that display (only used to
+// explain a failure).
+bool x_server_answers(const char* display) {
+    Display* connection = XOpenDisplay(display);
+    if (!connection) return false;
+    XCloseDisplay(connection);
+    return true;
+}
+
+bool is_fallback_driver(const char* driver) {
+    if (!driver) return true;
+    return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+           std::strcmp(driver, "evdev") == 0;
+}
+
+void set_hints() {
+    // Software window surface: with acceleration SDL renders the surface
+    // through (software) OpenGL: 6 threads, ~100 MB, 300 ms to start, and
+    // every update repaints the whole window.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Do not ask a compositor to step aside, and do not stop the screen saver.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Drags out of the window keep reporting (outside coordinates, release
+    // where it happened, no leave until the release).
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    // The click that activates a window is a click like any other.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Ctrl-C and SIGTERM keep their usual meaning (SDL would turn them into
+    // an SDL_QUIT event the runtime has no use for).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Close requests are reported per window; no extra SDL_QUIT.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+}
+
+int clamp_int(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+constexpr std::int64_t kHiddenShape = kCursorInvisible;  // 11
+
+struct NativeWindow {
+    SDL_Window* window = nullptr;
+    Uint32 id = 0;
+    std::int64_t shape = 0;  // shape to show while the pointer is over it
+    bool has_last = false;   // last position fed as a Move
+    std::int32_t last_x = 0, last_y = 0;
+};
+
+NativeWindow* native_of(const WindowRecord& record) {
+    return static_cast<NativeWindow*>(record.native);
+}
+
+// ------------------------------------------------------------- backend
+
+class SdlBackend final : public Backend {
+public:
+    ~SdlBackend() override {
+        if (!started_) return;  // start() failed and cleaned up after itself
+        for (WindowRecord* record : all_windows())
+            if (record && record->native) close_window(*record);
+        for (SDL_Cursor*& cursor : cursors_) {
+            if (cursor) SDL_FreeCursor(cursor);
+            cursor = nullptr;
+        }
+        SDL_Quit();
+        restore_x_handler();
+    }
+
+    bool start(std::string& reason) {
+        const char* requested = env("SDL_VIDEODRIVER");
+        const char* display = env("DISPLAY");
+        if (!requested && !display && !env("WAYLAND_DISPLAY")) {
+            reason = "no display: DISPLAY is not set";
+            return false;
+        }
+        // With only an X display in sight, ask SDL for X11 alone: it then
+        // fails plainly when the server does not answer, instead of trying
+        // Wayland (noise on stderr) and falling back to an invisible driver.
+        const bool x11_only = !requested && display && !env("WAYLAND_DISPLAY");
+        install_x_handler();
+        std::string error;
+        constexpr int kAttempts = 5;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            if (attempt > 0) SDL_Delay(50u * static_cast<Uint32>(attempt));
+            set_hints();
+            if (x11_only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+                // A new X connection is now and then refused: try again.
+                error = SDL_GetError();
+                SDL_Quit();
+                continue;
+            }
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (!requested && is_fallback_driver(driver)) {
+                // SDL could not reach the display and chose an invisible
+                // driver instead.
+                // (SDL's error text is stale here.)
+                error = std::string("SDL fell back to its invisible \"") +
+                        (driver ? driver : "?") + "\" video driver";
+                SDL_Quit();
+                continue;
+            }
+            driver_ = driver ? driver : "";
+            // No text input (the runtime has no keyboard events); this also
+            // keeps input methods from being set up on every window.
+            SDL_StopTextInput();
+            started_ = true;
+            return true;
+        }
+        restore_x_handler();
+        if (error.empty()) error = "unknown SDL error";
+        if (display && !x_server_answers(display)) error = "no X server answers (" + error + ")";
+        if (display)
+            reason = std::string("cannot connect to display ") + display + ": " + error;
+        else if (const char* wayland = env("WAYLAND_DISPLAY"); wayland && !requested)
+            reason = std::string("cannot connect to display ") + wayland + ": " + error;
+        else
+            reason = "cannot start SDL video: " + error;
+        return false;
+    }
+
+    std::string name() const override { return "sdl"; }
+
+    bool open_window(WindowRecord& record, std::int64_t x, std::int64_t y,
+                     std::string& reason) override {
+        if (record.native) close_window(record);
+        const int width = clamp_int(std::max<std::int64_t>(record.width, 1));
+        const int height = clamp_int(std::max<std::int64_t>(record.height, 1));
+        const bool centred = (record.flags & kWindowCentered) != 0;
+        const int px = centred ? SDL_WINDOWPOS_CENTERED : clamp_int(x);
+        const int py = centred ? SDL_WINDOWPOS_CENTERED : clamp_int(y);
+        SDL_Window* window =
+            SDL_CreateWindow(record.title.c_str(), px, py, width, height, SDL_WINDOW_SHOWN);
+        if (!window) {
+            reason = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        auto* native = new NativeWindow;
+        native->window = window;
+        native->id = SDL_GetWindowID(window);
+        record.native = native;
+        ids_[native->id] = record.number;
+        // Without a window manager the window would show X's root cursor
+        // (a cross): set the arrow explicitly. SDL_SetCursor defines the
+        // cursor on every SDL window, the new one included.
+        // A hidden pointer is shown again until the next enter decides.
+        if (applied_shape_ == kHiddenShape) SDL_ShowCursor(SDL_ENABLE);
+        const std::int64_t shape =
+            (applied_shape_ < 0 || applied_shape_ == kHiddenShape) ? kCursorDefault : applied_shape_;
+        if (SDL_Cursor* cursor = system_cursor(shape)) SDL_SetCursor(cursor);
+        applied_shape_ = shape;
+        repaint(record);
+        return true;
+    }
+
+    void close_window(WindowRecord& record) override {
+        NativeWindow* native = native_of(record);
+        if (!native) return;
+        ids_.erase(native->id);
+        if (native->window) {
+            SDL_SetWindowMouseRect(native->window, nullptr);
+            SDL_DestroyWindow(native->window);
+        }
+        delete native;
+        record.native = nullptr;
+    }
+
+    void present(WindowRecord& record, std::int64_t x, std::int64_t y, std::int64_t width,
+                 std::int64_t height) override {
+        NativeWindow* native = native_of(record);
+        if (!native || !native->window) return;
+        // Clip to the frame.
+        std::int64_t x0 = std::max<std::int64_t>(x, 0);
+        std::int64_t y0 = std::max<std::int64_t>(y, 0);
+        std::int64_t x1 = std::min<std::int64_t>(record.frame.width,
+                                                 width > 0 ? x + width : x);
+        std::int64_t y1 = std::min<std::int64_t>(record.frame.height,
+                                                 height > 0 ? y + height : y);
+        if (width <= 0 || height <= 0 || x0 >= x1 || y0 >= y1) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(native->window);
+        if (!surface || !record.frame.pixels || record.frame.depth != 24) return;
+        x1 = std::min<std::int64_t>(x1, surface->w);
+        y1 = std::min<std::int64_t>(y1, surface->h);
+        if (x0 >= x1 || y0 >= y1) return;
+        const bool lock = SDL_MUSTLOCK(surface);
+        if (lock && SDL_LockSurface(surface) != 0) return;
+        const int bpp = surface->format->BytesPerPixel;
+        const std::int64_t src_pitch = record.frame.pitch();
+        const std::uint8_t* src = record.frame.pixels.get() + y0 * src_pitch + x0 * 3;
+        auto* dst = static_cast<std::uint8_t*>(surface->pixels) + y0 * surface->pitch + x0 * bpp;
+        const int w = static_cast<int>(x1 - x0);
+        const int h = static_cast<int>(y1 - y0);
+        const SDL_PixelFormat* f = surface->format;
+        if (bpp == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0) {
+            // The usual case (XRGB8888 and friends): direct conversion.
+            const Uint32 alpha = f->Amask;
+            for (int row = 0; row < h; ++row) {
+                const std::uint8_t* s = src + row * src_pitch;
+                auto* d = reinterpret_cast<Uint32*>(dst + static_cast<std::int64_t>(row) * surface->pitch);
+                for (int col = 0; col < w; ++col, s += 3)
+                    d[col] = (Uint32{s[0]} << f->Rshift) | (Uint32{s[1]} << f->Gshift) |
+                             (Uint32{s[2]} << f->Bshift) | alpha;
+            }
+        } else {
+            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB24, src, static_cast<int>(src_pitch),
+                              f->format, dst, surface->pitch);
+        }
+        if (lock) SDL_UnlockSurface(surface);
+        SDL_Rect rect{static_cast<int>(x0), static_cast<int>(y0), w, h};
+        SDL_UpdateWindowSurfaceRects(native->window, &rect, 1);
+    }
+
+    void set_cursor(WindowRecord& record, std::int64_t shape) override {
+        NativeWindow* native = native_of(record);
+        if (!native || shape < 0 || shape > kHiddenShape) return;
+        native->shape = shape;
+        if (SDL_GetMouseFocus() == native->window) apply_shape(shape);
+    }
+
+    void confine_pointer(WindowRecord& record, std::int64_t x, std::int64_t y,
+                         std::int64_t width, std::int64_t height) override {
+        NativeWindow* native = native_of(record);
+        if (!native || !native->window) return;
+        if (width <= 0 || height <= 0) {
+            SDL_SetWindowMouseRect(native->window, nullptr);
+            return;
+        }
+        SDL_Rect rect{clamp_int(x), clamp_int(y), clamp_int(width), clamp_int(height)};
+        SDL_SetWindowMouseRect(native->window, &rect);
+    }
+
+    Point window_origin(const WindowRecord& record) override {
+        const NativeWindow* native = native_of(record);
+        if (!native || !native->window) return {};
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(native->window, &x, &y);
+        return Point{x, y};
+    }
+
+    void pump(std::int64_t timeout_ms) override {
+        SDL_Event event;
+        fed_ = false;
+        if (timeout_ms == 0) {
+            while (SDL_PollEvent(&event)) handle(event);
+            return;
+        }
+        const Uint64 start = SDL_GetTicks64();
+        for (;;) {
+            bool got;
+            if (timeout_ms < 0) {
+                got = SDL_WaitEvent(&event) != 0;
+            } else {
+                const Uint64 elapsed = SDL_GetTicks64() - start;
+                if (elapsed >= static_cast<Uint64>(timeout_ms)) return;
+                const Uint64 left = static_cast<Uint64>(timeout_ms) - elapsed;
+                got = SDL_WaitEventTimeout(
+                          &event, static_cast<int>(std::min<Uint64>(left, 1u << 30))) != 0;
+            }
+            if (got) {
+                handle(event);
+                // Take what else is already queued.
+                while (SDL_PollEvent(&event)) handle(event);
+            } else if (timeout_ms < 0) {
+                SDL_Delay(1);  // SDL_WaitEvent failed: do not spin
+            }
+            // Events that give no input (exposure, focus...) do not end the
+            // wait: the core asked for input.
+            if (fed_) return;
+        }
+    }
+
+private:
+    SDL_Cursor* system_cursor(std::int64_t shape) {
+        static constexpr std::array<SDL_SystemCursor, 11> kShapes = {
+            SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,
+            SDL_SYSTEM_CURSOR_HAND,     SDL_SYSTEM_CURSOR_WAIT,      SDL_SYSTEM_CURSOR_NO,
+            SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_SIZEWE,    SDL_SYSTEM_CURSOR_SIZENS,
+            SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENWSE,
+        };
+        if (shape < 0 || shape >= static_cast<std::int64_t>(kShapes.size())) return nullptr;
+        SDL_Cursor*& cursor = cursors_[static_cast<std::size_t>(shape)];
+        if (!cursor) cursor = SDL_CreateSystemCursor(kShapes[static_cast<std::size_t>(shape)]);
+        return cursor;
+    }
+
+    void apply_shape(std::int64_t shape) {
+        if (shape == applied_shape_) return;
+        if (shape == kHiddenShape) {
+            SDL_ShowCursor(SDL_DISABLE);
+        } else {
+            if (applied_shape_ == kHiddenShape) SDL_ShowCursor(SDL_ENABLE);
+            if (SDL_Cursor* cursor = system_cursor(shape)) SDL_SetCursor(cursor);
+        }
+        applied_shape_ = shape;
+    }
+
+    void feed(RawInput::Kind kind, Number window, std::int32_t x = 0, std::int32_t y = 0,
+              int button = 1) {
+        RawInput input;
+        input.kind = kind;
+        input.window = window;
+        input.x = x;
+        input.y = y;
+        input.button = button;
+        fed_ = true;
+        feed_input(input);
+    }
+
+    // Our window for an SDL window id; nullptr when it is not (or no
+    // longer) one of ours.
+    WindowRecord* record_for(Uint32 id) {
+        auto it = ids_.find(id);
+        if (it == ids_.end()) return nullptr;
+        WindowRecord* record = find_window(it->second);
+        if (!record || !record->native || native_of(*record)->id != id) return nullptr;
+        return record;
+    }
+
+    void move_to(WindowRecord& record, std::int32_t x, std::int32_t y) {
+        NativeWindow* native = native_of(record);
+        native->has_last = true;
+        native->last_x = x;
+        native->last_y = y;
+        feed(RawInput::Move, record.number, x, y);
+    }
+
+    void repaint(WindowRecord& record) {
+        present(record, 0, 0, record.frame.width, record.frame.height);
+    }
+
+    void handle(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_MOUSEMOTION: {
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            WindowRecord* record = record_for(event.motion.windowID);
+            if (!record) break;
+            move_to(*record, event.motion.x, event.motion.y);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.which == SDL_TOUCH_MOUSEID) break;
+            int button = 0;
+            switch (event.button.button) {
+            case SDL_BUTTON_LEFT: button = 1; break;
+            case SDL_BUTTON_MIDDLE: button = 2; break;
+            case SDL_BUTTON_RIGHT: button = 3; break;
+            default: break;
+            }
+            if (!button) break;
+            WindowRecord* record = record_for(event.button.windowID);
+            if (!record) break;
+            NativeWindow* native = native_of(*record);
+            if (!native->has_last || native->last_x != event.button.x ||
+                native->last_y != event.button.y) {
+                move_to(*record, event.button.x, event.button.y);
+                // Feeding may have closed the window (a program reacting
+                // inside feed_input is not expected, but stay safe).
+                record = record_for(event.button.windowID);
+                if (!record) break;
+            }
+            feed(event.type == SDL_MOUSEBUTTONDOWN ? RawInput::ButtonDown : RawInput::ButtonUp,
+                 record->number, event.button.x, event.button.y, button);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            WindowRecord* record = record_for(event.wheel.windowID);
+            if (!record) break;
+            feed(RawInput::Wheel, record->number, event.wheel.mouseX, event.wheel.mouseY);
+            break;
+        }
+        case SDL_WINDOWEVENT: {
+            WindowRecord* record = record_for(event.window.windowID);
+            if (!record) break;
+            NativeWindow* native = native_of(*record);
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_ENTER:
+                apply_shape(native->shape);
+                break;
+            case SDL_WINDOWEVENT_LEAVE:
+                native->has_last = false;
+                feed(RawInput::LeaveWindow, record->number);
+                // Outside our windows the pointer is not ours to hide.
+                if (applied_shape_ == kHiddenShape) apply_shape(kCursorDefault);
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                feed(RawInput::CloseRequest, record->number);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                // SDL_GetWindowSurface (in present) makes a new surface
+                // after a size change.
+                repaint(*record);
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    std::unordered_map<Uint32, Number> ids_;
+    std::array<SDL_Cursor*, 11> cursors_{};
+    std::int64_t applied_shape_ = -1;  // shape last given to SDL, -1 none
+    bool started_ = false;
+    std::string driver_;
+    bool fed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_sdl_backend(std::string& reason) {
+    auto backend = std::make_unique<SdlBackend>();
+    if (!backend->start(reason)) return nullptr;
+    return backend;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,648 @@
+// Fonts: numbered fonts over shared faces, text measuring and drawing.
+//
+// Face names resolve through fontconfig; faces are opened with SDL2_ttf at a
+// fixed 96 dpi. Each rendered glyph is kept as an 8-bit coverage bitmap with
+// its placement, per face, so a repeated draw allocates nothing and is a
+// plain blend loop.
+//
+// Sharing: a face is a (file, face index, points, synthetic bold, synthetic
+// italic) combination. Font numbers hold a reference on their face; a face
+// nobody uses stays open in a small pool of idle faces (kMaxIdleFaces, the
+// least recently released goes first) so that programs that load and free
+// the same font repeatedly keep their glyph cache. shutdown_fonts() closes
+// everything.
+//
+// Synthetic styles: when fontconfig cannot find a real bold face, SDL2_ttf's
+// TTF_STYLE_BOLD emboldens the glyphs. When it cannot find a real italic or
+// oblique face, the glyphs are slanted here (the same 0.2126 shear that
+// TTF_STYLE_ITALIC applies): SDL2_ttf 2.20's glyph metrics do not describe
+// where TTF_STYLE_ITALIC places a glyph's pixels in TTF_RenderGlyph32_*
+// surfaces (descenders slanted to the left of the reported minx shift the
+// surface origin by an amount that cannot be recovered), so slanting the
+// upright coverage ourselves is the only way to place those glyphs exactly.
+#include "internal.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+namespace platform {
+namespace detail {
+namespace {
+
+using i128 = __int128;
+
+// Sizes are clamped to 1..1000 points: 1000 points is 1333 pixels, glyphs of
+// at most a few megabytes each, and every int64 argument maps into that range
+// without overflow.
+constexpr std::int64_t kMinPoints = 1;
+constexpr std::int64_t kMaxPoints = 1000;
+constexpr std::int64_t kDefaultPoints = 9;
+constexpr const char* kDefaultFamily = "sans-serif";
+constexpr int kDpi = 96;
+constexpr std::size_t kMaxIdleFaces = 8;
+// Glyphs beyond Latin-1 are kept in a map; past this many it starts over.
+constexpr std::size_t kMaxMappedGlyphs = 4096;
+constexpr std::size_t kMaxResolved = 256;
+// Shear of a synthetic italic (the factor SDL2_ttf uses: 0x0366A / 0x10000).
+constexpr double kItalicShear = 0x0366A / 65536.0;
+constexpr std::int16_t kKerningUnknown = INT16_MIN;
+
+struct Glyph {
+    // Metrics, always known.
+    std::uint32_t used = 0;  // the code point drawn: the one asked for, U+FFFD or '?'
+    int advance = 0;
+    int maxx = 0;  // right edge of the ink relative to the pen (for the italic overhang)
+    // Coverage, filled on first draw.
+    bool rendered = false;
+    int ox = 0, oy = 0;  // bitmap top-left relative to (pen, cell top)
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> alpha;  // w * h
+};
+
+struct FaceKey {
+    std::string file;
+    long index = 0;
+    std::int64_t points = 0;
+    bool synth_bold = false;
+    bool synth_italic = false;
+    bool operator<(const FaceKey& o) const {
+        return std::tie(file, index, points, synth_bold, synth_italic) <
+               std::tie(o.file, o.index, o.points, o.synth_bold, o.synth_italic);
+    }
+};
+
+struct Face {
+    FaceKey key;
+    TTF_Font* font = nullptr;
+    bool italic = false;  // real italic face or synthetic slant: measure adds the overhang
+    int height = 0;
+    int ascent = 0;
+    std::int64_t refs = 0;
+    std::uint64_t released_at = 0;  // for the idle pool
+    std::array<std::unique_ptr<Glyph>, 256> latin{};
+    std::unordered_map<std::uint32_t, std::unique_ptr<Glyph>> others;
+    std::unique_ptr<std::int16_t[]> kerning;  // 256 x 256, for Latin-1 pairs
+};
+
+struct Resolved {
+    bool found = false;
+    std::string file;
+    long index = 0;
+    bool bold = false;    // the file is really bold
+    bool italic = false;  // the file is really italic or oblique
+};
+
+struct FontRecord {
+    Face* face = nullptr;
+    bool underline = false;
+    bool strike = false;
+};
+
+struct State {
+    bool ttf_started = false;
+    bool ttf_failed = false;
+    FcConfig* config = nullptr;
+    bool config_failed = false;
+    std::map<std::tuple<std::string, bool, bool>, Resolved> resolved;
+    std::map<FaceKey, std::unique_ptr<Face>> faces;
+    std::unordered_map<Number, FontRecord> fonts;
+    Face* default_face = nullptr;  // holds one reference
+    bool default_tried = false;
+    std::uint64_t clock = 0;
+
+    ~State() { close_all(); }
+
+    void close_all() {
+        fonts.clear();
+        default_face = nullptr;
+        default_tried = false;
+        for (auto& [key, face] : faces) {
+            if (face->font) TTF_CloseFont(face->font);
+            face->font = nullptr;
+        }
+        faces.clear();
+        resolved.clear();
+        if (config) FcConfigDestroy(config);
+        config = nullptr;
+        config_failed = false;
+        if (ttf_started) TTF_Quit();
+        ttf_started = false;
+        ttf_failed = false;
+    }
+};
+
+// Numbers are never reused, even across shutdowns; the warning about missing
+// fonts is written once per process.
+Number g_next_font = 1;
+bool g_warned_no_font = false;
+
+State& state() {
+    static State s;
+    return s;
+}
+
+// ------------------------------------------------------------------ UTF-8
+
+// Decodes one code point at `i` and advances past it. Invalid or truncated
+// sequences, overlong forms, surrogates and values above U+10FFFF give
+// U+FFFD and consume one byte.
+inline std::uint32_t next_code_point(std::string_view s, std::size_t& i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int len;
+    std::uint32_t cp, min;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2, cp = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, cp = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (s.size() - i < static_cast<std::size_t>(len)) {
+        ++i;
+        return 0xFFFD;
+    }
+    for (int k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += len;
+    return cp;
+}
+
+// ------------------------------------------------------------------ set-up
+
+bool start_ttf(State& s) {
+    if (s.ttf_started) return true;
+    if (s.ttf_failed) return false;
+    if (TTF_Init() < 0) {
+        s.ttf_failed = true;
+        return false;
+    }
+    s.ttf_started = true;
+    return true;
+}
+
+FcConfig* fc_config(State& s) {
+    if (s.config || s.config_failed) return s.config;
+    s.config = FcInitLoadConfigAndFonts();
+    if (!s.config) s.config_failed = true;
+    return s.config;
+}
+
+// Asks fontconfig for the file of a face name with the wanted weight and slant.
+const Resolved& resolve(State& s, std::string_view name, bool bold, bool italic) {
+    std::string family(name.substr(0, name.find('\0')));
+    if (family.empty()) family = kDefaultFamily;
+    auto key = std::make_tuple(family, bold, italic);
+    if (auto it = s.resolved.find(key); it != s.resolved.end()) return it->second;
+    if (s.resolved.size() >= kMaxResolved) s.resolved.clear();
+
+    Resolved r;
+    if (FcConfig* config = fc_config(s)) {
+        FcPattern* pattern = FcPatternCreate();
+        if (pattern) {
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+            if (bold) FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
+            if (italic) FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
+            FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+            FcConfigSubstitute(config, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            FcPattern* match = FcFontMatch(config, pattern, &result);
+            if (match) {
+                FcChar8* file = nullptr;
+                if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file && *file) {
+                    r.found = true;
+                    r.file = reinterpret_cast<const char*>(file);
+                    int index = 0;
+                    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) r.index = index;
+                    int weight = FC_WEIGHT_REGULAR;
+                    if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch)
+                        r.bold = weight >= FC_WEIGHT_DEMIBOLD;
+                    int slant = FC_SLANT_ROMAN;
+                    if (FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch)
+                        r.italic = slant != FC_SLANT_ROMAN;
+                }
+                FcPatternDestroy(match);
+            }
+            FcPatternDestroy(pattern);
+        }
+    }
+    return s.resolved.emplace(std::move(key), std::move(r)).first->second;
+}
+
+void release_face(State& s, Face* face) {
+    if (!face || --face->refs > 0) return;
+    face->released_at = ++s.clock;
+    // Keep a few idle faces; close the one released longest ago beyond that.
+    std::size_t idle = 0;
+    auto oldest = s.faces.end();
+    for (auto it = s.faces.begin(); it != s.faces.end(); ++it) {
+        if (it->second->refs > 0) continue;
+        ++idle;
+        if (oldest == s.faces.end() || it->second->released_at < oldest->second->released_at) oldest = it;
+    }
+    if (idle > kMaxIdleFaces && oldest != s.faces.end()) {
+        TTF_CloseFont(oldest->second->font);
+        s.faces.erase(oldest);
+    }
+}
+
+// A referenced face for a name, size and style; nullptr when none can be opened.
+Face* acquire_face(State& s, std::string_view name, std::int64_t points, bool bold, bool italic) {
+    points = std::clamp(points, kMinPoints, kMaxPoints);
+    const Resolved& r = resolve(s, name, bold, italic);
+    if (!r.found || !start_ttf(s)) return nullptr;
+    FaceKey key{r.file, r.index, points, bold && !r.bold, italic && !r.italic};
+    if (auto it = s.faces.find(key); it != s.faces.end()) {
+        ++it->second->refs;
+        return it->second.get();
+    }
+    TTF_Font* font = TTF_OpenFontIndexDPI(key.file.c_str(), static_cast<int>(points), key.index, kDpi, kDpi);
+    if (!font) return nullptr;
+    // Underline and strike-out are drawn here; italic is slanted here.
+    TTF_SetFontStyle(font, key.synth_bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    auto face = std::make_unique<Face>();
+    face->font = font;
+    face->italic = r.italic || key.synth_italic;
+    face->height = std::max(0, TTF_FontHeight(font));
+    face->ascent = std::clamp(TTF_FontAscent(font), 0, face->height);
+    face->refs = 1;
+    face->key = key;
+    Face* raw = face.get();
+    s.faces.emplace(std::move(key), std::move(face));
+    return raw;
+}
+
+// The face behind a font number, or the default drawing font.
+struct Selected {
+    Face* face = nullptr;
+    bool underline = false;
+    bool strike = false;
+};
+
+Selected select(Number font) {
+    State& s = state();
+    if (font != 0) {
+        if (auto it = s.fonts.find(font); it != s.fonts.end())
+            return {it->second.face, it->second.underline, it->second.strike};
+    }
+    if (!s.default_face && !s.default_tried) {
+        s.default_tried = true;
+        s.default_face = acquire_face(s, "", kDefaultPoints, false, false);
+        if (!s.default_face && !g_warned_no_font) {
+            g_warned_no_font = true;
+            std::fprintf(stderr,
+                         "bouton: no font could be found (fontconfig found no usable file for the "
+                         "default \"%s\" face); text will not be drawn\n",
+                         kDefaultFamily);
+            std::fflush(stderr);
+        }
+    }
+    return {s.default_face, false, false};
+}
+
+// ------------------------------------------------------------------ glyphs
+
+Glyph make_glyph_metrics(Face& face, std::uint32_t cp) {
+    Glyph g;
+    g.used = cp;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(face.font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+        g.advance = advance;
+        g.maxx = maxx;
+        if (face.key.synth_italic && maxy > 0)
+            g.maxx = maxx + static_cast<int>(std::ceil(maxy * kItalicShear));
+    }
+    return g;
+}
+
+// The glyph drawn for a code point: the code point itself when the face has
+// it, else U+FFFD, else '?'. Returns the code point actually used.
+std::uint32_t provided(Face& face, std::uint32_t cp) {
+    if (TTF_GlyphIsProvided32(face.font, cp)) return cp;
+    if (TTF_GlyphIsProvided32(face.font, 0xFFFD)) return 0xFFFD;
+    return '?';
+}
+
+inline Glyph& glyph_for(Face& face, std::uint32_t cp) {
+    if (cp < 256) {
+        auto& slot = face.latin[cp];
+        if (!slot) slot = std::make_unique<Glyph>(make_glyph_metrics(face, provided(face, cp)));
+        return *slot;
+    }
+    auto it = face.others.find(cp);
+    if (it == face.others.end()) {
+        it = face.others.emplace(cp, std::make_unique<Glyph>(make_glyph_metrics(face, provided(face, cp)))).first;
+    }
+    return *it->second;
+}
+
+// Slants a coverage bitmap to the right above the baseline (left below it).
+void shear(Glyph& g, int ascent) {
+    if (g.w == 0 || g.h == 0) return;
+    auto shift_of = [&](int row) { return (ascent - (g.oy + row + 0.5)) * kItalicShear; };
+    const double top = shift_of(0), bottom = shift_of(g.h - 1);
+    const int base = static_cast<int>(std::floor(std::min(top, bottom)));
+    const int extra = static_cast<int>(std::ceil(std::max(top, bottom))) - base + 1;
+    const int nw = g.w + extra;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(nw) * g.h, 0);
+    for (int row = 0; row < g.h; ++row) {
+        const double sh = shift_of(row) - base;  // >= 0
+        const int whole = static_cast<int>(std::floor(sh));
+        const int frac = static_cast<int>(std::lround((sh - whole) * 256));  // 0..256
+        const std::uint8_t* src = &g.alpha[static_cast<std::size_t>(row) * g.w];
+        std::uint8_t* dst = &out[static_cast<std::size_t>(row) * nw];
+        for (int x = 0; x < nw; ++x) {
+            const int a = x - whole, b = a - 1;
+            const int va = (a >= 0 && a < g.w) ? src[a] : 0;
+            const int vb = (b >= 0 && b < g.w) ? src[b] : 0;
+            dst[x] = static_cast<std::uint8_t>((va * (256 - frac) + vb * frac + 128) >> 8);
+        }
+    }
+    g.alpha = std::move(out);
+    g.w = nw;
+    g.ox += base;
+}
+
+// Trims empty rows and columns around the coverage.
+void crop(Glyph& g) {
+    int x0 = g.w, y0 = g.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < g.h; ++y)
+        for (int x = 0; x < g.w; ++x)
+            if (g.alpha[static_cast<std::size_t>(y) * g.w + x]) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) {
+        g.alpha.clear();
+        g.w = g.h = 0;
+        return;
+    }
+    const int nw = x1 - x0 + 1, nh = y1 - y0 + 1;
+    if (nw == g.w && nh == g.h) return;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(nw) * nh);
+    for (int y = 0; y < nh; ++y)
+        std::copy_n(&g.alpha[static_cast<std::size_t>(y + y0) * g.w + x0], nw, &out[static_cast<std::size_t>(y) * nw]);
+    g.alpha = std::move(out);
+    g.ox += x0;
+    g.oy += y0;
+    g.w = nw;
+    g.h = nh;
+}
+
+void render_glyph(Face& face, Glyph& g) {
+    g.rendered = true;
+    const std::uint32_t used = g.used;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(face.font, used, &minx, &maxx, &miny, &maxy, &advance) != 0) return;
+    SDL_Surface* surface = TTF_RenderGlyph32_Blended(face.font, used, SDL_Color{255, 255, 255, 255});
+    if (!surface) return;  // blank glyphs (spaces) have no surface
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const SDL_PixelFormat* f = surface->format;
+    if (surface->pixels && f->BytesPerPixel == 4 && f->Amask) {
+        g.w = surface->w;
+        g.h = surface->h;
+        g.alpha.resize(static_cast<std::size_t>(g.w) * g.h);
+        for (int y = 0; y < g.h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                                     static_cast<std::ptrdiff_t>(y) * surface->pitch);
+            for (int x = 0; x < g.w; ++x)
+                g.alpha[static_cast<std::size_t>(y) * g.w + x] =
+                    static_cast<std::uint8_t>((row[x] & f->Amask) >> f->Ashift);
+        }
+        // SDL2_ttf places a lone glyph's pen at max(0, -minx) and the cell top
+        // at max(0, maxy - ascent) inside the surface.
+        g.ox = -std::max(0, -minx);
+        g.oy = -std::max(0, maxy - TTF_FontAscent(face.font));
+        crop(g);
+        if (face.key.synth_italic) {
+            shear(g, face.ascent);
+            crop(g);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+}
+
+int query_kerning(Face& face, const Glyph& prev, const Glyph& cur) {
+    // -1 is both a possible kerning and the error value: look at the error.
+    SDL_ClearError();
+    const int v = TTF_GetFontKerningSizeGlyphs32(face.font, prev.used, cur.used);
+    if (v == -1 && *SDL_GetError()) return 0;
+    return std::clamp(v, -32767, 32767);
+}
+
+// Kerning between two code points (with their glyphs), cached for Latin-1 pairs.
+inline int kerning(Face& face, std::uint32_t prev_cp, const Glyph& prev, std::uint32_t cp, const Glyph& cur) {
+    if ((prev_cp | cp) < 256) {
+        if (!face.kerning) {
+            face.kerning.reset(new std::int16_t[256 * 256]);
+            std::fill_n(face.kerning.get(), 256 * 256, kKerningUnknown);
+        }
+        std::int16_t& k = face.kerning[prev_cp * 256 + cp];
+        if (k == kKerningUnknown) k = static_cast<std::int16_t>(query_kerning(face, prev, cur));
+        return k;
+    }
+    return query_kerning(face, prev, cur);
+}
+
+// Called before a text is laid out (never during: glyph references must stay valid).
+inline void limit_glyph_cache(Face& face) {
+    if (face.others.size() >= kMaxMappedGlyphs) face.others.clear();
+}
+
+std::int64_t measure_width(Face& face, std::string_view text) {
+    limit_glyph_cache(face);
+    std::int64_t width = 0;
+    std::uint32_t prev_cp = 0;
+    Glyph* last = nullptr;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::uint32_t cp = next_code_point(text, i);
+        Glyph& g = glyph_for(face, cp);
+        if (last) width += kerning(face, prev_cp, *last, cp, g);
+        width += g.advance;
+        prev_cp = cp;
+        last = &g;
+    }
+    if (face.italic && last && last->maxx > last->advance) width += last->maxx - last->advance;
+    return std::max<std::int64_t>(0, width);
+}
+
+// ------------------------------------------------------------------ pixels
+
+struct Clip {
+    std::int64_t x0, y0, x1, y1;  // pixel span, x1/y1 exclusive
+};
+
+// Intersects [x, x + w) x [y, y + h) (block coordinates) with the clip.
+inline bool clip_rect(const Target& t, i128 x, i128 y, i128 w, i128 h, Clip& c) {
+    const i128 x0 = std::max<i128>(x, t.clip_x0), x1 = std::min<i128>(x + w, t.clip_x1);
+    const i128 y0 = std::max<i128>(y, t.clip_y0), y1 = std::min<i128>(y + h, t.clip_y1);
+    if (x0 >= x1 || y0 >= y1) return false;
+    c = {static_cast<std::int64_t>(x0), static_cast<std::int64_t>(y0), static_cast<std::int64_t>(x1),
+         static_cast<std::int64_t>(y1)};
+    return true;
+}
+
+void fill(const Target& t, i128 x, i128 y, i128 w, i128 h, std::uint32_t colour) {
+    Clip c;
+    if (!clip_rect(t, x, y, w, h, c)) return;
+    const std::uint8_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+    for (std::int64_t row = c.y0; row < c.y1; ++row) {
+        std::uint8_t* p = t.pixels + row * t.pitch + c.x0 * t.bpp;
+        if (t.bpp == 4) {
+            for (std::int64_t n = c.x1 - c.x0; n > 0; --n, p += 4) p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+        } else {
+            for (std::int64_t n = c.x1 - c.x0; n > 0; --n, p += 3) p[0] = r, p[1] = g, p[2] = b;
+        }
+    }
+}
+
+template <int Bpp>
+void blend_glyph(const Target& t, const Glyph& g, const Clip& c, i128 gx, i128 gy, std::uint32_t front) {
+    const unsigned fr = front & 0xFF, fg = (front >> 8) & 0xFF, fb = (front >> 16) & 0xFF;
+    const std::int64_t sx0 = static_cast<std::int64_t>(c.x0 - gx);
+    for (std::int64_t row = c.y0; row < c.y1; ++row) {
+        const std::uint8_t* src = g.alpha.data() + static_cast<std::int64_t>(row - gy) * g.w + sx0;
+        std::uint8_t* p = t.pixels + row * t.pitch + c.x0 * Bpp;
+        for (std::int64_t n = c.x1 - c.x0; n > 0; --n, ++src, p += Bpp) {
+            const unsigned a = *src;
+            if (a == 0) continue;
+            if (a == 255) {
+                p[0] = static_cast<std::uint8_t>(fr);
+                p[1] = static_cast<std::uint8_t>(fg);
+                p[2] = static_cast<std::uint8_t>(fb);
+            } else {
+                const unsigned na = 255 - a;
+                p[0] = static_cast<std::uint8_t>((fr * a + p[0] * na) / 255);
+                p[1] = static_cast<std::uint8_t>((fg * a + p[1] * na) / 255);
+                p[2] = static_cast<std::uint8_t>((fb * a + p[2] * na) / 255);
+            }
+            if constexpr (Bpp == 4) p[3] = 255;
+        }
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ internal API
+
+TextSize measure_text(Number font, std::string_view text) {
+    if (text.empty()) return {};
+    Selected sel = select(font);
+    if (!sel.face) return {};
+    return {measure_width(*sel.face, text), sel.face->height};
+}
+
+void render_text(const Target& target, Number font, std::int64_t x, std::int64_t y, std::string_view text,
+                 std::uint32_t front, std::uint32_t back, bool opaque) {
+    if (text.empty() || target.empty() || !target.pixels || (target.bpp != 3 && target.bpp != 4)) return;
+    Selected sel = select(font);
+    if (!sel.face) return;
+    Face& face = *sel.face;
+    const i128 cx = static_cast<i128>(target.origin_x) + x;
+    const i128 cy = static_cast<i128>(target.origin_y) + y;
+    const std::int64_t width = measure_width(face, text);
+    const int height = face.height;
+    if (opaque) fill(target, cx, cy, width, height, back);
+
+    std::int64_t pen = 0;
+    std::uint32_t prev_cp = 0;
+    Glyph* prev = nullptr;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::uint32_t cp = next_code_point(text, i);
+        Glyph& g = glyph_for(face, cp);
+        if (prev) pen += kerning(face, prev_cp, *prev, cp, g);
+        prev_cp = cp;
+        prev = &g;
+        if (!g.rendered) render_glyph(face, g);
+        if (g.w > 0) {
+            const i128 gx = cx + pen + g.ox, gy = cy + g.oy;
+            Clip c;
+            if (clip_rect(target, gx, gy, g.w, g.h, c)) {
+                if (target.bpp == 4)
+                    blend_glyph<4>(target, g, c, gx, gy, front);
+                else
+                    blend_glyph<3>(target, g, c, gx, gy, front);
+            }
+        }
+        pen += g.advance;
+    }
+
+    if ((sel.underline || sel.strike) && width > 0) {
+        const int thickness = std::max(1, height / 14);
+        if (sel.underline) {
+            const int top = std::max(0, std::min(face.ascent + 1, height - thickness));
+            fill(target, cx, cy + top, width, thickness, front);
+        }
+        if (sel.strike) {
+            const int top = std::max(0, face.ascent * 2 / 3 - thickness / 2);
+            fill(target, cx, cy + top, width, thickness, front);
+        }
+    }
+}
+
+void shutdown_fonts() { state().close_all(); }
+
+}  // namespace detail
+
+// ------------------------------------------------------------------ public API
+
+Number load_font(std::string_view face, std::int64_t points, std::int64_t style) {
+    auto& s = detail::state();
+    detail::Face* f = detail::acquire_face(s, face, points, (style & kBold) != 0, (style & kItalic) != 0);
+    if (!f) return 0;
+    const Number number = detail::g_next_font++;
+    s.fonts.emplace(number, detail::FontRecord{f, (style & kUnderline) != 0, (style & kStrikeOut) != 0});
+    return number;
+}
+
+bool is_font(Number font) {
+    auto& s = detail::state();
+    return font != 0 && s.fonts.count(font) != 0;
+}
+
+void free_font(Number font) {
+    auto& s = detail::state();
+    auto it = s.fonts.find(font);
+    if (it == s.fonts.end()) return;
+    detail::Face* face = it->second.face;
+    s.fonts.erase(it);
+    detail::release_face(s, face);
+}
+
+std::size_t live_font_count() { return detail::state().fonts.size(); }
+
+std::string font_file(Number font) {
+    auto& s = detail::state();
+    auto it = s.fonts.find(font);
+    return it == s.fonts.end() ? std::string() : it->second.face->key.file;
+}
+
+}  // namespace platform

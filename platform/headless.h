@@ -1,0 +1,24 @@
+// Input for the headless backend: the program plays the user. Each call is
+// turned into events by the same translator the real backend uses; the
+// events then wait in the queue for wait_event().
+#pragma once
+
+#include <cstdint>
+
+namespace platform::headless {
+
+// Pointer moved to (x, y) in the window's coordinates (may lie outside it).
+void move(std::int64_t window, std::int32_t x, std::int32_t y);
+// Button 1 left, 2 middle, 3 right, at the latest position.
+void press(int button = 1);
+void release(int button = 1);
+void wheel();
+// The pointer left the window's area.
+void leave(std::int64_t window);
+// The user asked to close the window.
+void close(std::int64_t window);
+// Where windows sit on the virtual screen (inner area's top-left corner).
+constexpr std::int32_t kWindowScreenX = 100;
+constexpr std::int32_t kWindowScreenY = 50;
+
+}  // namespace platform::headless

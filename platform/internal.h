@@ -1,0 +1,123 @@
+// Shared between the runtime's source files; not part of the public API.
+#pragma once
+
+#include "pointer.h"
+#include "runtime.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::detail {
+
+// A block of pixels that drawing writes to: `bpp` bytes a pixel (3 RGB or 4
+// RGBA), rows `pitch` bytes apart. Drawing coordinates are relative to
+// (origin_x, origin_y) inside the block and clipped to the clip rectangle
+// [clip_x0, clip_x1) x [clip_y0, clip_y1), which lies inside the block.
+struct Target {
+    std::uint8_t* pixels = nullptr;
+    std::int64_t pitch = 0;
+    int bpp = 3;
+    std::int64_t origin_x = 0, origin_y = 0;
+    std::int64_t clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
+    bool empty() const { return clip_x0 >= clip_x1 || clip_y0 >= clip_y1; }
+};
+
+struct ImageRecord {
+    std::int64_t width = 0, height = 0;
+    int depth = 24;
+    std::unique_ptr<std::uint8_t[]> pixels;  // width * depth/8 bytes a row
+    std::int64_t pitch() const { return width * (depth / 8); }
+    Target target();
+};
+
+// The image with that number, nullptr when none.
+ImageRecord* find_image(Number image);
+// Registers an image built elsewhere (the PNG decoder); returns its number.
+Number adopt_image(std::unique_ptr<ImageRecord> record);
+// Allocates a cleared record; nullptr when the size is refused or memory short.
+std::unique_ptr<ImageRecord> allocate_image(std::int64_t width, std::int64_t height, int depth);
+
+// ------------------------------------------------------------------ fonts
+// Implemented in font.cpp. Font 0 (or any number that names no font) is the
+// default drawing font.
+struct TextSize {
+    std::int64_t width = 0, height = 0;
+};
+TextSize measure_text(Number font, std::string_view text);
+// Draws text with its top-left corner at (x, y) in target coordinates; when
+// `opaque`, first fills the text's cell with `back`.
+void render_text(const Target& target, Number font, std::int64_t x, std::int64_t y,
+                 std::string_view text, std::uint32_t front, std::uint32_t back, bool opaque);
+void shutdown_fonts();
+
+// ------------------------------------------------------------------ windows
+struct GadgetRecord {
+    Number number = -1;
+    Number window = -1;
+    enum Kind { Canvas, ImageView } kind = Canvas;
+    std::int64_t x = 0, y = 0, width = 0, height = 0;  // in the window
+    std::int64_t flags = 0;
+    std::int64_t cursor = 0;  // attribute 7
+    bool clip_mouse = false;  // attribute 10
+    // Drawing area inside the gadget (smaller with a sunken frame).
+    std::int64_t inner_x() const { return x + ((flags & kCanvasBorder) ? 2 : 0); }
+    std::int64_t inner_y() const { return y + ((flags & kCanvasBorder) ? 2 : 0); }
+    std::int64_t inner_width() const;
+    std::int64_t inner_height() const;
+};
+
+struct WindowRecord {
+    Number number = -1;
+    std::string title;
+    std::int64_t width = 0, height = 0;
+    std::int64_t flags = 0;
+    ImageRecord frame;  // 24-bit, the window's content as the program drew it
+    void* native = nullptr;  // the backend's own data
+};
+
+// The window system behind the runtime.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual std::string name() const = 0;
+    // Creates the native window for a record whose frame is already filled.
+    virtual bool open_window(WindowRecord& window, std::int64_t x, std::int64_t y,
+                             std::string& reason) = 0;
+    virtual void close_window(WindowRecord& window) = 0;
+    // Shows the part of the frame inside `rect` (window coordinates, clipped).
+    virtual void present(WindowRecord& window, std::int64_t x, std::int64_t y,
+                         std::int64_t width, std::int64_t height) = 0;
+    // The pointer shape to show while the pointer is over this window's gadget.
+    virtual void set_cursor(WindowRecord& window, std::int64_t shape) = 0;
+    // Confine the pointer to a rectangle of the window, or free it (width 0).
+    virtual void confine_pointer(WindowRecord& window, std::int64_t x, std::int64_t y,
+                                 std::int64_t width, std::int64_t height) = 0;
+    // Screen position of the window's inner top-left corner.
+    virtual Point window_origin(const WindowRecord& window) = 0;
+    // Waits up to timeout_ms (negative: without limit) for native input and
+    // passes what arrives to feed_input(). Returns when at least one input
+    // was fed or the time ran out.
+    virtual void pump(std::int64_t timeout_ms) = 0;
+};
+
+std::unique_ptr<Backend> make_sdl_backend(std::string& reason);
+std::unique_ptr<Backend> make_headless_backend();
+
+// Called by backends with raw input; queues the resulting events.
+void feed_input(const RawInput& input);
+WindowRecord* find_window(Number window);
+GadgetRecord* find_gadget(Number gadget);
+// The canvas under the pointer decides the shape; backends ask for it.
+std::int64_t cursor_for(Number window, std::int32_t x, std::int32_t y);
+// The frame of every open window, for repaint on expose.
+std::vector<WindowRecord*> all_windows();
+// Drawing on a canvas: the part of its window's frame it covers, and the
+// present of that part once drawing stops. An empty target when no canvas.
+Target canvas_target(Number gadget);
+void present_canvas(Number gadget);
+void free_all_images();
+
+}  // namespace platform::detail

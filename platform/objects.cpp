@@ -1,0 +1,110 @@
+// Image numbers, storage and queries.
+#include "internal.h"
+
+#include <map>
+#include <new>
+
+namespace platform {
+namespace detail {
+namespace {
+
+struct ImageStore {
+    std::map<Number, std::unique_ptr<ImageRecord>> images;
+    Number next = 1;
+};
+
+ImageStore& store() {
+    static ImageStore s;
+    return s;
+}
+
+}  // namespace
+
+Target ImageRecord::target() {
+    Target t;
+    t.pixels = pixels.get();
+    t.pitch = pitch();
+    t.bpp = depth / 8;
+    t.clip_x1 = width;
+    t.clip_y1 = height;
+    return t;
+}
+
+std::unique_ptr<ImageRecord> allocate_image(std::int64_t width, std::int64_t height, int depth) {
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
+    if (depth != 24 && depth != 32) return nullptr;
+    // Both sides are at most 32000, so the byte count fits easily in 64 bits.
+    const std::size_t bytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(depth / 8);
+    auto record = std::make_unique<ImageRecord>();
+    record->width = width;
+    record->height = height;
+    record->depth = depth;
+    record->pixels.reset(new (std::nothrow) std::uint8_t[bytes]());
+    if (!record->pixels) return nullptr;
+    return record;
+}
+
+Number adopt_image(std::unique_ptr<ImageRecord> record) {
+    if (!record) return 0;
+    auto& s = store();
+    const Number number = s.next++;
+    s.images.emplace(number, std::move(record));
+    return number;
+}
+
+ImageRecord* find_image(Number image) {
+    auto& s = store();
+    auto it = s.images.find(image);
+    return it == s.images.end() ? nullptr : it->second.get();
+}
+
+void free_all_images() { store().images.clear(); }
+
+}  // namespace detail
+
+Number create_image(std::int64_t width, std::int64_t height, int depth) {
+    return detail::adopt_image(detail::allocate_image(width, height, depth));
+}
+
+bool is_image(Number image) { return detail::find_image(image) != nullptr; }
+
+void free_image(Number image) { detail::store().images.erase(image); }
+
+std::int64_t image_width(Number image) {
+    auto* r = detail::find_image(image);
+    return r ? r->width : 0;
+}
+
+std::int64_t image_height(Number image) {
+    auto* r = detail::find_image(image);
+    return r ? r->height : 0;
+}
+
+int image_depth(Number image) {
+    auto* r = detail::find_image(image);
+    return r ? r->depth : 0;
+}
+
+std::uint32_t image_pixel(Number image, std::int64_t x, std::int64_t y) {
+    auto* r = detail::find_image(image);
+    if (!r || x < 0 || y < 0 || x >= r->width || y >= r->height) return 0;
+    const std::uint8_t* p = r->pixels.get() + y * r->pitch() + x * (r->depth / 8);
+    return p[0] | (p[1] << 8) | (p[2] << 16);
+}
+
+int image_alpha(Number image, std::int64_t x, std::int64_t y) {
+    auto* r = detail::find_image(image);
+    if (!r || x < 0 || y < 0 || x >= r->width || y >= r->height) return 0;
+    if (r->depth != 32) return 255;
+    return r->pixels[y * r->pitch() + x * 4 + 3];
+}
+
+const std::uint8_t* image_data(Number image) {
+    auto* r = detail::find_image(image);
+    return r ? r->pixels.get() : nullptr;
+}
+
+std::size_t live_image_count() { return detail::store().images.size(); }
+
+}  // namespace platform

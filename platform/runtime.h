@@ -1,0 +1,273 @@
+// The runtime layer: numbered windows, gadgets, images and fonts, an event
+// queue, a debug channel and software drawing on pixel buffers.
+//
+// Everything runs on one thread. Objects are named by numbers:
+//  - windows and gadgets take the caller's number (0 and up); window 0 and
+//    gadget 0 are different objects; opening a window or creating a gadget
+//    under a number in use replaces the old object;
+//  - images and fonts get numbers chosen by the runtime, starting at 1 and
+//    never reused, so a number whose object was freed names nothing.
+// 0 is never a valid image or font. Every function accepts any argument: a
+// number that names nothing makes it do nothing and return 0 / false.
+//
+// Colours are 24-bit RGB values packed as red + green * 256 + blue * 65536.
+// Pixels are stored as bytes R, G, B (24-bit images) or R, G, B, A (32-bit).
+//
+// Two backends exist: "sdl" (real windows through SDL2) and "headless"
+// (windows are frames in memory, input is fed by the program through
+// headless_input). init() picks one by name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+using Number = std::int64_t;
+
+// ---------------------------------------------------------------- start-up
+
+// Starts the runtime with the backend of that name ("sdl" or "headless");
+// an empty name means "sdl". Returns false and a reason when the backend
+// cannot start (no display, for instance). Calling it again while running
+// returns true and changes nothing.
+bool init(std::string_view backend, std::string* reason = nullptr);
+// Closes every window, frees every image and font, stops the backend.
+void shutdown();
+bool running();
+// Name of the running backend, "" when none.
+std::string backend_name();
+
+// ---------------------------------------------------------------- images
+
+constexpr std::int64_t kMaxImageSide = 32000;
+
+// A new image of width x height pixels, depth 24 (RGB) or 32 (RGBA), filled
+// with black (alpha 0 for depth 32). Returns 0 when a side is below 1 or
+// above kMaxImageSide, the depth is neither 24 nor 32, or memory is short.
+Number create_image(std::int64_t width, std::int64_t height, int depth = 24);
+bool is_image(Number image);
+void free_image(Number image);
+std::int64_t image_width(Number image);   // 0 when no such image
+std::int64_t image_height(Number image);  // 0 when no such image
+int image_depth(Number image);            // 24, 32, or 0 when no such image
+// Colour of one pixel (0 outside the image); alpha separately.
+std::uint32_t image_pixel(Number image, std::int64_t x, std::int64_t y);
+int image_alpha(Number image, std::int64_t x, std::int64_t y);
+// Raw rows: width * depth/8 bytes a row, rows packed; nullptr when none.
+const std::uint8_t* image_data(Number image);
+std::size_t live_image_count();
+
+// PNG decoding from memory. Every colour type and bit depth is expanded to
+// 8-bit RGB (no transparency information) or RGBA rows. Returns 0 on bad
+// data (with a reason when asked) and for images above kMaxImageSide.
+Number decode_png(const void* data, std::size_t size, std::string* reason = nullptr);
+// Encodes an image as a PNG file in memory (RGB or RGBA, 8 bits a channel).
+bool encode_png(Number image, std::vector<std::uint8_t>& out);
+
+// ---------------------------------------------------------------- fonts
+
+// Text options, a bit set for load_font.
+enum FontStyle : std::int64_t {
+    kUnderline = 4,
+    kStrikeOut = 8,
+    kHighQuality = 16,
+    kBold = 256,
+    kItalic = 512,
+};
+
+// Loads a font by face name, size in points (at a fixed 96 dots per inch:
+// 9 points is 12 pixels) and style bits (other bits are ignored). An empty
+// name gives the default sans face; a name that is not installed resolves
+// through fontconfig's substitutes. A size below 1 loads the smallest size
+// (1 point). Returns a new number on every call (faces are shared behind
+// the numbers); 0 when no font file can be found or opened.
+Number load_font(std::string_view face, std::int64_t points, std::int64_t style);
+bool is_font(Number font);
+void free_font(Number font);
+std::size_t live_font_count();
+// The file behind a font, "" when none (for diagnostics and tests).
+std::string font_file(Number font);
+
+// ---------------------------------------------------------------- drawing
+
+// Drawing modes, a bit set.
+enum DrawMode : int {
+    kModeDefault = 0,      // plain drawing: boxes, lines, images copied
+    kModeTransparent = 1,  // text without its background cell
+    kModeAlphaBlend = 16,  // images blended by their own alpha channel
+    kModeGradient = 64,    // boxes take each pixel's colour from the gradient
+};
+
+// One drawing output at a time. Starting resets the mode to 0, the gradient
+// (no segment: every pixel has position 1; no colour stop) and the font (the
+// default drawing font). Starting while an output is open fails.
+bool start_drawing_image(Number image);
+bool start_drawing_canvas(Number gadget);  // the canvas is presented on stop
+void stop_drawing();
+bool drawing();
+
+void drawing_mode(int mode);
+int drawing_mode();
+// Filled box; a negative width extends left of x, a negative height upwards
+// of y. Clipped to the output. Any 64-bit values are accepted.
+void box(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+         std::uint32_t colour);
+// One-pixel segment from (x1, y1) to (x2, y2), both ends included. A segment
+// whose end lies before its start (x2 < x1 or y2 < y1) draws nothing.
+void line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+          std::uint32_t colour);
+void plot(std::int64_t x, std::int64_t y, std::uint32_t colour);
+
+// Linear gradient for mode 64. A pixel (x, y) gets the position p of its
+// projection on the segment, clamped to 0..1 (a segment of length 0 gives
+// p = 1). Its colour comes from the stops: black at p = 0 up to the first
+// stop, linear between stops, past the last stop its colour when that stop
+// is at 1, otherwise a blend towards white at p = 1; with no stop, black to
+// white. Channels are interpolated separately and truncated.
+void linear_gradient(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+// A stop outside 0..1 is placed at the nearer end; a stop at a position that
+// already has one replaces its colour.
+void gradient_color(double position, std::uint32_t colour);
+void reset_gradient_colors();
+// Colour of the current gradient at position p (for tests and tools).
+std::uint32_t gradient_colour_at(double p);
+
+// Draws an image at its own size. Mode 16 blends a 32-bit image by its own
+// alpha: (picture * a + output * (255 - a)) / 255 per channel; otherwise, and
+// for 24-bit images, a plain copy. Clipped. The image may not be the output.
+void draw_image(Number image, std::int64_t x, std::int64_t y);
+
+// Selects the drawing font; 0 or a number that names no font selects the
+// default drawing font (the default sans face at 9 points).
+void draw_font(Number font);
+// Draws one line of UTF-8 text with its top-left corner at (x, y) in the
+// front colour, on an opaque cell of the back colour (as wide and high as
+// the text) unless mode 1 is on.
+void draw_text(std::int64_t x, std::int64_t y, std::string_view text,
+               std::uint32_t front, std::uint32_t back);
+// Size of a text in the selected drawing font; the width includes an italic
+// overhang; an empty text measures 0 x 0. Works with or without an output.
+std::int64_t text_width(std::string_view text);
+std::int64_t text_height(std::string_view text);
+
+// ---------------------------------------------------------------- windows
+
+enum WindowFlags : std::int64_t {
+    kWindowCentered = 1,         // centred on the screen: x and y are not used
+    kWindowMinimize = 0x20000,   // minimise box
+    kWindowSystemMenu = 0x80000, // close box
+    kWindowTitleBar = 0xC00000,
+};
+
+// Opens a window with the given inner size and UTF-8 title; it becomes the
+// current window for new gadgets. Its background is RGB(240, 240, 240).
+// Returns false with a reason when it cannot be opened.
+bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t width,
+                 std::int64_t height, std::string_view title, std::int64_t flags,
+                 std::string* reason = nullptr);
+void close_window(Number window);
+bool is_window(Number window);
+// The current window for new gadgets, -1 when none.
+Number current_window();
+// A copy of a window's frame as a new 24-bit image (0 when no window).
+Number grab_window(Number window);
+
+// ---------------------------------------------------------------- gadgets
+
+enum CanvasFlags : std::int64_t {
+    kCanvasBorder = 1,     // sunken frame: the drawing area shrinks by 2 px a side
+    kCanvasClipMouse = 2,  // confine the pointer while a button is held on it
+    kCanvasKeyboard = 4,   // can take the keyboard focus
+};
+
+enum GadgetAttribute : int {
+    kAttributeCursor = 7,      // pointer shape over the canvas (Cursor below)
+    kAttributeClipMouse = 10,  // 0 frees the pointer and ends this canvas's capture
+};
+
+enum Cursor : std::int64_t {
+    kCursorDefault = 0, kCursorCross = 1, kCursorIBeam = 2, kCursorHand = 3,
+    kCursorBusy = 4, kCursorDenied = 5, kCursorArrows = 6, kCursorLeftRight = 7,
+    kCursorUpDown = 8, kCursorLeftDownRightUp = 9, kCursorLeftUpRightDown = 10,
+    kCursorInvisible = 11,
+};
+
+// A canvas gadget in the current window; it starts white. Returns false
+// when there is no current window or the number is negative.
+bool canvas_gadget(Number gadget, std::int64_t x, std::int64_t y, std::int64_t width,
+                   std::int64_t height, std::int64_t flags);
+// An image gadget showing an image at its own size.
+bool image_gadget(Number gadget, std::int64_t x, std::int64_t y, Number image);
+bool is_gadget(Number gadget);
+void free_gadget(Number gadget);
+// Attribute 7 takes 0..11 (other values leave the shape); attribute 10 takes
+// 0 (free) or 1 (confine again on the next press).
+void set_gadget_attribute(Number gadget, int attribute, std::int64_t value);
+std::int64_t gadget_attribute(Number gadget, int attribute);
+
+struct Rect {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+struct Point {
+    std::int32_t x = 0, y = 0;
+};
+// The gadget's rectangle in screen coordinates, right and bottom exclusive
+// (left + width, top + height). False when no such gadget.
+bool gadget_screen_rect(Number gadget, Rect& rect);
+// The pointer position in screen coordinates, as the latest input gave it.
+Point pointer_position();
+
+// ---------------------------------------------------------------- events
+
+enum EventCode : std::int64_t {
+    kEventNone = 0,
+    kEventCloseWindow = 16,
+    kEventNonClientMove = 160,   // the pointer left a window's area
+    kEventLeftButtonUp = 514,    // left button released over no canvas
+    kEventGadget = 13100,
+};
+
+enum EventType : std::int64_t {
+    kTypeMouseEnter = 65537,
+    kTypeMouseLeave = 65538,
+    kTypeMouseMove = 65539,
+    kTypeLeftButtonDown = 65540,
+    kTypeLeftButtonUp = 65541,
+    kTypeRightButtonDown = 65542,
+    kTypeRightButtonUp = 65543,
+    kTypeMiddleButtonDown = 65544,
+    kTypeMiddleButtonUp = 65545,
+    kTypeMouseWheel = 65546,
+};
+
+// Waits for the next event and returns its code. A negative timeout waits
+// without limit (the process sleeps); 0 only looks. Returns 0 when the time
+// ran out.
+std::int64_t wait_event(std::int64_t timeout_ms = -1);
+// The gadget of the current event. Events 514 and 160 leave it as the
+// previous event set it; window events set it to 0.
+Number event_gadget();
+std::int64_t event_type();
+Number event_window();
+
+// ---------------------------------------------------------------- debug
+
+// Writes one line on standard error.
+void debug(std::string_view line);
+
+// ---------------------------------------------------------------- text
+
+// Lower-cases ASCII and Latin-1 capitals (UTF-8), nothing else.
+std::string lower_case(std::string_view text);
+// Field `index` (from 1) of `text` split at `delimiter`; "" past the end.
+std::string string_field(std::string_view text, std::int64_t index, std::string_view delimiter);
+// Decimal value: leading blanks and tabs skipped, a sign honoured, digits
+// read until the first other character; "" gives 0; saturates.
+std::int64_t value(std::string_view text);
+std::string str(std::int64_t number);
+
+}  // namespace platform

@@ -1,0 +1,494 @@
+// Windows, gadgets, the event queue and the runtime's start and end.
+#include "headless.h"
+#include "internal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+
+namespace platform {
+namespace detail {
+namespace {
+
+constexpr std::uint32_t kWindowBackground = 240 | (240 << 8) | (240 << 16);
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::int64_t kMaxCoordinate = std::int64_t{1} << 31;
+
+struct Runtime;
+
+struct Scene final : CanvasScene {
+    const Runtime* rt = nullptr;
+    std::int64_t canvas_at(std::int64_t window, std::int32_t x, std::int32_t y) const override;
+    bool confines(std::int64_t gadget) const override;
+    bool in_window(std::int64_t window, std::int32_t x, std::int32_t y) const override;
+};
+
+struct Runtime {
+    std::unique_ptr<Backend> backend;
+    std::map<Number, std::unique_ptr<WindowRecord>> windows;
+    std::map<Number, GadgetRecord> gadgets;
+    std::map<Number, std::uint64_t> gadget_order;  // later gadgets lie on top
+    std::uint64_t next_order = 0;
+    Number current_window = -1;
+    PointerTranslator translator;
+    Scene scene;
+    std::deque<Event> queue;
+    std::vector<Event> scratch;
+    Event current;
+    Number current_gadget = 0;
+    Point pointer;
+    Number cursor_window = -1;
+    std::int64_t cursor_shape = -1;
+};
+
+Runtime& rt() {
+    static Runtime r;
+    r.scene.rt = &r;
+    return r;
+}
+
+std::int64_t clamp_coordinate(std::int64_t v) { return std::clamp(v, -kMaxCoordinate, kMaxCoordinate); }
+
+std::int64_t Scene::canvas_at(std::int64_t window, std::int32_t x, std::int32_t y) const {
+    std::int64_t best = -1;
+    std::uint64_t best_order = 0;
+    for (const auto& [number, g] : rt->gadgets) {
+        if (g.window != window || g.kind != GadgetRecord::Canvas) continue;
+        if (x < g.x || y < g.y || x >= g.x + g.width || y >= g.y + g.height) continue;
+        const std::uint64_t order = rt->gadget_order.at(number);
+        if (best < 0 || order > best_order) {
+            best = number;
+            best_order = order;
+        }
+    }
+    return best;
+}
+
+bool Scene::confines(std::int64_t gadget) const {
+    auto it = rt->gadgets.find(gadget);
+    return it != rt->gadgets.end() && (it->second.flags & kCanvasClipMouse) && it->second.clip_mouse;
+}
+
+bool Scene::in_window(std::int64_t window, std::int32_t x, std::int32_t y) const {
+    auto it = rt->windows.find(window);
+    return it != rt->windows.end() && x >= 0 && y >= 0 && x < it->second->width && y < it->second->height;
+}
+
+// Fills a rectangle of a window's frame, clipped.
+void fill_frame(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                std::uint32_t colour) {
+    const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
+    const std::int64_t x1 = std::min(x + width, w.width), y1 = std::min(y + height, w.height);
+    for (std::int64_t row = y0; row < y1; ++row) {
+        std::uint8_t* p = w.frame.pixels.get() + row * w.frame.pitch() + x0 * 3;
+        for (std::int64_t col = x0; col < x1; ++col, p += 3) {
+            p[0] = colour & 0xFF;
+            p[1] = (colour >> 8) & 0xFF;
+            p[2] = (colour >> 16) & 0xFF;
+        }
+    }
+}
+
+void present(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
+    const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
+    const std::int64_t x1 = std::min(x + width, w.width), y1 = std::min(y + height, w.height);
+    if (x0 >= x1 || y0 >= y1 || !rt().backend) return;
+    rt().backend->present(w, x0, y0, x1 - x0, y1 - y0);
+}
+
+// Shows the pointer shape of the canvas under the pointer.
+void update_cursor() {
+    auto& r = rt();
+    if (!r.backend) return;
+    const Number hovered = r.translator.hovered();
+    Number window = r.cursor_window;
+    std::int64_t shape = 0;
+    if (hovered >= 0) {
+        auto it = r.gadgets.find(hovered);
+        if (it != r.gadgets.end()) {
+            window = it->second.window;
+            shape = it->second.cursor;
+        }
+    }
+    if (window == r.cursor_window && shape == r.cursor_shape) return;
+    auto wit = r.windows.find(window);
+    if (wit == r.windows.end()) return;
+    r.backend->set_cursor(*wit->second, shape);
+    r.cursor_window = window;
+    r.cursor_shape = shape;
+}
+
+void remove_gadget(Number gadget, bool repaint) {
+    auto& r = rt();
+    auto it = r.gadgets.find(gadget);
+    if (it == r.gadgets.end()) return;
+    const GadgetRecord g = it->second;
+    if (r.translator.captured() == gadget) {
+        auto wit = r.windows.find(g.window);
+        if (wit != r.windows.end() && r.backend) r.backend->confine_pointer(*wit->second, 0, 0, 0, 0);
+    }
+    r.translator.forget_gadget(gadget);
+    r.gadgets.erase(it);
+    r.gadget_order.erase(gadget);
+    if (!repaint) return;
+    auto wit = r.windows.find(g.window);
+    if (wit == r.windows.end()) return;
+    fill_frame(*wit->second, g.x, g.y, g.width, g.height, kWindowBackground);
+    present(*wit->second, g.x, g.y, g.width, g.height);
+}
+
+GadgetRecord* add_gadget(Number gadget, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
+    auto& r = rt();
+    if (gadget < 0 || r.windows.find(r.current_window) == r.windows.end()) return nullptr;
+    remove_gadget(gadget, true);
+    GadgetRecord g;
+    g.number = gadget;
+    g.window = r.current_window;
+    g.x = clamp_coordinate(x);
+    g.y = clamp_coordinate(y);
+    g.width = std::clamp<std::int64_t>(width, 0, kMaxCoordinate);
+    g.height = std::clamp<std::int64_t>(height, 0, kMaxCoordinate);
+    r.gadget_order[gadget] = r.next_order++;
+    return &(r.gadgets[gadget] = g);
+}
+
+}  // namespace
+
+std::int64_t GadgetRecord::inner_width() const {
+    return std::max<std::int64_t>(0, width - ((flags & kCanvasBorder) ? 4 : 0));
+}
+std::int64_t GadgetRecord::inner_height() const {
+    return std::max<std::int64_t>(0, height - ((flags & kCanvasBorder) ? 4 : 0));
+}
+
+WindowRecord* find_window(Number window) {
+    auto& r = rt();
+    auto it = r.windows.find(window);
+    return it == r.windows.end() ? nullptr : it->second.get();
+}
+
+GadgetRecord* find_gadget(Number gadget) {
+    auto& r = rt();
+    auto it = r.gadgets.find(gadget);
+    return it == r.gadgets.end() ? nullptr : &it->second;
+}
+
+std::vector<WindowRecord*> all_windows() {
+    std::vector<WindowRecord*> out;
+    for (auto& [n, w] : rt().windows) out.push_back(w.get());
+    return out;
+}
+
+std::int64_t cursor_for(Number window, std::int32_t x, std::int32_t y) {
+    auto& r = rt();
+    const std::int64_t g = r.scene.canvas_at(window, x, y);
+    return g >= 0 ? r.gadgets.at(g).cursor : 0;
+}
+
+Target canvas_target(Number gadget) {
+    Target t;
+    auto* g = find_gadget(gadget);
+    if (!g) return t;
+    auto* w = find_window(g->window);
+    if (!w) return t;
+    t.pixels = w->frame.pixels.get();
+    t.pitch = w->frame.pitch();
+    t.bpp = 3;
+    t.origin_x = g->inner_x();
+    t.origin_y = g->inner_y();
+    t.clip_x0 = std::clamp<std::int64_t>(g->inner_x(), 0, w->width);
+    t.clip_y0 = std::clamp<std::int64_t>(g->inner_y(), 0, w->height);
+    t.clip_x1 = std::clamp<std::int64_t>(g->inner_x() + g->inner_width(), 0, w->width);
+    t.clip_y1 = std::clamp<std::int64_t>(g->inner_y() + g->inner_height(), 0, w->height);
+    return t;
+}
+
+void present_canvas(Number gadget) {
+    auto* g = find_gadget(gadget);
+    if (!g) return;
+    auto* w = find_window(g->window);
+    if (w) present(*w, g->inner_x(), g->inner_y(), g->inner_width(), g->inner_height());
+}
+
+void feed_input(const RawInput& input) {
+    auto& r = rt();
+    if (input.kind == RawInput::Move || input.kind == RawInput::ButtonDown || input.kind == RawInput::ButtonUp ||
+        input.kind == RawInput::Wheel) {
+        if (auto* w = find_window(input.window)) {
+            const Point origin = r.backend ? r.backend->window_origin(*w) : Point{};
+            r.pointer = Point{static_cast<std::int32_t>(origin.x + static_cast<std::int64_t>(input.x)),
+                              static_cast<std::int32_t>(origin.y + static_cast<std::int64_t>(input.y))};
+        }
+    }
+    const Number captured_before = r.translator.captured();
+    r.scratch.clear();
+    r.translator.feed(input, r.scene, r.scratch);
+    for (const Event& e : r.scratch) r.queue.push_back(e);
+    const Number captured_after = r.translator.captured();
+    if (captured_before != captured_after && r.backend) {
+        if (auto* g = find_gadget(captured_before >= 0 ? captured_before : captured_after)) {
+            if (auto* w = find_window(g->window)) {
+                if (captured_after >= 0)
+                    r.backend->confine_pointer(*w, g->inner_x(), g->inner_y(), g->inner_width(), g->inner_height());
+                else
+                    r.backend->confine_pointer(*w, 0, 0, 0, 0);
+            }
+        }
+    }
+    update_cursor();
+}
+
+}  // namespace detail
+
+using detail::rt;
+
+bool init(std::string_view backend, std::string* reason) {
+    auto& r = rt();
+    if (r.backend) return true;
+    std::string why;
+    if (backend.empty() || backend == "sdl")
+        r.backend = detail::make_sdl_backend(why);
+    else if (backend == "headless")
+        r.backend = detail::make_headless_backend();
+    else
+        why = "unknown backend \"" + std::string(backend) + "\" (use \"sdl\" or \"headless\")";
+    if (!r.backend && reason) *reason = why.empty() ? "the backend could not start" : why;
+    return r.backend != nullptr;
+}
+
+void shutdown() {
+    auto& r = rt();
+    std::vector<Number> numbers;
+    for (auto& [n, w] : r.windows) numbers.push_back(n);
+    for (Number n : numbers) close_window(n);
+    r.gadgets.clear();
+    r.gadget_order.clear();
+    r.queue.clear();
+    r.translator = PointerTranslator{};
+    r.current = Event{};
+    r.current_gadget = 0;
+    r.current_window = -1;
+    r.cursor_window = -1;
+    r.cursor_shape = -1;
+    stop_drawing();
+    detail::free_all_images();
+    detail::shutdown_fonts();
+    r.backend.reset();
+}
+
+bool running() { return rt().backend != nullptr; }
+std::string backend_name() { return rt().backend ? rt().backend->name() : std::string(); }
+
+bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                 std::string_view title, std::int64_t flags, std::string* reason) {
+    auto& r = rt();
+    auto fail = [&](const std::string& why) {
+        if (reason) *reason = why;
+        return false;
+    };
+    if (!r.backend) return fail("the runtime is not started");
+    if (window < 0) return fail("a window number cannot be negative");
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
+        return fail("a window's width and height must lie between 1 and 32000 pixels");
+    close_window(window);
+    auto rec = std::make_unique<detail::WindowRecord>();
+    rec->number = window;
+    rec->title = std::string(title);
+    rec->width = width;
+    rec->height = height;
+    rec->flags = flags;
+    auto frame = detail::allocate_image(width, height, 24);
+    if (!frame) return fail("out of memory for the window's frame");
+    rec->frame = std::move(*frame);
+    detail::fill_frame(*rec, 0, 0, width, height, detail::kWindowBackground);
+    std::string why;
+    if (!r.backend->open_window(*rec, detail::clamp_coordinate(x), detail::clamp_coordinate(y), why))
+        return fail(why.empty() ? "the window system refused the window" : why);
+    r.windows[window] = std::move(rec);
+    r.current_window = window;
+    return true;
+}
+
+void close_window(Number window) {
+    auto& r = rt();
+    auto it = r.windows.find(window);
+    if (it == r.windows.end()) return;
+    std::vector<Number> gadgets;
+    for (auto& [n, g] : r.gadgets)
+        if (g.window == window) gadgets.push_back(n);
+    for (Number g : gadgets) detail::remove_gadget(g, false);
+    r.translator.forget_window(window);
+    if (r.backend) r.backend->close_window(*it->second);
+    r.windows.erase(it);
+    if (r.current_window == window) r.current_window = -1;
+    if (r.cursor_window == window) {
+        r.cursor_window = -1;
+        r.cursor_shape = -1;
+    }
+}
+
+bool is_window(Number window) { return detail::find_window(window) != nullptr; }
+Number current_window() { return rt().current_window; }
+
+Number grab_window(Number window) {
+    auto* w = detail::find_window(window);
+    if (!w) return 0;
+    const Number image = create_image(w->width, w->height, 24);
+    if (auto* copy = detail::find_image(image))
+        std::memcpy(copy->pixels.get(), w->frame.pixels.get(), static_cast<std::size_t>(w->frame.pitch() * w->height));
+    return image;
+}
+
+bool canvas_gadget(Number gadget, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                   std::int64_t flags) {
+    if (drawing()) return false;
+    auto* g = detail::add_gadget(gadget, x, y, width, height);
+    if (!g) return false;
+    g->kind = detail::GadgetRecord::Canvas;
+    g->flags = std::max<std::int64_t>(flags, 0) & (kCanvasBorder | kCanvasClipMouse | kCanvasKeyboard);
+    g->clip_mouse = (g->flags & kCanvasClipMouse) != 0;
+    auto& w = *detail::find_window(g->window);
+    if (g->flags & kCanvasBorder) {
+        // A sunken frame: dark on the top and left, light on the bottom and right.
+        detail::fill_frame(w, g->x, g->y, g->width, g->height, 0xFFFFFF);
+        detail::fill_frame(w, g->x, g->y, g->width - 1, g->height - 1, 160 | (160 << 8) | (160 << 16));
+        detail::fill_frame(w, g->x + 1, g->y + 1, g->width - 2, g->height - 2, 0xE3E3E3);
+        detail::fill_frame(w, g->x + 1, g->y + 1, g->width - 3, g->height - 3, 0x696969);
+    }
+    detail::fill_frame(w, g->inner_x(), g->inner_y(), g->inner_width(), g->inner_height(), detail::kWhite);
+    detail::present(w, g->x, g->y, g->width, g->height);
+    return true;
+}
+
+bool image_gadget(Number gadget, std::int64_t x, std::int64_t y, Number image) {
+    if (drawing()) return false;
+    auto* g = detail::add_gadget(gadget, x, y, image_width(image), image_height(image));
+    if (!g) return false;
+    g->kind = detail::GadgetRecord::ImageView;
+    auto& w = *detail::find_window(g->window);
+    detail::Target t = w.frame.target();
+    (void)t;
+    // Draw the picture into the frame through a temporary canvas-like output.
+    g->kind = detail::GadgetRecord::Canvas;
+    if (start_drawing_canvas(gadget)) {
+        drawing_mode(kModeAlphaBlend);
+        draw_image(image, 0, 0);
+        stop_drawing();
+    }
+    g = detail::find_gadget(gadget);
+    if (g) g->kind = detail::GadgetRecord::ImageView;
+    return true;
+}
+
+bool is_gadget(Number gadget) { return detail::find_gadget(gadget) != nullptr; }
+void free_gadget(Number gadget) { detail::remove_gadget(gadget, true); }
+
+void set_gadget_attribute(Number gadget, int attribute, std::int64_t value) {
+    auto& r = rt();
+    auto* g = detail::find_gadget(gadget);
+    if (!g) return;
+    if (attribute == kAttributeCursor) {
+        if (value < kCursorDefault || value > kCursorInvisible) return;
+        g->cursor = value;
+        r.cursor_shape = -1;  // show it at once when the pointer is over the gadget
+        detail::update_cursor();
+    } else if (attribute == kAttributeClipMouse) {
+        g->clip_mouse = value != 0;
+        if (!g->clip_mouse && r.translator.captured() == gadget) {
+            r.translator.release_capture(gadget);
+            if (auto* w = detail::find_window(g->window); w && r.backend) r.backend->confine_pointer(*w, 0, 0, 0, 0);
+        }
+    }
+}
+
+std::int64_t gadget_attribute(Number gadget, int attribute) {
+    auto* g = detail::find_gadget(gadget);
+    if (!g) return 0;
+    if (attribute == kAttributeCursor) return g->cursor;
+    if (attribute == kAttributeClipMouse) return g->clip_mouse ? 1 : 0;
+    return 0;
+}
+
+bool gadget_screen_rect(Number gadget, Rect& rect) {
+    auto* g = detail::find_gadget(gadget);
+    if (!g) return false;
+    auto* w = detail::find_window(g->window);
+    if (!w || !rt().backend) return false;
+    const Point origin = rt().backend->window_origin(*w);
+    auto clamp32 = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    rect.left = clamp32(origin.x + g->x);
+    rect.top = clamp32(origin.y + g->y);
+    rect.right = clamp32(origin.x + g->x + g->width);
+    rect.bottom = clamp32(origin.y + g->y + g->height);
+    return true;
+}
+
+Point pointer_position() { return rt().pointer; }
+
+std::int64_t wait_event(std::int64_t timeout_ms) {
+    auto& r = rt();
+    if (!r.backend) return 0;
+    const bool can_block = r.backend->name() != "headless";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<std::int64_t>(timeout_ms, 0));
+    while (r.queue.empty()) {
+        if (!can_block) break;
+        std::int64_t wait = -1;
+        if (timeout_ms >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            wait = std::max<std::int64_t>(left, 0);
+        }
+        r.backend->pump(wait);
+        if (timeout_ms >= 0 && std::chrono::steady_clock::now() >= deadline) break;
+    }
+    if (r.queue.empty()) {
+        r.current = Event{};
+        return 0;
+    }
+    r.current = r.queue.front();
+    r.queue.pop_front();
+    if (r.current.code == kEventGadget)
+        r.current_gadget = r.current.gadget;
+    else if (r.current.code != kEventLeftButtonUp && r.current.code != kEventNonClientMove)
+        r.current_gadget = 0;
+    return r.current.code;
+}
+
+Number event_gadget() { return rt().current_gadget; }
+std::int64_t event_type() { return rt().current.code == kEventGadget ? rt().current.type : 0; }
+Number event_window() { return rt().current.window; }
+
+void debug(std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(stderr);
+}
+
+// ---------------------------------------------------------------- headless input
+namespace headless {
+namespace {
+struct Pointer {
+    std::int64_t window = 0;
+    std::int32_t x = 0, y = 0;
+};
+Pointer& last() {
+    static Pointer p;
+    return p;
+}
+}  // namespace
+
+void move(std::int64_t window, std::int32_t x, std::int32_t y) {
+    last() = Pointer{window, x, y};
+    detail::feed_input(RawInput{RawInput::Move, window, x, y, 1});
+}
+void press(int button) { detail::feed_input(RawInput{RawInput::ButtonDown, last().window, last().x, last().y, button}); }
+void release(int button) { detail::feed_input(RawInput{RawInput::ButtonUp, last().window, last().x, last().y, button}); }
+void wheel() { detail::feed_input(RawInput{RawInput::Wheel, last().window, last().x, last().y, 1}); }
+void leave(std::int64_t window) { detail::feed_input(RawInput{RawInput::LeaveWindow, window, 0, 0, 1}); }
+void close(std::int64_t window) { detail::feed_input(RawInput{RawInput::CloseRequest, window, 0, 0, 1}); }
+}  // namespace headless
+
+}  // namespace platform

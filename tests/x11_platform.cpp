@@ -1,0 +1,313 @@
+// The SDL backend in a real X server (Xvfb): a window and a canvas on
+// screen, pointer input driven by xdotool, a close request from a "window
+// manager", an idle wait that takes no CPU, and a clear failure without a
+// display.
+#include <gtest/gtest.h>
+
+#include "platform/runtime.h"
+#include "xvfb.h"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace platform;
+
+constexpr std::int64_t kRed = 0x0000FF;  // red + green*256 + blue*65536
+const xtest::Rgb kRedRgb{255, 0, 0};
+const xtest::Rgb kBackgroundRgb{240, 240, 240};
+
+// Sets or removes an environment variable for a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+struct Seen {
+    std::int64_t code = 0, type = 0;
+    Number gadget = 0, window = -1;
+};
+
+std::string describe(const std::vector<Seen>& events) {
+    std::string text;
+    for (const Seen& e : events) {
+        text += "\n  code " + std::to_string(e.code) + " type " + std::to_string(e.type) +
+                " gadget " + std::to_string(e.gadget) + " window " + std::to_string(e.window);
+    }
+    return text.empty() ? " (none)" : text;
+}
+
+// Takes events until `stop` says so or timeout_ms passes; appends them to
+// `log`. Returns whether `stop` was satisfied.
+template <class Stop>
+bool collect(std::vector<Seen>& log, Stop stop, int timeout_ms) {
+    const auto start = xtest::Clock::now();
+    for (;;) {
+        const std::int64_t left = timeout_ms - xtest::ms_since(start);
+        if (left <= 0) return false;
+        const std::int64_t code = wait_event(left);
+        if (code == 0) continue;  // time check above
+        log.push_back(Seen{code, event_type(), event_gadget(), event_window()});
+        if (stop(log.back())) return true;
+    }
+}
+
+bool is_gadget_event(const Seen& e, std::int64_t type, Number gadget) {
+    return e.code == kEventGadget && e.type == type && e.gadget == gadget;
+}
+
+// Whether `wanted` (types for one gadget) appear in this order in `log`,
+// other events in between allowed.
+bool has_in_order(const std::vector<Seen>& log, const std::vector<std::int64_t>& wanted,
+                  Number gadget) {
+    std::size_t next = 0;
+    for (const Seen& e : log)
+        if (next < wanted.size() && is_gadget_event(e, wanted[next], gadget)) ++next;
+    return next == wanted.size();
+}
+
+class X11Platform : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = std::make_unique<xtest::Xvfb>();
+        if (!server_->start(&start_error_)) server_.reset();
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(server_ && server_->running())
+            << "cannot start the X server for the X11 tests: " << start_error_;
+        for (const char* program : {"xdotool", "xwd"})
+            ASSERT_TRUE(xtest::have_program(program))
+                << program << " is not installed (Debian packages xdotool, x11-apps)";
+        display_.emplace("DISPLAY", server_->display().c_str());
+        wayland_.emplace("WAYLAND_DISPLAY", nullptr);
+        driver_.emplace("SDL_VIDEODRIVER", nullptr);
+        std::string reason;
+        ASSERT_TRUE(init("sdl", &reason)) << "init(\"sdl\") on " << server_->display() << ": "
+                                          << reason;
+        ASSERT_EQ(backend_name(), "sdl");
+        // Park the pointer in a corner, away from the windows of the tests.
+        ASSERT_TRUE(xtest::move_pointer(0, 1000, 740));
+    }
+
+    void TearDown() override {
+        shutdown();
+        driver_.reset();
+        wayland_.reset();
+        display_.reset();
+    }
+
+    // Opens window `number` at (x, y) and returns its X id (0 on failure).
+    unsigned long open(Number number, const std::string& title, int x, int y, int width,
+                       int height) {
+        std::string reason;
+        EXPECT_TRUE(open_window(number, x, y, width, height, title,
+                                kWindowSystemMenu | kWindowTitleBar | kWindowMinimize, &reason))
+            << reason;
+        const unsigned long id = xtest::find_window(title, 5000);
+        EXPECT_NE(id, 0u) << "xdotool does not find the window \"" << title << "\"";
+        return id;
+    }
+
+    static std::unique_ptr<xtest::Xvfb> server_;
+    static std::string start_error_;
+    std::optional<ScopedEnv> display_, wayland_, driver_;
+};
+
+std::unique_ptr<xtest::Xvfb> X11Platform::server_;
+std::string X11Platform::start_error_;
+
+TEST_F(X11Platform, CanvasIsOnScreenAndGetsClicksAndCloseRequests) {
+    xtest::Watchdog watchdog(120, "X11Platform.CanvasIsOnScreenAndGetsClicksAndCloseRequests");
+    const std::string title = "bouton x11 platform";
+    const unsigned long id = open(0, title, 100, 100, 200, 100);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(canvas_gadget(1, 10, 10, 50, 30, 0));
+    ASSERT_TRUE(start_drawing_canvas(1));
+    box(0, 0, 50, 30, kRed);
+    stop_drawing();
+
+    // The window's own pixels: the canvas red, exactly where it is, and the
+    // window's background around it.
+    struct Probe {
+        int x, y;
+        xtest::Rgb want;
+    };
+    const std::vector<Probe> probes = {
+        {20, 20, kRedRgb},        {10, 10, kRedRgb},         {59, 39, kRedRgb},
+        {9, 9, kBackgroundRgb},   {60, 40, kBackgroundRgb},  {100, 50, kBackgroundRgb},
+        {199, 99, kBackgroundRgb},
+    };
+    std::string why, mismatch;
+    const bool drawn = xtest::poll_until(
+        [&] {
+            auto shot = xtest::screenshot(id, &why);
+            if (!shot) return false;
+            if (shot->width() != 200 || shot->height() != 100) {
+                mismatch = "window is " + std::to_string(shot->width()) + "x" +
+                           std::to_string(shot->height());
+                return false;
+            }
+            mismatch.clear();
+            for (const Probe& p : probes) {
+                const xtest::Rgb got = shot->pixel(p.x, p.y);
+                if (!(got == p.want))
+                    mismatch += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ") is " +
+                                xtest::to_string(got) + " not " + xtest::to_string(p.want) + ";";
+            }
+            return mismatch.empty();
+        },
+        5000, 50);
+    EXPECT_TRUE(drawn) << "window screenshot: " << why << mismatch;
+
+    // The same through the screen: the canvas is where gadget_screen_rect
+    // says (which checks window_origin).
+    Rect rect;
+    ASSERT_TRUE(gadget_screen_rect(1, rect));
+    EXPECT_EQ(rect.right - rect.left, 50);
+    EXPECT_EQ(rect.bottom - rect.top, 30);
+    auto root = xtest::screenshot(0, &why);
+    ASSERT_TRUE(root) << why;
+    EXPECT_EQ(root->pixel(rect.left, rect.top), kRedRgb);
+    EXPECT_EQ(root->pixel(rect.right - 1, rect.bottom - 1), kRedRgb);
+    EXPECT_EQ(root->pixel(rect.left - 1, rect.top - 1), kBackgroundRgb);
+    EXPECT_EQ(root->pixel(rect.right, rect.bottom), kBackgroundRgb);
+
+    // A click on the canvas: enter, left down, left up.
+    std::vector<Seen> log;
+    ASSERT_TRUE(xtest::move_pointer(id, 30, 25));
+    EXPECT_TRUE(collect(log, [](const Seen& e) { return is_gadget_event(e, kTypeMouseEnter, 1); },
+                        5000))
+        << "no enter event; events:" << describe(log);
+    ASSERT_TRUE(xtest::click(1));
+    EXPECT_TRUE(collect(log, [](const Seen& e) { return is_gadget_event(e, kTypeLeftButtonUp, 1); },
+                        5000))
+        << "no left-up event; events:" << describe(log);
+    EXPECT_TRUE(has_in_order(log, {kTypeMouseEnter, kTypeLeftButtonDown, kTypeLeftButtonUp}, 1))
+        << "events:" << describe(log);
+    for (const Seen& e : log) {
+        EXPECT_EQ(e.window, 0) << describe(log);
+        if (e.code == kEventGadget) {
+            EXPECT_EQ(e.gadget, 1) << describe(log);
+        }
+    }
+    const Point pointer = pointer_position();
+    EXPECT_EQ(pointer.x, rect.left + 20);
+    EXPECT_EQ(pointer.y, rect.top + 15);
+
+    // The close box, as a window manager reports it.
+    log.clear();
+    ASSERT_TRUE(xtest::send_close_request(id));
+    EXPECT_TRUE(collect(log, [](const Seen& e) { return e.code == kEventCloseWindow; }, 5000))
+        << "no close event; events:" << describe(log);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().window, 0);
+    EXPECT_TRUE(is_window(0)) << "a close request only reports; the program closes";
+    close_window(0);
+    EXPECT_FALSE(is_window(0));
+    EXPECT_EQ(wait_event(100), 0);
+}
+
+TEST_F(X11Platform, DragOutOfTheWindowReportsTheReleaseWhereItHappens) {
+    xtest::Watchdog watchdog(120, "X11Platform.DragOutOfTheWindowReportsTheReleaseWhereItHappens");
+    const unsigned long id = open(3, "bouton x11 drag", 50, 60, 200, 100);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(canvas_gadget(4, 10, 10, 50, 30, 0));
+    std::vector<Seen> log;
+    ASSERT_TRUE(xtest::move_pointer(id, 20, 20));
+    ASSERT_TRUE(xtest::press(1));
+    EXPECT_TRUE(collect(log, [](const Seen& e) { return is_gadget_event(e, kTypeLeftButtonDown, 4); },
+                        5000))
+        << "events:" << describe(log);
+    // Far outside the window, then release: SDL's auto-capture reports both.
+    ASSERT_TRUE(xtest::move_pointer(0, 700, 500));
+    ASSERT_TRUE(xtest::release(1));
+    EXPECT_TRUE(collect(log, [](const Seen& e) { return e.code == kEventLeftButtonUp; }, 5000))
+        << "no release over no canvas (514); events:" << describe(log);
+    const Point pointer = pointer_position();
+    EXPECT_EQ(pointer.x, 700);
+    EXPECT_EQ(pointer.y, 500);
+}
+
+TEST_F(X11Platform, IdleWaitTakesNoCpu) {
+    xtest::Watchdog watchdog(120, "X11Platform.IdleWaitTakesNoCpu");
+    const unsigned long id = open(5, "bouton x11 idle", 100, 100, 200, 100);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(canvas_gadget(6, 10, 10, 50, 30, 0));
+    while (wait_event(200) != 0) {
+    }
+    // While the main thread waits without limit, another thread measures the
+    // process's CPU time, then wakes it by moving the pointer onto the canvas
+    // (and, should that fail, by a close request).
+    std::atomic<long> used{-1};
+    std::atomic<bool> woke{false};
+    std::thread helper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const long before = xtest::process_cpu_ticks(getpid());
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const long after = xtest::process_cpu_ticks(getpid());
+        used = (before < 0 || after < 0) ? -1 : after - before;
+        xtest::move_pointer(id, 30, 25);
+        if (!xtest::poll_until([&] { return woke.load(); }, 5000)) xtest::send_close_request(id);
+    });
+    const std::int64_t code = wait_event(-1);
+    const std::int64_t type = event_type();
+    woke = true;
+    helper.join();
+    std::printf("CPU ticks during 3 s of waiting: %ld\n", used.load());
+    EXPECT_EQ(code, kEventGadget);
+    EXPECT_EQ(type, kTypeMouseEnter);
+    // Ticks are sampled (usually 1/100 s): a sleeping process gets none; one
+    // that polls every few milliseconds gets several over 3 seconds.
+    EXPECT_GE(used.load(), 0) << "cannot read /proc/self/stat";
+    EXPECT_LE(used.load(), 1) << "the idle wait used CPU";
+}
+
+TEST(X11PlatformNoDisplay, InitFailsWithAReasonNamingTheDisplay) {
+    if (running()) shutdown();
+    ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    {
+        ScopedEnv display("DISPLAY", nullptr);
+        std::string reason;
+        EXPECT_FALSE(init("sdl", &reason));
+        EXPECT_FALSE(running());
+        EXPECT_NE(reason.find("DISPLAY"), std::string::npos) << reason;
+    }
+    {
+        const std::string nowhere = xtest::unused_display();
+        ScopedEnv display("DISPLAY", nowhere.c_str());
+        std::string reason;
+        const auto start = xtest::Clock::now();
+        EXPECT_FALSE(init("sdl", &reason));
+        EXPECT_FALSE(running());
+        EXPECT_NE(reason.find(nowhere), std::string::npos) << reason;
+        EXPECT_LT(xtest::ms_since(start), 10000) << "giving up took too long";
+    }
+}
+
+}  // namespace
