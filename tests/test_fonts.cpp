@@ -456,7 +456,9 @@ TEST_F(Fonts, ClippingAndHugeCoordinates) {
             const bool in = x >= 10 && x < 50 && y >= 10 && y < 30;
             const std::uint8_t* p = &buffer.bytes[static_cast<std::size_t>((y * 60 + x) * 4)];
             const bool untouched = p[0] == 7 && p[1] == 7 && p[2] == 7 && p[3] == 7;
-            if (!in) ASSERT_TRUE(untouched) << x << "," << y;
+            if (!in) {
+                ASSERT_TRUE(untouched) << x << "," << y;
+            }
             inside += !untouched;
         }
     EXPECT_GT(inside, 100);
@@ -568,7 +570,9 @@ TEST(FontsNoFonts, NoFontsAnywhere) {
     const std::string warning = "no font could be found";
     const auto first = err.find(warning);
     EXPECT_NE(first, std::string::npos) << err;
-    if (first != std::string::npos) EXPECT_EQ(err.find(warning, first + 1), std::string::npos) << err;
+    if (first != std::string::npos) {
+        EXPECT_EQ(err.find(warning, first + 1), std::string::npos) << err;
+    }
     std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
 

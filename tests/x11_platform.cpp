@@ -287,6 +287,41 @@ TEST_F(X11Platform, IdleWaitTakesNoCpu) {
     EXPECT_LE(used.load(), 1) << "the idle wait used CPU";
 }
 
+TEST_F(X11Platform, WindowsOpenAndCloseManyTimes) {
+    xtest::Watchdog watchdog(120, "X11Platform.WindowsOpenAndCloseManyTimes");
+    // Closing while SDL may still wake its event wait used to end the
+    // process now and then (BadWindow on X_SendEvent); also re-opening a
+    // number in use replaces the window.
+    for (int round = 0; round < 20; ++round) {
+        std::string reason;
+        ASSERT_TRUE(open_window(7, 10 + round, 10, 120, 80, "bouton x11 churn", 0, &reason))
+            << reason;
+        ASSERT_TRUE(open_window(8, 200, 10 + round, 120, 80, "bouton x11 churn 2",
+                                kWindowCentered, &reason))
+            << reason;
+        ASSERT_TRUE(open_window(8, 200, 10, 100, 60, "bouton x11 churn 3", 0, &reason)) << reason;
+        ASSERT_TRUE(canvas_gadget(9, 5, 5, 20, 20, 0));
+        wait_event(round % 3 == 0 ? 0 : 5);
+        close_window(7);
+        wait_event(0);
+        close_window(8);
+        wait_event(round % 2 == 0 ? 0 : 5);
+    }
+    EXPECT_FALSE(is_window(7));
+    EXPECT_FALSE(is_window(8));
+    // Still working: a new window shows its background.
+    const unsigned long id = open(9, "bouton x11 after churn", 300, 300, 100, 50);
+    ASSERT_NE(id, 0u);
+    std::string why;
+    EXPECT_TRUE(xtest::poll_until(
+        [&] {
+            auto shot = xtest::screenshot(id, &why);
+            return shot && shot->pixel(50, 25) == kBackgroundRgb;
+        },
+        5000, 50))
+        << why;
+}
+
 TEST(X11PlatformNoDisplay, InitFailsWithAReasonNamingTheDisplay) {
     if (running()) shutdown();
     ScopedEnv driver("SDL_VIDEODRIVER", nullptr);

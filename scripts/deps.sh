@@ -1,0 +1,42 @@
+# Installs the Debian packages named in "$@" that are missing. Sourced by the
+# other scripts; needs root or sudo when something is missing.
+install_missing() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        echo "==> all required packages are installed"
+        return 0
+    fi
+    echo "==> installing missing packages: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo="sudo"
+        else
+            echo "error: these packages are missing and I am neither root nor able to use sudo: ${missing[*]}" >&2
+            echo "       install them with: apt-get install ${missing[*]}" >&2
+            return 1
+        fi
+    fi
+    if ! command -v apt-get >/dev/null 2>&1; then
+        echo "error: apt-get not found; install these packages by hand: ${missing[*]}" >&2
+        return 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq || { echo "error: apt-get update failed" >&2; return 1; }
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+        { echo "error: apt-get could not install: ${missing[*]}" >&2; return 1; }
+}
+
+# Packages to build the library and the demonstration.
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
+    libpng-dev zlib1g-dev libx11-dev fonts-dejavu-core fonts-crosextra-caladea)
+# Packages the demonstration's tour needs on a machine without a display.
+TOUR_PACKAGES=(xvfb xdotool x11-apps)
+# Packages for the tests, benchmarks and fuzzers.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb xdotool x11-apps)
