@@ -61,6 +61,62 @@ void CreerBoutonsDemonstration() {
     ImageBoutonGadget(MonBouton4, "appuyé", Image3, 5, 5);
 }
 
+std::int64_t TraiterEvenement(std::int64_t Event, std::int64_t EventGadget, std::int64_t EventType) {
+    std::int64_t Clic = 0;
+    switch (Event) {
+    case platform::kEventGadget:
+        switch (EventGadget) {
+        case MonBouton:
+            if (EventBouton(EventGadget, EventType) == 1) {
+                platform::debug("Bouton jaune appuyer !");
+                Clic = MonBouton;
+            }
+            break;
+        case MonBouton2:
+            if (EventBouton(EventGadget, EventType) == 1) {
+                platform::debug("Bouton rouge appuyer !");
+                Clic = MonBouton2;
+            }
+            break;
+        case MonBouton3:
+            if (EventBouton(EventGadget, EventType) == 1) {
+                platform::debug("Bouton vert appuyer !");
+                Clic = MonBouton3;
+            }
+            break;
+        case MonBouton4:
+            if (EventBouton(EventGadget, EventType) == 1) {
+                platform::debug("Bouton bleu appuyer !");
+                Clic = MonBouton4;
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    case platform::kEventLeftButtonUp:
+    case platform::kEventNonClientMove:
+        // A release away from the button, or the pointer crossing a
+        // window's frame, cancels every pending press.
+        if (IsMouseOverGadget(EventGadget) == 0 && EventGadget < NombreBouton) {
+            if (Caracteristiques* b = FicheBouton(EventGadget)) {
+                b->EtasBouton = b->ImageNormale;
+                b->EtasBoutonGaucheSouris = 0;
+            }
+            for (const std::int32_t N : EnumerationBouton) {
+                if (Caracteristiques* b = FicheBouton(N)) {
+                    b->EtasBouton = b->ImageNormale;
+                    b->EtasBoutonGaucheSouris = 0;
+                }
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return Clic;
+}
+
 std::int64_t Ma_Fenetre() {
     std::string raison;
     if (!platform::open_window(Fenetre, 327, 177, 500, 300, "Fenêtre windows", kOptionsFenetre, &raison)) {
@@ -73,47 +129,7 @@ std::int64_t Ma_Fenetre() {
     std::int64_t Event = 0;
     do {
         Event = platform::wait_event();
-        const std::int64_t EventGadget = platform::event_gadget();
-        const std::int64_t EventType = platform::event_type();
-        switch (Event) {
-        case platform::kEventGadget:
-            switch (EventGadget) {
-            case MonBouton:
-                if (EventBouton(EventGadget, EventType) == 1) platform::debug("Bouton jaune appuyer !");
-                break;
-            case MonBouton2:
-                if (EventBouton(EventGadget, EventType) == 1) platform::debug("Bouton rouge appuyer !");
-                break;
-            case MonBouton3:
-                if (EventBouton(EventGadget, EventType) == 1) platform::debug("Bouton vert appuyer !");
-                break;
-            case MonBouton4:
-                if (EventBouton(EventGadget, EventType) == 1) platform::debug("Bouton bleu appuyer !");
-                break;
-            default:
-                break;
-            }
-            break;
-        case platform::kEventLeftButtonUp:
-        case platform::kEventNonClientMove:
-            // A release away from the button, or the pointer crossing a
-            // window's frame, cancels every pending press.
-            if (IsMouseOverGadget(EventGadget) == 0 && EventGadget < NombreBouton) {
-                if (Caracteristiques* b = FicheBouton(EventGadget)) {
-                    b->EtasBouton = b->ImageNormale;
-                    b->EtasBoutonGaucheSouris = 0;
-                }
-                for (const std::int32_t N : EnumerationBouton) {
-                    if (Caracteristiques* b = FicheBouton(N)) {
-                        b->EtasBouton = b->ImageNormale;
-                        b->EtasBoutonGaucheSouris = 0;
-                    }
-                }
-            }
-            break;
-        default:
-            break;
-        }
+        TraiterEvenement(Event, platform::event_gadget(), platform::event_type());
     } while (Event != platform::kEventCloseWindow);
     return 0;
 }

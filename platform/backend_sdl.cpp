@@ -135,8 +135,14 @@ class SdlBackend final : public Backend {
 public:
     ~SdlBackend() override {
         if (!started_) return;  // start() failed and cleaned up after itself
-        for (WindowRecord* record : all_windows())
-            if (record && record->native) close_window(*record);
+        // Windows still open (the core normally closes them first). Only our
+        // own list is used: at exit without shutdown() the core's records
+        // may already be destroyed.
+        for (auto& [id, entry] : ids_) {
+            if (entry.native->window) SDL_DestroyWindow(entry.native->window);
+            delete entry.native;
+        }
+        ids_.clear();
         for (SDL_Cursor*& cursor : cursors_) {
             if (cursor) SDL_FreeCursor(cursor);
             cursor = nullptr;
@@ -179,7 +185,6 @@ public:
                 SDL_Quit();
                 continue;
             }
-            driver_ = driver ? driver : "";
             // No text input (the runtime has no keyboard events); this also
             // keeps input methods from being set up on every window.
             SDL_StopTextInput();
@@ -218,7 +223,7 @@ public:
         native->window = window;
         native->id = SDL_GetWindowID(window);
         record.native = native;
-        ids_[native->id] = record.number;
+        ids_[native->id] = Entry{record.number, native};
         // Without a window manager the window would show X's root cursor
         // (a cross): set the arrow explicitly. SDL_SetCursor defines the
         // cursor on every SDL window, the new one included.
@@ -390,8 +395,8 @@ private:
     WindowRecord* record_for(Uint32 id) {
         auto it = ids_.find(id);
         if (it == ids_.end()) return nullptr;
-        WindowRecord* record = find_window(it->second);
-        if (!record || !record->native || native_of(*record)->id != id) return nullptr;
+        WindowRecord* record = find_window(it->second.number);
+        if (!record || record->native != it->second.native) return nullptr;
         return record;
     }
 
@@ -484,11 +489,14 @@ private:
         }
     }
 
-    std::unordered_map<Uint32, Number> ids_;
+    struct Entry {
+        Number number = -1;            // our window number
+        NativeWindow* native = nullptr;  // owned; also in WindowRecord::native
+    };
+    std::unordered_map<Uint32, Entry> ids_;  // SDL window id -> our window
     std::array<SDL_Cursor*, 11> cursors_{};
     std::int64_t applied_shape_ = -1;  // shape last given to SDL, -1 none
     bool started_ = false;
-    std::string driver_;
     bool fed_ = false;
 };
 

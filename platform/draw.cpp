@@ -73,6 +73,32 @@ inline void put(std::uint8_t* p, int bpp, std::uint32_t colour) {
     if (bpp == 4) p[3] = 255;
 }
 
+// num * mul / den rounded half up, for 0 <= num, mul <= den < 2^65. The
+// product may not fit in 128 bits (a line across the whole 64-bit range), so
+// large operands go through a shift-and-add division that keeps q and r with
+// q * den + r == (bits of num seen so far) * mul and r < den.
+i128 scaled_round(i128 num, i128 mul, i128 den) {
+    constexpr i128 small = i128{1} << 62;
+    if (num < small && mul < small) return (num * mul * 2 + den) / (den * 2);
+    i128 q = 0, r = 0;
+    for (int bit = 64; bit >= 0; --bit) {
+        q *= 2;
+        r *= 2;
+        if (r >= den) {
+            r -= den;
+            ++q;
+        }
+        if ((num >> bit) & 1) {
+            r += mul;
+            if (r >= den) {
+                r -= den;
+                ++q;
+            }
+        }
+    }
+    return q + (r * 2 >= den ? 1 : 0);
+}
+
 void fill_span(const Target& t, const Span& s, std::uint32_t colour) {
     const int bpp = t.bpp;
     std::uint8_t* first = t.pixels + s.y0 * t.pitch + s.x0 * bpp;
@@ -225,14 +251,14 @@ void line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, st
     if (w >= h) {
         const i128 from = std::max<i128>(x1, t.clip_x0 - t.origin_x), to = std::min<i128>(x2, t.clip_x1 - 1 - t.origin_x);
         for (i128 x = from; x <= to; ++x) {
-            const i128 y = y1 + (((x - x1) * h * 2 + w) / (w * 2));
+            const i128 y = y1 + scaled_round(x - x1, h, w);
             Span s;
             if (clip_span(t, x, y, x + 1, y + 1, s)) fill_span(t, s, colour & 0xFFFFFF);
         }
     } else {
         const i128 from = std::max<i128>(y1, t.clip_y0 - t.origin_y), to = std::min<i128>(y2, t.clip_y1 - 1 - t.origin_y);
         for (i128 y = from; y <= to; ++y) {
-            const i128 x = x1 + (((y - y1) * w * 2 + h) / (h * 2));
+            const i128 x = x1 + scaled_round(y - y1, w, h);
             Span s;
             if (clip_span(t, x, y, x + 1, y + 1, s)) fill_span(t, s, colour & 0xFFFFFF);
         }

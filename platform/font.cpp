@@ -31,6 +31,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -247,6 +248,16 @@ const Resolved& resolve(State& s, std::string_view name, bool bold, bool italic)
                     int slant = FC_SLANT_ROMAN;
                     if (FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch)
                         r.italic = slant != FC_SLANT_ROMAN;
+                    // fontconfig's own synthetic styles (90-synthetic.conf) report
+                    // an upright or regular face as oblique or bold and ask the
+                    // renderer to fake it: embolden = true, a shearing matrix.
+                    FcBool embolden = FcFalse;
+                    if (FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden)
+                        r.bold = false;
+                    FcMatrix* matrix = nullptr;
+                    if (FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix &&
+                        matrix->xy != 0)
+                        r.italic = false;
                 }
                 FcPatternDestroy(match);
             }
@@ -319,7 +330,8 @@ Selected select(Number font) {
             g_warned_no_font = true;
             std::fprintf(stderr,
                          "bouton: no font could be found (fontconfig found no usable file for the "
-                         "default \"%s\" face); text will not be drawn\n",
+                         "default \"%s\" face; install one, e.g. fonts-dejavu-core, or check "
+                         "the fontconfig configuration); text will not be drawn\n",
                          kDefaultFamily);
             std::fflush(stderr);
         }
@@ -514,35 +526,45 @@ void fill(const Target& t, i128 x, i128 y, i128 w, i128 h, std::uint32_t colour)
     Clip c;
     if (!clip_rect(t, x, y, w, h, c)) return;
     const std::uint8_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
-    for (std::int64_t row = c.y0; row < c.y1; ++row) {
-        std::uint8_t* p = t.pixels + row * t.pitch + c.x0 * t.bpp;
-        if (t.bpp == 4) {
-            for (std::int64_t n = c.x1 - c.x0; n > 0; --n, p += 4) p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
-        } else {
-            for (std::int64_t n = c.x1 - c.x0; n > 0; --n, p += 3) p[0] = r, p[1] = g, p[2] = b;
-        }
+    // The first row pixel by pixel, the others copied from it.
+    std::uint8_t* first = t.pixels + c.y0 * t.pitch + c.x0 * t.bpp;
+    const std::size_t n = static_cast<std::size_t>(c.x1 - c.x0);
+    std::uint8_t* p = first;
+    if (t.bpp == 4) {
+        for (std::size_t i = 0; i < n; ++i, p += 4) p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+    } else {
+        for (std::size_t i = 0; i < n; ++i, p += 3) p[0] = r, p[1] = g, p[2] = b;
     }
+    const std::size_t bytes = n * static_cast<std::size_t>(t.bpp);
+    for (std::int64_t row = c.y0 + 1; row < c.y1; ++row) std::memcpy(first + (row - c.y0) * t.pitch, first, bytes);
 }
+
+// (v / 255) for v <= 255 * 255, exactly.
+inline unsigned div255(unsigned v) { return (v * 0x8081u) >> 23; }
 
 template <int Bpp>
 void blend_glyph(const Target& t, const Glyph& g, const Clip& c, i128 gx, i128 gy, std::uint32_t front) {
     const unsigned fr = front & 0xFF, fg = (front >> 8) & 0xFF, fb = (front >> 16) & 0xFF;
-    const std::int64_t sx0 = static_cast<std::int64_t>(c.x0 - gx);
-    for (std::int64_t row = c.y0; row < c.y1; ++row) {
-        const std::uint8_t* src = g.alpha.data() + static_cast<std::int64_t>(row - gy) * g.w + sx0;
-        std::uint8_t* p = t.pixels + row * t.pitch + c.x0 * Bpp;
-        for (std::int64_t n = c.x1 - c.x0; n > 0; --n, ++src, p += Bpp) {
-            const unsigned a = *src;
+    const std::uint8_t br = static_cast<std::uint8_t>(fr), bg = static_cast<std::uint8_t>(fg),
+                       bb = static_cast<std::uint8_t>(fb);
+    // Offsets inside the bitmap: small, the clip lies inside the bitmap.
+    const int sx0 = static_cast<int>(c.x0 - gx), sy0 = static_cast<int>(c.y0 - gy);
+    const int cols = static_cast<int>(c.x1 - c.x0), rows = static_cast<int>(c.y1 - c.y0);
+    const std::uint8_t* __restrict src_row = g.alpha.data() + static_cast<std::size_t>(sy0) * g.w + sx0;
+    std::uint8_t* __restrict dst_row = t.pixels + c.y0 * t.pitch + c.x0 * Bpp;
+    for (int row = 0; row < rows; ++row, src_row += g.w, dst_row += t.pitch) {
+        const std::uint8_t* __restrict src = src_row;
+        std::uint8_t* __restrict p = dst_row;
+        for (int n = 0; n < cols; ++n, p += Bpp) {
+            const unsigned a = src[n];
             if (a == 0) continue;
             if (a == 255) {
-                p[0] = static_cast<std::uint8_t>(fr);
-                p[1] = static_cast<std::uint8_t>(fg);
-                p[2] = static_cast<std::uint8_t>(fb);
+                p[0] = br, p[1] = bg, p[2] = bb;
             } else {
                 const unsigned na = 255 - a;
-                p[0] = static_cast<std::uint8_t>((fr * a + p[0] * na) / 255);
-                p[1] = static_cast<std::uint8_t>((fg * a + p[1] * na) / 255);
-                p[2] = static_cast<std::uint8_t>((fb * a + p[2] * na) / 255);
+                p[0] = static_cast<std::uint8_t>(div255(fr * a + p[0] * na));
+                p[1] = static_cast<std::uint8_t>(div255(fg * a + p[1] * na));
+                p[2] = static_cast<std::uint8_t>(div255(fb * a + p[2] * na));
             }
             if constexpr (Bpp == 4) p[3] = 255;
         }
@@ -568,8 +590,10 @@ void render_text(const Target& target, Number font, std::int64_t x, std::int64_t
     Face& face = *sel.face;
     const i128 cx = static_cast<i128>(target.origin_x) + x;
     const i128 cy = static_cast<i128>(target.origin_y) + y;
-    const std::int64_t width = measure_width(face, text);
     const int height = face.height;
+    const bool lines = sel.underline || sel.strike;
+    limit_glyph_cache(face);
+    const std::int64_t width = (opaque || lines) ? measure_width(face, text) : 0;
     if (opaque) fill(target, cx, cy, width, height, back);
 
     std::int64_t pen = 0;
@@ -595,7 +619,7 @@ void render_text(const Target& target, Number font, std::int64_t x, std::int64_t
         pen += g.advance;
     }
 
-    if ((sel.underline || sel.strike) && width > 0) {
+    if (lines && width > 0) {
         const int thickness = std::max(1, height / 14);
         if (sel.underline) {
             const int top = std::max(0, std::min(face.ascent + 1, height - thickness));

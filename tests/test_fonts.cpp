@@ -312,10 +312,10 @@ TEST_F(Fonts, DefaultDrawingFontDraws) {
     platform::draw_font(0);
     platform::draw_text(1, 1, "Abc", 0xFFFFFF, 0x000000);
     platform::stop_drawing();
-    int white = 0;
+    int ink = 0;
     for (std::int64_t py = 0; py < 30; ++py)
-        for (std::int64_t px = 0; px < 100; ++px) white += platform::image_pixel(image, px, py) == 0xFFFFFF;
-    EXPECT_GT(white, 5);
+        for (std::int64_t px = 0; px < 100; ++px) ink += platform::image_pixel(image, px, py) != 0;
+    EXPECT_GT(ink, 20);
     EXPECT_EQ(platform::image_alpha(image, 1, 1), 255);   // inside the cell
     EXPECT_EQ(platform::image_alpha(image, 99, 29), 0);   // untouched
     platform::free_image(image);

@@ -322,6 +322,31 @@ TEST_F(X11Platform, WindowsOpenAndCloseManyTimes) {
         << why;
 }
 
+TEST_F(X11Platform, ProgramMayExitWithoutShutdown) {
+    xtest::Watchdog watchdog(60, "X11Platform.ProgramMayExitWithoutShutdown");
+    shutdown();  // the child starts its own runtime (no X connection shared)
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string reason;
+        if (!init("sdl", &reason)) _exit(10);
+        if (!open_window(0, 10, 10, 100, 50, "bouton x11 exit", 0, &reason)) _exit(11);
+        if (!canvas_gadget(1, 5, 5, 20, 20, 0)) _exit(12);
+        wait_event(50);
+        std::exit(0);  // static destructors run with the window still open
+    }
+    int status = 0;
+    const bool ended = xtest::poll_until([&] { return waitpid(child, &status, WNOHANG) == child; },
+                                         20000, 20);
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the child did not exit";
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(X11PlatformNoDisplay, InitFailsWithAReasonNamingTheDisplay) {
     if (running()) shutdown();
     ScopedEnv driver("SDL_VIDEODRIVER", nullptr);

@@ -198,7 +198,9 @@ public:
             return fail("fork failed");
         }
         if (pid == 0) {
-            // The server goes away with the test process, even on a crash.
+            // The server goes away with the test process, even on a crash
+            // (strictly: with the thread that started it, so start it from
+            // the main thread or another long-lived one).
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (getppid() != parent) _exit(127);
             setpgid(0, 0);  // not hit by a terminal's Ctrl-C twice
@@ -214,6 +216,7 @@ public:
             _exit(127);
         }
         pid_ = pid;
+        owner_ = parent;
         close(fds[1]);
         if (log >= 0) close(log);
         // The server writes its display number and a newline once it is
@@ -252,8 +255,14 @@ public:
         return true;
     }
 
-    // Stops the server (SIGTERM, then SIGKILL after two seconds).
+    // Stops the server (SIGTERM, then SIGKILL after two seconds). In a
+    // forked child (a test's exit path runs static destructors) it only
+    // forgets the server: the parent owns it.
     void stop() {
+        if (pid_ > 0 && getpid() != owner_) {
+            pid_ = -1;
+            log_path_.clear();
+        }
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             int status = 0;
@@ -287,6 +296,7 @@ private:
     }
 
     pid_t pid_ = -1;
+    pid_t owner_ = -1;  // the process that started the server
     std::string display_;
     std::string log_path_;
 };
@@ -487,12 +497,15 @@ inline bool xdotool(const std::vector<std::string>& arguments, int timeout_ms = 
     return run(argv, timeout_ms).ok();
 }
 
-// Moves the pointer to (x, y) inside a window (or the screen when 0).
+// Moves the pointer to (x, y) inside a window (or the screen when 0). The
+// server has processed the move when this returns (xdotool's connection is
+// closed with a round trip). No --sync: xdotool 3.2021 then waits forever
+// when the pointer is already at that position.
 inline bool move_pointer(unsigned long window, int x, int y) {
     if (window)
-        return xdotool({"mousemove", "--sync", "--window", std::to_string(window),
-                        std::to_string(x), std::to_string(y)});
-    return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        return xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
+                        std::to_string(y)});
+    return xdotool({"mousemove", std::to_string(x), std::to_string(y)});
 }
 
 inline bool click(int button = 1) { return xdotool({"click", std::to_string(button)}); }

@@ -1,0 +1,269 @@
+// Timings of the button library's hot paths on the headless backend.
+//
+// Every figure is put next to the floor measured in the same run: copying
+// one 128 x 25 24-bit picture (9,600 bytes), the least any state change can
+// cost. The summary at the end prints each benchmark's ratio to it, and the
+// number of allocations per iteration (operator new is counted).
+//
+// BOUTON_BENCH_RESTYLE_SECONDS (default 20) bounds the restyle loop that
+// watches the resident memory.
+#include "bouton.h"
+#include "demo.h"
+#include "internal.h"
+#include "rendu.h"
+#include "runtime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// ------------------------------------------------------------ allocation count
+
+namespace {
+std::atomic<std::uint64_t> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr std::int64_t kLargeur = 128, kHauteur = 25;
+constexpr std::int64_t kBouton = MonBouton4;
+
+std::int64_t RGB(std::int64_t r, std::int64_t g, std::int64_t b) { return r + g * 256 + b * 65536; }
+
+// Allocations made during the timed loop, per iteration.
+struct AllocationCounter {
+    explicit AllocationCounter(benchmark::State& s) : state(s) {}
+    ~AllocationCounter() {
+        const auto n = g_allocations.load() - start;
+        state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(n) /
+                                                           static_cast<double>(std::max<std::int64_t>(1, state.iterations())));
+    }
+    benchmark::State& state;
+    std::uint64_t start = g_allocations.load();
+};
+
+std::size_t ResidentBytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long size = 0, resident = 0;
+    const int n = std::fscanf(f, "%lu %lu", &size, &resident);
+    std::fclose(f);
+    return n == 2 ? resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// ------------------------------------------------------------ benchmarks
+
+void BM_Floor(benchmark::State& state) {
+    std::vector<std::uint8_t> from(kLargeur * kHauteur * 3, 0x5A), to(from.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(from.data());
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(from.size()));
+}
+BENCHMARK(BM_Floor);
+
+// The normal state of button 4 as the demonstration styles it.
+Rendu RenduBouton4() {
+    Rendu r;
+    r.BoutonID = kBouton;
+    r.NomEtasImage = "normal";
+    r.Largeur = kLargeur;
+    r.Hauteur = kHauteur;
+    ChargerEtasBoutonTemps(kBouton, "normal");
+    r.Etat = ProprietesDuTemps();
+    return r;
+}
+
+// The render alone: font, image, interior, borders, picture, text, store.
+void BM_Render(benchmark::State& state) {
+    Rendu r = RenduBouton4();
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        RendreEtatBouton(r);
+        platform::free_font(r.FontID);
+    }
+}
+BENCHMARK(BM_Render);
+
+// A whole painter call on the same state.
+void BM_Painter(benchmark::State& state) {
+    AllocationCounter count(state);
+    for (auto _ : state)
+        InterieurBoutonGadget(kBouton, "normal", RGB(255, 0, 0), RGB(255, 198, 0), 1, 1, 1);
+}
+BENCHMARK(BM_Painter);
+
+// The text painter: a font load recorded in the state, centring on one axis.
+void BM_TextPainter(benchmark::State& state) {
+    AllocationCounter count(state);
+    for (auto _ : state)
+        TexteBoutonGadget(kBouton, "normal", 24, 0, "", 9, RGB(255, 0, 0), RGB(240, 240, 240), "Bouton normal", 0);
+}
+BENCHMARK(BM_TextPainter);
+
+// Creating a button: the canvas and three renders in the default look.
+void BM_Create(benchmark::State& state) {
+    AllocationCounter count(state);
+    for (auto _ : state)
+        BoutonGadget(5, 10, 120, kLargeur, kHauteur, "Un simple bouton", "", 0, 0, 0, 0, 9, 1, 0, RGB(240, 240, 240),
+                     3, Image2, 0, 0, 0);
+}
+BENCHMARK(BM_Create);
+
+// What EventBouton does on a state change: one ready image onto the canvas.
+void BM_StateSwitch(benchmark::State& state) {
+    const Caracteristiques* b = FicheBouton(kBouton);
+    const std::int64_t images[2] = {b->ImageSurvoler, b->ImageNormale};
+    int i = 0;
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        platform::start_drawing_canvas(kBouton);
+        platform::draw_image(images[i ^= 1], 0, 0);
+        platform::stop_drawing();
+    }
+}
+BENCHMARK(BM_StateSwitch);
+
+// The same through EventBouton, enter and leave in turn.
+void BM_EventEnterLeave(benchmark::State& state) {
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        EventBouton(kBouton, platform::kTypeMouseEnter);
+        EventBouton(kBouton, platform::kTypeMouseLeave);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_EventEnterLeave);
+
+// Restyles every state of a button with the four painters for a bounded time
+// and reports the resident memory before and after.
+void BM_RestyleMemory(benchmark::State& state) {
+    double seconds = 20;
+    if (const char* e = std::getenv("BOUTON_BENCH_RESTYLE_SECONDS")) seconds = std::max(0.1, std::atof(e));
+    const char* etats[3] = {"normal", "survolé", "appuyé"};
+    const std::int64_t images[3] = {Image2, Image1, Image3};
+    std::int64_t restyles = 0;
+    const std::size_t images_before = platform::live_image_count(), fonts_before = platform::live_font_count();
+    const std::size_t before = ResidentBytes();
+    for (auto _ : state) {
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (std::int64_t k = 0; std::chrono::steady_clock::now() < fin; ++k) {
+            for (int e = 0; e < 3; ++e) {
+                const std::string etat = etats[e];
+                BordureBoutonGadget(kBouton, etat, RGB(255, 0, 0), RGB(255, 198, 0), RGB(0, 150, 0), RGB(0, 0, 255),
+                                    1 + (k + e) % 3);
+                InterieurBoutonGadget(kBouton, etat, RGB(255, 0, 0), RGB(255, 198, 0), 1, (k + e) % 2, 1);
+                TexteBoutonGadget(kBouton, etat, 24, 0, "", 9, RGB(255, 0, 0), RGB(240, 240, 240), "Bouton normal",
+                                  (k % 2) ? 256 : 0);
+                ImageBoutonGadget(kBouton, etat, images[(k + e) % 3], 5, 5);
+                restyles += 4;
+            }
+        }
+    }
+    const std::size_t after = ResidentBytes();
+    state.counters["restyles"] = static_cast<double>(restyles);
+    state.counters["rss_before_KiB"] = static_cast<double>(before) / 1024;
+    state.counters["rss_after_KiB"] = static_cast<double>(after) / 1024;
+    state.counters["rss_growth_KiB"] = (static_cast<double>(after) - static_cast<double>(before)) / 1024;
+    state.counters["image_growth"] =
+        static_cast<double>(platform::live_image_count()) - static_cast<double>(images_before);
+    state.counters["font_growth"] = static_cast<double>(platform::live_font_count()) - static_cast<double>(fonts_before);
+    state.SetItemsProcessed(restyles);
+}
+BENCHMARK(BM_RestyleMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------------ summary
+
+// Prints as usual, and keeps each run's time per iteration for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.iterations == 0) continue;
+            Entry& e = entries[run.benchmark_name()];
+            e.ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+            if (auto it = run.counters.find("allocs/iter"); it != run.counters.end()) e.allocs = it->second.value;
+            order.push_back(run.benchmark_name());
+        }
+    }
+    struct Entry {
+        double ns = 0;
+        double allocs = -1;
+    };
+    std::map<std::string, Entry> entries;
+    std::vector<std::string> order;
+};
+
+struct Target {
+    const char* name;
+    double limit;  // times the floor, 0 for none
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string reason;
+    if (!platform::init("headless", &reason)) {
+        std::fprintf(stderr, "bouton-bench: the headless backend did not start: %s\n", reason.c_str());
+        return 1;
+    }
+    DemarrerDemonstration();
+    if (!platform::open_window(Fenetre, 0, 0, 500, 300, "Fenêtre windows", platform::kWindowTitleBar)) return 1;
+    CreerBoutonsDemonstration();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const auto floor = reporter.entries.find("BM_Floor");
+    if (floor != reporter.entries.end() && floor->second.ns > 0) {
+        const Target targets[] = {{"BM_Render", 10}, {"BM_Painter", 15}, {"BM_StateSwitch", 2}};
+        std::printf("\nSummary (floor: %.1f ns for a 9,600-byte copy)\n", floor->second.ns);
+        std::printf("%-22s %14s %10s %8s %12s\n", "benchmark", "ns/iter", "x floor", "target", "allocs/iter");
+        for (const std::string& name : reporter.order) {
+            const auto& e = reporter.entries[name];
+            double limit = 0;
+            for (const Target& t : targets)
+                if (name == t.name) limit = t.limit;
+            char target[16] = "";
+            if (limit > 0) std::snprintf(target, sizeof target, "<= %g", limit);
+            char allocs[16] = "";
+            if (e.allocs >= 0) std::snprintf(allocs, sizeof allocs, "%.2f", e.allocs);
+            std::printf("%-22s %14.1f %10.2f %8s %12s%s\n", name.c_str(), e.ns, e.ns / floor->second.ns, target, allocs,
+                        limit > 0 && e.ns / floor->second.ns > limit ? "  over target" : "");
+        }
+    }
+    benchmark::Shutdown();
+    platform::shutdown();
+    return 0;
+}

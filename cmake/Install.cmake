@@ -1,0 +1,68 @@
+# Installation: the library, its public headers, a CMake package
+# (find_package(bouton) gives bouton::bouton) and a pkg-config file.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(BOUTON_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/bouton)
+set(BOUTON_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+install(TARGETS bouton EXPORT boutonTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES
+  ${PROJECT_SOURCE_DIR}/button/bouton.h
+  ${PROJECT_SOURCE_DIR}/button/champs.h
+  ${PROJECT_SOURCE_DIR}/button/registre.h
+  ${PROJECT_SOURCE_DIR}/platform/runtime.h
+  ${PROJECT_SOURCE_DIR}/platform/headless.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/bouton)
+
+# The library links its dependencies privately; a static library still
+# passes them on to whoever links it, under the names of the imported
+# targets (PkgConfig::SDL2, PNG::PNG, ...), which boutonConfig.cmake
+# creates again on the consumer's side.
+install(EXPORT boutonTargets
+  NAMESPACE bouton::
+  FILE boutonTargets.cmake
+  DESTINATION ${BOUTON_INSTALL_CMAKEDIR})
+
+configure_package_config_file(
+  ${PROJECT_SOURCE_DIR}/cmake/boutonConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/boutonConfig.cmake
+  INSTALL_DESTINATION ${BOUTON_INSTALL_CMAKEDIR})
+write_basic_package_version_file(
+  ${PROJECT_BINARY_DIR}/boutonConfigVersion.cmake
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/boutonConfig.cmake
+  ${PROJECT_BINARY_DIR}/boutonConfigVersion.cmake
+  DESTINATION ${BOUTON_INSTALL_CMAKEDIR})
+
+# pkg-config: the prefix is found from the .pc file's own place, so the
+# files stay right when installed with `cmake --install --prefix`.
+file(RELATIVE_PATH BOUTON_PC_TO_PREFIX
+  /prefix/${BOUTON_INSTALL_PKGCONFIGDIR} /prefix)
+string(REGEX REPLACE "/$" "" BOUTON_PC_TO_PREFIX "${BOUTON_PC_TO_PREFIX}")
+set(BOUTON_PC_DEPENDENCY_LIBS)
+foreach(flags IN LISTS SDL2_TTF_LDFLAGS SDL2_LDFLAGS FONTCONFIG_LDFLAGS)
+  list(APPEND BOUTON_PC_DEPENDENCY_LIBS ${flags})
+endforeach()
+list(APPEND BOUTON_PC_DEPENDENCY_LIBS -lpng -lz -lX11)
+# The system library directory goes without saying.
+list(FILTER BOUTON_PC_DEPENDENCY_LIBS EXCLUDE REGEX "^-L/usr/lib(/|$)")
+list(REMOVE_DUPLICATES BOUTON_PC_DEPENDENCY_LIBS)
+list(JOIN BOUTON_PC_DEPENDENCY_LIBS " " BOUTON_PC_DEPENDENCY_LIBS)
+get_target_property(bouton_type bouton TYPE)
+if(bouton_type STREQUAL "STATIC_LIBRARY")
+  # A static library: whoever links it links its dependencies too.
+  set(BOUTON_PC_LIBS "-L\${libdir} -lbouton ${BOUTON_PC_DEPENDENCY_LIBS}")
+  set(BOUTON_PC_LIBS_PRIVATE "")
+else()
+  set(BOUTON_PC_LIBS "-L\${libdir} -lbouton")
+  set(BOUTON_PC_LIBS_PRIVATE "${BOUTON_PC_DEPENDENCY_LIBS}")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/bouton.pc.in ${PROJECT_BINARY_DIR}/bouton.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/bouton.pc DESTINATION ${BOUTON_INSTALL_PKGCONFIGDIR})

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Installs the library from a build directory into a temporary prefix, then
+# uses the installed copy the two ways a user would: the example project
+# through find_package(bouton), and a one-line program through pkg-config.
+# The example is also run: without a display it must say why and exit 1;
+# in a virtual X server (when Xvfb and xdotool are there) one click on its
+# button must be reported and a close request must end it.
+#
+# Usage: install.sh <repository root> [build directory]
+# The build directory defaults to $BUILD_DIR, then <root>/build.
+set -euo pipefail
+root="$(cd "${1:?usage: install.sh <repository root> [build directory]}" && pwd)"
+build="${2:-${BUILD_DIR:-$root/build}}"
+
+fail() { echo "install test: FAILED: $*" >&2; exit 1; }
+
+[ -f "$build/CMakeCache.txt" ] || fail "$build is not a configured build directory"
+command -v pkg-config >/dev/null || fail "pkg-config is not installed (package pkg-config)"
+
+tmp="$(mktemp -d /tmp/bouton-install.XXXXXX)"
+xvfb_pid=""
+example_pid=""
+cleanup() {
+    [ -n "$example_pid" ] && kill "$example_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+prefix="$tmp/prefix"
+
+echo "-- building the library in $build"
+cmake --build "$build" --target bouton -j"$(nproc)" >"$tmp/build.log" 2>&1 ||
+    { cat "$tmp/build.log" >&2; fail "the library does not build"; }
+
+echo "-- cmake --install into a temporary prefix"
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
+    { cat "$tmp/install.log" >&2; fail "cmake --install failed"; }
+for header in bouton.h champs.h registre.h runtime.h headless.h; do
+    [ -f "$prefix/include/bouton/$header" ] || fail "include/bouton/$header was not installed"
+done
+config="$(find "$prefix" -name boutonConfig.cmake -print -quit)"
+[ -n "$config" ] || fail "no boutonConfig.cmake was installed"
+[ -f "$(dirname "$config")/boutonConfigVersion.cmake" ] || fail "no boutonConfigVersion.cmake was installed"
+pc="$(find "$prefix" -name bouton.pc -print -quit)"
+[ -n "$pc" ] || fail "no bouton.pc was installed"
+
+echo "-- building the example against it (find_package)"
+cmake -S "$root/examples" -B "$tmp/example" -DCMAKE_PREFIX_PATH="$prefix" >"$tmp/example.log" 2>&1 ||
+    { cat "$tmp/example.log" >&2; fail "the example does not configure against the installed package"; }
+cmake --build "$tmp/example" -j"$(nproc)" >"$tmp/example.log" 2>&1 ||
+    { cat "$tmp/example.log" >&2; fail "the example does not build against the installed package"; }
+example="$tmp/example/bouton-example"
+[ -x "$example" ] || fail "the example's build made no bouton-example"
+
+echo "-- building a one-line program with pkg-config (${pc#"$prefix"/})"
+export PKG_CONFIG_PATH="$(dirname "$pc")"
+flags="$(pkg-config --cflags --libs bouton)" || fail "pkg-config does not know bouton"
+cat >"$tmp/one.cpp" <<'CPP'
+#include <bouton.h>
+int main() { AllouerRegistreBouton(); return platform::init("headless") && platform::open_window(0, 0, 0, 50, 50, "", 0) ? 0 : 1; }
+CPP
+# shellcheck disable=SC2086
+c++ -std=c++20 "$tmp/one.cpp" -o "$tmp/one" $flags >"$tmp/one.log" 2>&1 ||
+    { cat "$tmp/one.log" >&2; echo "flags: $flags" >&2; fail "a program does not build with pkg-config --cflags --libs bouton"; }
+"$tmp/one" || fail "the pkg-config program built but does not run"
+
+echo "-- running the example without a display"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$example" 2>"$tmp/nodisplay.err" || status=$?
+[ "$status" -eq 1 ] || fail "without a display the example exited with $status instead of 1"
+grep -q "^bouton-example: " "$tmp/nodisplay.err" ||
+    fail "without a display the example did not say why: $(cat "$tmp/nodisplay.err")"
+
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "-- Xvfb or xdotool missing: the example is not run in a virtual X server"
+    echo "install test: passed"
+    exit 0
+fi
+
+echo "-- running the example in a virtual X server: one click, then a close request"
+snapshot="$build/bouton-snapshot"
+cmake --build "$build" --target bouton-snapshot -j"$(nproc)" >"$tmp/build.log" 2>&1 ||
+    { cat "$tmp/build.log" >&2; fail "bouton-snapshot (the close-request helper) does not build"; }
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 640x480x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=""
+read -r -t 20 display <&"$displayfd" || true
+exec {displayfd}<&-
+[ -n "$display" ] || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=":$display"
+"$example" 2>"$tmp/example.err" &
+example_pid=$!
+window="$(timeout 20 xdotool search --sync --name '^bouton example$' | head -n 1)" ||
+    { cat "$tmp/example.err" >&2; fail "the example's window did not appear"; }
+# (Not the middle of the window: that is where the pointer starts on a
+# centred window, and a --sync move to where the pointer already is waits.)
+xdotool mousemove --sync --window "$window" 60 30
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+xdotool mouseup 1
+sleep 0.3
+"$snapshot" --close-window "$window" >/dev/null || fail "the close request could not be sent"
+for _ in $(seq 100); do
+    kill -0 "$example_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$example_pid" 2>/dev/null && fail "the example did not end on the close request"
+status=0
+wait "$example_pid" || status=$?
+example_pid=""
+[ "$status" -eq 0 ] || { cat "$tmp/example.err" >&2; fail "the example exited with $status"; }
+grep -qx "bouton-example: click 1" "$tmp/example.err" ||
+    { cat "$tmp/example.err" >&2; fail "the click was not reported"; }
+echo "install test: passed"

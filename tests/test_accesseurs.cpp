@@ -1,0 +1,171 @@
+// The 78 read accessors.
+#include "bouton_fixture.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using namespace bouton_test;
+using Accesseurs = BoutonTest;
+
+// Every accessor of record `n` reads 0 or ""; returns how many were checked.
+int VerifierToutVide(std::int64_t n) {
+    int nombre = 0;
+#define BOUTON_VIDE_COMMUN(k, nom)                              \
+    EXPECT_EQ(Lire##nom(n), BOUTON_LU_##k{}) << #nom << " " << n; \
+    ++nombre;
+    BOUTON_CHAMPS_COMMUNS(BOUTON_VIDE_COMMUN)
+#undef BOUTON_VIDE_COMMUN
+#define BOUTON_VIDE_ETAT(k, souche, temps, S)                                   \
+    EXPECT_EQ(Lire##souche##S(n), BOUTON_LU_##k{}) << #souche #S << " " << n; \
+    ++nombre;
+    BOUTON_ETATS(BOUTON_VIDE_ETAT)
+#undef BOUTON_VIDE_ETAT
+    return nombre;
+}
+
+TEST_F(Accesseurs, RecordsNeverCreatedReadZeroAndEmpty) {
+    BoutonSimple(1);
+    BoutonSimple(2);
+    EXPECT_EQ(VerifierToutVide(3), 78);
+    EXPECT_EQ(VerifierToutVide(0), 78);
+    // Numbers that name no record at all.
+    for (const std::int64_t n : {std::int64_t{-1}, std::int64_t{5}, std::int64_t{1023}, std::int64_t{5000}, INT64_MIN,
+                                 INT64_MAX})
+        VerifierToutVide(n);
+}
+
+void Remplir(std::string& champ, const char* nom, std::int64_t&) { champ = nom; }
+void Remplir(std::int64_t& champ, const char*, std::int64_t& valeur) { champ = ++valeur; }
+
+TEST_F(Accesseurs, EveryAccessorReadsItsOwnField) {
+    // Fill each field with a distinct value, then read every one back.
+    BoutonSimple(1);
+    Caracteristiques& f = Bouton[1];
+    std::int64_t valeur = 1000;
+#define BOUTON_REMPLIR_COMMUN(k, nom) f.nom = static_cast<BOUTON_TYPE_##k>(++valeur);
+    BOUTON_CHAMPS_COMMUNS(BOUTON_REMPLIR_COMMUN)
+#undef BOUTON_REMPLIR_COMMUN
+    // Texts get the field's name.
+#define BOUTON_REMPLIR_ETAT(k, souche, temps, S) Remplir(f.souche##S, #souche #S, valeur);
+    BOUTON_ETATS(BOUTON_REMPLIR_ETAT)
+#undef BOUTON_REMPLIR_ETAT
+#define BOUTON_LIRE_COMMUN(k, nom) EXPECT_EQ(Lire##nom(1), f.nom) << #nom;
+    BOUTON_CHAMPS_COMMUNS(BOUTON_LIRE_COMMUN)
+#undef BOUTON_LIRE_COMMUN
+#define BOUTON_LIRE_ETAT(k, souche, temps, S) EXPECT_EQ(Lire##souche##S(1), f.souche##S) << #souche #S;
+    BOUTON_ETATS(BOUTON_LIRE_ETAT)
+#undef BOUTON_LIRE_ETAT
+}
+
+TEST_F(Accesseurs, LowThirtyTwoBitsReadAsSigned) {
+    BoutonSimple(1);
+    struct Cas {
+        std::int64_t champ;
+        std::int32_t lu;
+    };
+    for (const Cas& c : {Cas{(std::int64_t{1} << 32) + 5, 5}, Cas{-1, -1}, Cas{INT64_MAX, -1}, Cas{INT64_MIN, 0},
+                         Cas{std::int64_t{1} << 31, INT32_MIN}, Cas{INT32_MAX, INT32_MAX}}) {
+        SCOPED_TRACE(c.champ);
+        Bouton[1].X = c.champ;
+        Bouton[1].ImageAppuyer = c.champ;
+        Bouton[1].YImageBoutonSurvoler = c.champ;
+        EXPECT_EQ(LireX(1), c.lu);
+        EXPECT_EQ(LireImageAppuyer(1), c.lu);
+        EXPECT_EQ(LireYImageBoutonSurvoler(1), c.lu);
+    }
+}
+
+TEST_F(Accesseurs, AfterCreation) {
+    BoutonGadget(1, 10, 10, 128, 25, "Texte", "", 0, 0, 0, 0, 9, 1, -1, kFond, -1, 0, 0, 0,
+                 platform::kCanvasBorder | platform::kCanvasKeyboard);
+    EXPECT_EQ(LireCurseur(1), -1);
+    EXPECT_EQ(LireOptionBouton(1), platform::kCanvasBorder | platform::kCanvasKeyboard);
+    // The canvas itself confines the pointer all the same.
+    EXPECT_EQ(platform::gadget_attribute(1, platform::kAttributeClipMouse), 1);
+    EXPECT_EQ(LireEtasBouton(1), 0);
+    EXPECT_EQ(LireEtasBoutonGaucheSouris(1), 0);
+    // Centred with one style for all states: pressed is one further right.
+    EXPECT_EQ(LireOptionTexteBoutonNormale(1), 796);
+    EXPECT_EQ(LireOptionTexteBoutonAppuyer(1), 796);
+    EXPECT_EQ(LireXTexteBoutonAppuyer(1), LireXTexteBoutonNormale(1) + 1);
+    EXPECT_EQ(LireYTexteBoutonAppuyer(1), LireYTexteBoutonNormale(1) + 1);
+    EXPECT_EQ(LireXTexteBoutonSurvoler(1), LireXTexteBoutonNormale(1));
+}
+
+// ---------------------------------------------------------------- no font at all
+
+// Runs only in a child process started by FontThatCannotLoad below, with
+// FONTCONFIG_FILE naming a configuration without font directories.
+TEST(AccesseursSansPoliceEnfant, Run) {
+    if (!std::getenv("BOUTON_ACCESSEURS_SANS_POLICE")) GTEST_SKIP() << "runs in a child process only";
+    ASSERT_TRUE(platform::init("headless"));
+    AllouerRegistreBouton();
+    ASSERT_TRUE(platform::open_window(0, 0, 0, 500, 300, "Boutons", 0));
+    BoutonGadget(1, 10, 10, 128, 25, "Texte", "DejaVu Sans", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
+    EXPECT_EQ(LirePocileTexteBoutonNormale(1), "Inconnue");
+    EXPECT_EQ(LirePocileTexteBoutonSurvoler(1), "Inconnue");
+    EXPECT_EQ(LirePocileTexteBoutonAppuyer(1), "Inconnue");
+    EXPECT_EQ(LireTailleTexteBoutonNormale(1), 0);
+    EXPECT_EQ(LireTailleTexteBoutonSurvoler(1), 0);
+    EXPECT_EQ(LireTailleTexteBoutonAppuyer(1), 0);
+    EXPECT_EQ(LireNumeroPoliceBoutonNormale(1), 0);
+    EXPECT_EQ(LireNumeroPoliceBoutonAppuyer(1), 0);
+    EXPECT_NE(LireImageNormale(1), 0);
+    // The text painter records its face and size, and font number 0.
+    TexteBoutonGadget(1, "survolé", 0, 0, "DejaVu Sans", 12, 0, 0, "Autre", 0);
+    EXPECT_EQ(LirePocileTexteBoutonSurvoler(1), "DejaVu Sans");
+    EXPECT_EQ(LireTailleTexteBoutonSurvoler(1), 12);
+    EXPECT_EQ(LireNumeroPoliceBoutonSurvoler(1), 0);
+    EXPECT_EQ(platform::live_font_count(), 0u);
+    platform::shutdown();
+}
+
+TEST(AccesseursSansPolice, FontThatCannotLoad) {
+    char modele[] = "/tmp/bouton-accesseurs-XXXXXX";
+    const char* dir = mkdtemp(modele);
+    ASSERT_NE(dir, nullptr);
+    const std::string conf = std::string(dir) + "/fonts.conf";
+    {
+        std::ofstream out(conf);
+        out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+               "<fontconfig>\n  <cachedir>" << dir << "/cache</cachedir>\n</fontconfig>\n";
+    }
+    const std::string sortie = std::string(dir) + "/out.txt";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int fd = open(sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0) _exit(126);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+        unsetenv("FONTCONFIG_PATH");
+        unsetenv("FONTCONFIG_SYSROOT");
+        setenv("BOUTON_ACCESSEURS_SANS_POLICE", "1", 1);
+        char filtre[] = "--gtest_filter=AccesseursSansPoliceEnfant.Run";
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, filtre, nullptr};
+        execv(self, argv);
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    std::ifstream in(sortie);
+    const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << out;
+    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+}
+
+}  // namespace
