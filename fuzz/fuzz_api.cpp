@@ -84,7 +84,7 @@ std::string Police(FuzzedDataProvider& in) {
 
 // Point sizes: the glyphs of very large sizes are slow to draw, so they are rare.
 std::int64_t Points(FuzzedDataProvider& in) {
-    if (in.ConsumeIntegralInRange<int>(0, 31) == 0) return in.ConsumeIntegral<std::int64_t>();
+    if (in.ConsumeIntegralInRange<int>(0, 1023) == 0) return in.ConsumeIntegral<std::int64_t>();
     return in.ConsumeIntegralInRange<std::int64_t>(-2, 24);
 }
 
@@ -117,7 +117,6 @@ void Nettoyer() {
         platform::free_gadget(N);
     }
     for (std::int64_t g = 0; g < 8; ++g) platform::free_gadget(g);
-    platform::close_window(kWindow);
     while (platform::wait_event(0) != 0) {
     }
     AllouerRegistreBouton();
@@ -145,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool ready = (Setup(), true);
     (void)ready;
     FuzzedDataProvider in(data, size);
-    platform::open_window(kWindow, 0, 0, 500, 300, "Fenêtre", platform::kWindowTitleBar);
+    if (!platform::is_window(kWindow)) platform::open_window(kWindow, 0, 0, 500, 300, "Fenêtre", platform::kWindowTitleBar);
 
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
         switch (in.ConsumeIntegralInRange<int>(0, 15)) {

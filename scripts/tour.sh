@@ -135,4 +135,4 @@ for colour in "${names[@]}"; do
 done
 say "each of the four clicks was reported"
 say "screenshots in $out:"
-(cd "$out" && ls -1 ./*.png | sed 's|^\./|    |')
+for shot_file in "$out"/*.png; do echo "    $(basename "$shot_file")"; done

@@ -49,18 +49,18 @@ struct Reference {
 
 // clang-format off
 const Reference kReferences[] = {
-    {1, "normal", 0x0ull},
-    {1, "survolé", 0x0ull},
-    {1, "appuyé", 0x0ull},
-    {2, "normal", 0x0ull},
-    {2, "survolé", 0x0ull},
-    {2, "appuyé", 0x0ull},
-    {3, "normal", 0x0ull},
-    {3, "survolé", 0x0ull},
-    {3, "appuyé", 0x0ull},
-    {4, "normal", 0x0ull},
-    {4, "survolé", 0x0ull},
-    {4, "appuyé", 0x0ull},
+    {1, "normal", 0x2bdaee07c8ab2249ull},
+    {1, "survolé", 0x2bdaee07c8ab2249ull},
+    {1, "appuyé", 0xc6d360cf94672329ull},
+    {2, "normal", 0xb3172dda8fe83b54ull},
+    {2, "survolé", 0xb3172dda8fe83b54ull},
+    {2, "appuyé", 0x7d871d0b195b4308ull},
+    {3, "normal", 0x76f11d458bd7dabcull},
+    {3, "survolé", 0x76f11d458bd7dabcull},
+    {3, "appuyé", 0xc0fa748338d86b2cull},
+    {4, "normal", 0x963085ee8c6db5faull},
+    {4, "survolé", 0x6c29f5507b64133aull},
+    {4, "appuyé", 0xb8982911790a2d21ull},
 };
 // clang-format on
 

@@ -109,7 +109,7 @@ Bytes header_only(std::uint32_t width, std::uint32_t height, int bit_depth = 8, 
 
 // ------------------------------------------------------------ libpng writer
 
-struct WriteSpec {
+struct PngLayout {
     png_uint_32 width = 1, height = 1;
     int bit_depth = 8;
     int colour_type = PNG_COLOR_TYPE_RGB;
@@ -135,7 +135,7 @@ void flush_nothing(png_structp) {}
 }
 
 // No C++ object is created between setjmp and the end of the function.
-bool libpng_write(const WriteSpec* spec, Bytes* out, png_bytep* rows) {
+bool libpng_write(const PngLayout* layout, Bytes* out, png_bytep* rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, writer_error, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -144,16 +144,16 @@ bool libpng_write(const WriteSpec* spec, Bytes* out, png_bytep* rows) {
         return false;
     }
     png_set_write_fn(png, out, write_bytes, flush_nothing);
-    png_set_IHDR(png, info, spec->width, spec->height, spec->bit_depth, spec->colour_type,
-                 spec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, layout->width, layout->height, layout->bit_depth, layout->colour_type,
+                 layout->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec->palette.empty()) {
-        png_set_PLTE(png, info, spec->palette.data(), static_cast<int>(spec->palette.size()));
+    if (!layout->palette.empty()) {
+        png_set_PLTE(png, info, layout->palette.data(), static_cast<int>(layout->palette.size()));
     }
-    if (!spec->trns_alpha.empty()) {
-        png_set_tRNS(png, info, spec->trns_alpha.data(), static_cast<int>(spec->trns_alpha.size()), nullptr);
-    } else if (spec->trns_key) {
-        png_set_tRNS(png, info, nullptr, 0, &spec->key);
+    if (!layout->trns_alpha.empty()) {
+        png_set_tRNS(png, info, layout->trns_alpha.data(), static_cast<int>(layout->trns_alpha.size()), nullptr);
+    } else if (layout->trns_key) {
+        png_set_tRNS(png, info, nullptr, 0, &layout->key);
     }
     png_write_info(png, info);
     png_write_image(png, rows);
@@ -162,12 +162,12 @@ bool libpng_write(const WriteSpec* spec, Bytes* out, png_bytep* rows) {
     return true;
 }
 
-Bytes write_png(const WriteSpec& spec) {
+Bytes write_png(const PngLayout& layout) {
     Bytes out;
-    std::vector<png_bytep> rows(spec.height);
-    Bytes data = spec.rows;  // libpng wants non-const rows
-    for (png_uint_32 y = 0; y < spec.height; ++y) rows[y] = data.data() + y * spec.row_bytes;
-    EXPECT_TRUE(libpng_write(&spec, &out, rows.data()));
+    std::vector<png_bytep> rows(layout.height);
+    Bytes data = layout.rows;  // libpng wants non-const rows
+    for (png_uint_32 y = 0; y < layout.height; ++y) rows[y] = data.data() + y * layout.row_bytes;
+    EXPECT_TRUE(libpng_write(&layout, &out, rows.data()));
     return out;
 }
 
@@ -510,15 +510,15 @@ TEST_F(Png, RefusesOversizedImagesBeforeAllocating) {
 
 TEST_F(Png, AcceptsTheLargestSide) {
     for (auto [w, h] : {std::pair<png_uint_32, png_uint_32>{32000, 1}, {1, 32000}}) {
-        WriteSpec spec;
-        spec.width = w;
-        spec.height = h;
-        spec.colour_type = PNG_COLOR_TYPE_GRAY;
-        spec.bit_depth = 8;
-        spec.row_bytes = w;
-        spec.rows.assign(static_cast<std::size_t>(w) * h, 0);
-        for (std::size_t i = 0; i < spec.rows.size(); ++i) spec.rows[i] = static_cast<std::uint8_t>(i * 7);
-        const Bytes png = write_png(spec);
+        PngLayout layout;
+        layout.width = w;
+        layout.height = h;
+        layout.colour_type = PNG_COLOR_TYPE_GRAY;
+        layout.bit_depth = 8;
+        layout.row_bytes = w;
+        layout.rows.assign(static_cast<std::size_t>(w) * h, 0);
+        for (std::size_t i = 0; i < layout.rows.size(); ++i) layout.rows[i] = static_cast<std::uint8_t>(i * 7);
+        const Bytes png = write_png(layout);
         std::string reason;
         const platform::Number image = platform::decode_png(png.data(), png.size(), &reason);
         ASSERT_NE(image, 0) << reason;
@@ -528,11 +528,11 @@ TEST_F(Png, AcceptsTheLargestSide) {
         EXPECT_EQ(platform::image_pixel(image, w - 1, h - 1), 0x010101u * ((31999u * 7) & 0xFF));
         platform::free_image(image);
 
-        spec.width = w == 1 ? 1 : 32001;
-        spec.height = h == 1 ? 1 : 32001;
-        spec.row_bytes = spec.width;
-        spec.rows.assign(static_cast<std::size_t>(spec.width) * spec.height, 0);
-        const Bytes too_big = write_png(spec);
+        layout.width = w == 1 ? 1 : 32001;
+        layout.height = h == 1 ? 1 : 32001;
+        layout.row_bytes = layout.width;
+        layout.rows.assign(static_cast<std::size_t>(layout.width) * layout.height, 0);
+        const Bytes too_big = write_png(layout);
         expect_refused(too_big, too_big.size(), "32001", "image too large");
     }
 }
@@ -664,21 +664,21 @@ TEST_P(PngFormat, ExpandsToEightBitRgbOrRgba) {
     const std::uint32_t max = (1u << f.bit_depth) - 1;
     const bool palette = f.colour_type == PNG_COLOR_TYPE_PALETTE;
 
-    WriteSpec spec;
-    spec.width = f.width;
-    spec.height = f.height;
-    spec.bit_depth = f.bit_depth;
-    spec.colour_type = f.colour_type;
-    spec.interlaced = f.interlaced;
+    PngLayout layout;
+    layout.width = f.width;
+    layout.height = f.height;
+    layout.bit_depth = f.bit_depth;
+    layout.colour_type = f.colour_type;
+    layout.interlaced = f.interlaced;
     const std::size_t entries = palette ? std::min<std::size_t>(max + 1, 200) : 0;
     for (std::size_t i = 0; i < entries; ++i) {
-        spec.palette.push_back({static_cast<png_byte>(i * 37 + 5), static_cast<png_byte>(255 - i * 11),
+        layout.palette.push_back({static_cast<png_byte>(i * 37 + 5), static_cast<png_byte>(255 - i * 11),
                                 static_cast<png_byte>(i * i)});
     }
     if (palette && f.trns) {
         // Fewer tRNS entries than palette entries when possible: the rest is opaque.
         const std::size_t count = entries > 2 ? entries - 1 : entries;
-        for (std::size_t i = 0; i < count; ++i) spec.trns_alpha.push_back(static_cast<png_byte>(i * 53 % 256));
+        for (std::size_t i = 0; i < count; ++i) layout.trns_alpha.push_back(static_cast<png_byte>(i * 53 % 256));
     }
 
     // Samples: pseudo-random, in range, with the first pixel repeated at
@@ -696,17 +696,17 @@ TEST_P(PngFormat, ExpandsToEightBitRgbOrRgba) {
         for (int c = 0; c < channels; ++c) samples[p * channels + c] = samples[c];
     }
     if (!palette && f.trns) {
-        spec.trns_key = true;
+        layout.trns_key = true;
         if (channels == 1) {
-            spec.key.gray = samples[0];
+            layout.key.gray = samples[0];
         } else {
-            spec.key.red = samples[0];
-            spec.key.green = samples[1];
-            spec.key.blue = samples[2];
+            layout.key.red = samples[0];
+            layout.key.green = samples[1];
+            layout.key.blue = samples[2];
         }
     }
-    spec.rows = pack(samples, per_row, f.height, f.bit_depth, spec.row_bytes);
-    const Bytes png = write_png(spec);
+    layout.rows = pack(samples, per_row, f.height, f.bit_depth, layout.row_bytes);
+    const Bytes png = write_png(layout);
     ASSERT_FALSE(png.empty());
 
     std::string reason;
@@ -731,10 +731,10 @@ TEST_P(PngFormat, ExpandsToEightBitRgbOrRgba) {
             const std::uint16_t* s = &samples[p * channels];
             int r, g, b, a = 255;
             if (palette) {
-                r = spec.palette[s[0]].red;
-                g = spec.palette[s[0]].green;
-                b = spec.palette[s[0]].blue;
-                if (s[0] < spec.trns_alpha.size()) a = spec.trns_alpha[s[0]];
+                r = layout.palette[s[0]].red;
+                g = layout.palette[s[0]].green;
+                b = layout.palette[s[0]].blue;
+                if (s[0] < layout.trns_alpha.size()) a = layout.trns_alpha[s[0]];
             } else if (channels <= 2) {
                 r = g = b = to8(s[0]);
                 if (channels == 2) a = to8(s[1]);

@@ -21,8 +21,8 @@ tmp="$(mktemp -d /tmp/bouton-install.XXXXXX)"
 xvfb_pid=""
 example_pid=""
 cleanup() {
-    [ -n "$example_pid" ] && kill "$example_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$example_pid" ]; then kill "$example_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -53,7 +53,8 @@ example="$tmp/example/bouton-example"
 [ -x "$example" ] || fail "the example's build made no bouton-example"
 
 echo "-- building a one-line program with pkg-config (${pc#"$prefix"/})"
-export PKG_CONFIG_PATH="$(dirname "$pc")"
+PKG_CONFIG_PATH="$(dirname "$pc")"
+export PKG_CONFIG_PATH
 flags="$(pkg-config --cflags --libs bouton)" || fail "pkg-config does not know bouton"
 cat >"$tmp/one.cpp" <<'CPP'
 #include <bouton.h>
