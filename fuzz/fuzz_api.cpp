@@ -50,14 +50,16 @@ std::int64_t Nombre(FuzzedDataProvider& in) {
     }
 }
 
-// A size: 0..300 most of the time; also refused ones (negative, above the
-// largest image side) and, rarely, a long thin image.
+// A size: 0..64 most of the time, up to 300 sometimes; also refused ones
+// (negative, above the largest image side).
 std::int64_t Taille(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 15)) {
     case 0: return in.ConsumeIntegralInRange<std::int64_t>(std::numeric_limits<std::int64_t>::min(), -1);
     case 1: return in.ConsumeIntegralInRange<std::int64_t>(platform::kMaxImageSide + 1,
                                                            std::numeric_limits<std::int64_t>::max());
-    default: return in.ConsumeIntegralInRange<std::int64_t>(0, 300);
+    case 2:
+    case 3: return in.ConsumeIntegralInRange<std::int64_t>(0, 300);
+    default: return in.ConsumeIntegralInRange<std::int64_t>(0, 64);
     }
 }
 
@@ -78,14 +80,21 @@ std::string Nom(FuzzedDataProvider& in) {
 
 std::string Police(FuzzedDataProvider& in) {
     static const char* const polices[] = {"", "Cambria", "DejaVu Sans", "Arial", "monospace"};
-    if (in.ConsumeIntegralInRange<int>(0, 15) == 0) return in.ConsumeRandomLengthString(10);
+    if (in.ConsumeIntegralInRange<int>(0, 63) == 0) return in.ConsumeRandomLengthString(10);
     return polices[in.ConsumeIntegralInRange<std::size_t>(0, std::size(polices) - 1)];
 }
 
-// Point sizes: the glyphs of very large sizes are slow to draw, so they are rare.
+// Point sizes: a few common ones, so that faces stay cached; other sizes
+// now and then, and very large ones (slow glyphs) rarely.
 std::int64_t Points(FuzzedDataProvider& in) {
-    if (in.ConsumeIntegralInRange<int>(0, 1023) == 0) return in.ConsumeIntegral<std::int64_t>();
-    return in.ConsumeIntegralInRange<std::int64_t>(-2, 24);
+    switch (in.ConsumeIntegralInRange<int>(0, 1023)) {
+    case 0: return in.ConsumeIntegral<std::int64_t>();
+    case 1 ... 63: return in.ConsumeIntegralInRange<std::int64_t>(-2, 40);
+    default: {
+        constexpr std::int64_t usuelles[] = {9, 8, 0, -1};
+        return usuelles[in.ConsumeIntegralInRange<std::size_t>(0, std::size(usuelles) - 1)];
+    }
+    }
 }
 
 std::int64_t Image(FuzzedDataProvider& in) {
