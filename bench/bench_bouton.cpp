@@ -3,7 +3,8 @@
 // Every figure is put next to the floor measured in the same run: copying
 // one 128 x 25 24-bit picture (9,600 bytes), the least any state change can
 // cost. The summary at the end prints each benchmark's ratio to it, and the
-// number of allocations per iteration (operator new is counted).
+// number of allocations per iteration (operator new is counted). The
+// summary uses CPU time, which other load on the machine disturbs less.
 //
 // BOUTON_BENCH_RESTYLE_SECONDS (default 20) bounds the restyle loop that
 // watches the resident memory.
@@ -32,6 +33,7 @@ namespace {
 std::atomic<std::uint64_t> g_allocations{0};
 }
 
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -210,7 +212,7 @@ public:
         for (const Run& run : runs) {
             if (run.iterations == 0) continue;
             Entry& e = entries[run.benchmark_name()];
-            e.ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
+            e.ns = run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
             if (auto it = run.counters.find("allocs/iter"); it != run.counters.end()) e.allocs = it->second.value;
             order.push_back(run.benchmark_name());
         }

@@ -99,11 +99,21 @@ i128 scaled_round(i128 num, i128 mul, i128 den) {
     return q + (r * 2 >= den ? 1 : 0);
 }
 
+// n pixels of one colour from `row`: the first pixel is written, then the
+// filled part is copied onto the rest, doubling each time.
+void fill_row(std::uint8_t* row, std::int64_t n, int bpp, std::uint32_t colour) {
+    if (n <= 0) return;
+    put(row, bpp, colour);
+    const std::size_t total = static_cast<std::size_t>(n) * static_cast<std::size_t>(bpp);
+    for (std::size_t done = static_cast<std::size_t>(bpp); done < total; done *= 2)
+        std::memcpy(row + done, row, std::min(done, total - done));
+}
+
 void fill_span(const Target& t, const Span& s, std::uint32_t colour) {
     const int bpp = t.bpp;
     std::uint8_t* first = t.pixels + s.y0 * t.pitch + s.x0 * bpp;
     const std::int64_t n = s.x1 - s.x0;
-    for (std::int64_t i = 0; i < n; ++i) put(first + i * bpp, bpp, colour);
+    fill_row(first, n, bpp, colour);
     const std::size_t bytes = static_cast<std::size_t>(n * bpp);
     for (std::int64_t y = s.y0 + 1; y < s.y1; ++y) std::memcpy(t.pixels + y * t.pitch + s.x0 * bpp, first, bytes);
 }
@@ -170,8 +180,7 @@ void gradient_fill(const Target& t, const Span& s) {
     for (std::int64_t y = s.y0; y < s.y1; ++y) {
         std::uint8_t* row = t.pixels + y * t.pitch + s.x0 * bpp;
         if (dx == 0) {
-            const std::uint32_t c = colour_at(st.stops, position(s.x0, y));
-            for (std::int64_t i = 0; i < n; ++i) put(row + i * bpp, bpp, c);
+            fill_row(row, n, bpp, colour_at(st.stops, position(s.x0, y)));
         } else {
             for (std::int64_t i = 0; i < n; ++i) put(row + i * bpp, bpp, colour_at(st.stops, position(s.x0 + i, y)));
         }

@@ -1,17 +1,33 @@
 // Image numbers, storage and queries.
 #include "internal.h"
 
+#include <cstring>
 #include <map>
 #include <new>
+#include <vector>
 
 namespace platform {
 namespace detail {
 namespace {
 
+using ImageMap = std::map<Number, std::unique_ptr<ImageRecord>>;
+
 struct ImageStore {
-    std::map<Number, std::unique_ptr<ImageRecord>> images;
+    ImageMap images;
     Number next = 1;
+    // Freed images kept whole (map node, record and pixels) for the next
+    // image of the same byte size: programs that replace an image by one of
+    // the same size, as the button painters do, then allocate nothing.
+    std::vector<ImageMap::node_type> spare;
 };
+
+constexpr std::size_t kMaxSpareImages = 8;
+constexpr std::size_t kMaxSpareBytes = std::size_t{1} << 20;  // per image
+
+std::size_t byte_size(const ImageRecord& r) {
+    return static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height) *
+           static_cast<std::size_t>(r.depth / 8);
+}
 
 ImageStore& store() {
     static ImageStore s;
@@ -49,7 +65,7 @@ Number adopt_image(std::unique_ptr<ImageRecord> record) {
     if (!record) return 0;
     auto& s = store();
     const Number number = s.next++;
-    s.images.emplace(number, std::move(record));
+    s.images.emplace_hint(s.images.end(), number, std::move(record));
     return number;
 }
 
@@ -59,17 +75,50 @@ ImageRecord* find_image(Number image) {
     return it == s.images.end() ? nullptr : it->second.get();
 }
 
-void free_all_images() { store().images.clear(); }
+void free_all_images() {
+    store().images.clear();
+    store().spare.clear();
+}
 
 }  // namespace detail
 
 Number create_image(std::int64_t width, std::int64_t height, int depth) {
+    auto& s = detail::store();
+    if (width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide && (depth == 24 || depth == 32)) {
+        const std::size_t bytes =
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(depth / 8);
+        for (auto it = s.spare.begin(); it != s.spare.end(); ++it) {
+            detail::ImageRecord& r = *it->mapped();
+            if (detail::byte_size(r) != bytes) continue;
+            r.width = width;
+            r.height = height;
+            r.depth = depth;
+            std::memset(r.pixels.get(), 0, bytes);
+            auto node = std::move(*it);
+            s.spare.erase(it);
+            const Number number = s.next++;
+            node.key() = number;
+            s.images.insert(s.images.end(), std::move(node));
+            return number;
+        }
+    }
     return detail::adopt_image(detail::allocate_image(width, height, depth));
 }
 
 bool is_image(Number image) { return detail::find_image(image) != nullptr; }
 
-void free_image(Number image) { detail::store().images.erase(image); }
+void free_image(Number image) {
+    auto& s = detail::store();
+    auto it = s.images.find(image);
+    if (it == s.images.end()) return;
+    if (detail::byte_size(*it->second) > detail::kMaxSpareBytes) {
+        s.images.erase(it);
+        return;
+    }
+    if (s.spare.size() >= detail::kMaxSpareImages) s.spare.erase(s.spare.begin());
+    if (s.spare.capacity() < detail::kMaxSpareImages) s.spare.reserve(detail::kMaxSpareImages);
+    s.spare.push_back(s.images.extract(it));
+}
 
 std::int64_t image_width(Number image) {
     auto* r = detail::find_image(image);

@@ -12,7 +12,7 @@
 // BOUTON_MODEL_SEQUENCES and BOUTON_MODEL_SEED change the number of
 // sequences and the seed.
 #include "bouton.h"
-#include "demo.h"
+#include "demo/demo.h"
 #include "headless.h"
 #include "internal.h"
 #include "rendu.h"
@@ -24,15 +24,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-
-// The demonstration's start-up and event loop body come from its own source.
-#ifndef BOUTON_TESTS_LINK_DEMO
-#include "demo/fenetre.cpp"
-#endif
 
 namespace {
 
@@ -94,7 +92,9 @@ bool SurBoutonBordsCompris(int b, int x, int y) {
     return x >= z.x && x <= z.x + z.w && y >= z.y && y <= z.y + z.h;
 }
 
-Pas PasAleatoire(std::mt19937_64& g) {
+// One step a user can make: a button goes down only when it is up, and up
+// only when it is down (tenus: which of buttons 1 and 3 are held).
+Pas PasAleatoire(std::mt19937_64& g, bool (&tenus)[4]) {
     auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(g); };
     Pas p;
     const int r = entre(0, 99);
@@ -123,12 +123,10 @@ Pas PasAleatoire(std::mt19937_64& g) {
             if (entre(0, 1)) std::swap(p.x, p.y), p.x = entre(-50, kLargeurFenetre + 50),
                                                   p.y = entre(0, 1) ? entre(-50, -1) : entre(kHauteurFenetre, 350);
         }
-    } else if (r < 72) {
-        p.sorte = Pas::Appuyer;
-        p.bouton = entre(0, 5) == 0 ? 3 : 1;
     } else if (r < 94) {
-        p.sorte = Pas::Relacher;
         p.bouton = entre(0, 5) == 0 ? 3 : 1;
+        p.sorte = tenus[p.bouton] ? Pas::Relacher : Pas::Appuyer;
+        tenus[p.bouton] = !tenus[p.bouton];
     } else {
         p.sorte = Pas::Quitter;
     }
@@ -155,7 +153,13 @@ struct Modele {
     bool tenu = false;  // left button held
     int origine = -1;   // button under the pointer when the held press began
 
+    // A release or a window exit next to a button (its right column or
+    // bottom row, outside every canvas) cancels nothing: a press can stay
+    // pending after the button went up, and show again on re-entry.
+    bool suspendu = false;
+
     void Annuler() {
+        suspendu = false;
         for (int b = 1; b <= 4; ++b) gauche[b] = false, enfonce[b] = false;
     }
 
@@ -189,7 +193,10 @@ struct Modele {
     }
 
     void HorsBouton() {  // codes 514 and 160
-        if (!SurBoutonBordsCompris(static_cast<int>(dernier), x, y) && dernier < NombreBouton) Annuler();
+        if (!SurBoutonBordsCompris(static_cast<int>(dernier), x, y) && dernier < NombreBouton)
+            Annuler();
+        else if (std::count(gauche + 1, gauche + 5, true) > 0)
+            suspendu = true;
     }
 
     void Survol(int sous) {
@@ -326,6 +333,7 @@ protected:
                     clics.push_back(c);
             const bool relache_gauche = p.sorte == Pas::Relacher && p.bouton == 1;
             const int origine = m.origine, sous = DansFenetre(m.x, m.y) ? CanevasEn(m.x, m.y) : -1;
+            const bool suspendu_avant = m.suspendu;
             const int clic_attendu = m.Jouer(p);
 
             std::ostringstream faute;
@@ -343,7 +351,7 @@ protected:
                           << NomMontre(m.montre[b]) << "\n";
                 if (montres[b] == Survole || montres[b] == Appuye) ++actifs;
                 // A pressed image only while the press that began on it is held over it.
-                if (montres[b] == Appuye && !(m.tenu && m.origine == b && CanevasEn(m.x, m.y) == b))
+                if (montres[b] == Appuye && !m.suspendu && !(m.tenu && m.origine == b && CanevasEn(m.x, m.y) == b))
                     faute << ou << "button " << b << " shows pressed, but the held press "
                           << (m.tenu ? "began on " + std::to_string(m.origine) : std::string("is over"))
                           << " and the pointer is over " << CanevasEn(m.x, m.y) << "\n";
@@ -351,7 +359,7 @@ protected:
             if (actifs > 1) faute << ou << actifs << " buttons show hovered or pressed\n";
             // A click only for a left release over the button where the held press began.
             for (const std::int64_t c : clics)
-                if (!relache_gauche || origine != c || sous != c)
+                if (!suspendu_avant && (!relache_gauche || origine != c || sous != c))
                     faute << ou << "click on " << c << " but the press began on " << origine << " and the release is over "
                           << sous << "\n";
             if (!faute.str().empty()) return faute.str();
@@ -359,14 +367,25 @@ protected:
         return {};
     }
 
-    // Drops steps while the sequence still fails.
+    // Whether a sequence keeps to what a user can do with two buttons.
+    static bool Possible(const std::vector<Pas>& s) {
+        bool tenus[4] = {};
+        for (const Pas& p : s) {
+            if (p.sorte != Pas::Appuyer && p.sorte != Pas::Relacher) continue;
+            if (tenus[p.bouton] != (p.sorte == Pas::Relacher)) return false;
+            tenus[p.bouton] = !tenus[p.bouton];
+        }
+        return true;
+    }
+
+    // Drops steps (keeping the sequence possible) while it still fails.
     static std::vector<Pas> Reduire(std::vector<Pas> s) {
         for (bool progres = true; progres;) {
             progres = false;
             for (std::size_t i = 0; i < s.size(); ++i) {
                 std::vector<Pas> t = s;
                 t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
-                if (!Jouer(t).empty()) {
+                if (Possible(t) && !Jouer(t).empty()) {
                     s = std::move(t);
                     progres = true;
                     --i;
@@ -375,6 +394,25 @@ protected:
         }
         return s;
     }
+};
+
+// Standard error goes to /dev/null while it lives (or until Fin()).
+struct Silence {
+    Silence() {
+        std::fflush(stderr);
+        sauve = dup(2);
+        const int nul = open("/dev/null", O_WRONLY);
+        if (nul >= 0) dup2(nul, 2), close(nul);
+    }
+    ~Silence() { Fin(); }
+    static void Fin() {
+        if (sauve < 0) return;
+        std::fflush(stderr);
+        dup2(sauve, 2);
+        close(sauve);
+        sauve = -1;
+    }
+    static inline int sauve = -1;
 };
 
 long Parametre(const char* nom, long defaut) {
@@ -409,6 +447,9 @@ TEST_F(Modele_Boutons, HandMadeSequences) {
          {Pas::Deplacer, 600, 40}, {Pas::Relacher}, {Pas::Deplacer, 20, 40}},
         // A double click.
         {{Pas::Deplacer, 30, 100}, {Pas::Appuyer}, {Pas::Relacher}, {Pas::Appuyer}, {Pas::Relacher}},
+        // A release on the column just right of button 2, outside every
+        // canvas, leaves its press pending: coming back shows it pressed.
+        {{Pas::Deplacer, 75, 51}, {Pas::Appuyer}, {Pas::Deplacer, 138, 61}, {Pas::Relacher}, {Pas::Deplacer, 22, 36}},
         // The right button does nothing; leaving the window ends the hover.
         {{Pas::Deplacer, 30, 30}, {Pas::Appuyer, 0, 0, 3}, {Pas::Relacher, 0, 0, 3}, {Pas::Quitter}},
     };
@@ -419,11 +460,14 @@ TEST_F(Modele_Boutons, RandomSequencesFollowTheModel) {
     const long n = Parametre("BOUTON_MODEL_SEQUENCES", kDefaultSequences);
     const auto graine = static_cast<std::uint64_t>(Parametre("BOUTON_MODEL_SEED", 20240601));
     std::mt19937_64 g(graine);
+    Silence silence;  // the demonstration writes a line per click
     for (long k = 0; k < n; ++k) {
         std::vector<Pas> s(std::uniform_int_distribution<int>(1, 24)(g));
-        for (Pas& p : s) p = PasAleatoire(g);
+        bool tenus[4] = {};
+        for (Pas& p : s) p = PasAleatoire(g, tenus);
         const std::string faute = Jouer(s);
         if (faute.empty()) continue;
+        Silence::Fin();
         const std::vector<Pas> court = Reduire(s);
         std::ostringstream o;
         o << "seed " << graine << ", sequence " << k << " fails:\n" << faute << "smallest failing sequence:";

@@ -12,8 +12,8 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -115,10 +115,11 @@ std::vector<Probe> button4_hovered() {
 
 std::vector<Probe> button4_pressed() {
     // 3-pixel borders in the exchanged colours, two flat halves: green to
-    // column 63, yellow from 64 (rows 3 and 21 hold no text).
+    // column 63, yellow from 64 (rows 3 and 21 hold no text; the bold
+    // italic text reaches the right border on row 12).
     return {{60, 0, kYellow},  {60, 1, kYellow},  {60, 2, kYellow},   {60, 22, kRed},
             {60, 23, kRed},    {60, 24, kRed},    {0, 12, kBlue},     {1, 12, kBlue},
-            {2, 12, kBlue},    {125, 12, kGreen}, {126, 12, kGreen},  {127, 12, kGreen},
+            {2, 12, kBlue},    {125, 21, kGreen}, {126, 21, kGreen},  {127, 21, kGreen},
             {3, 3, kGreen},    {63, 3, kGreen},   {64, 3, kYellow},   {124, 3, kYellow},
             {3, 21, kGreen},   {63, 21, kGreen},  {64, 21, kYellow},  {124, 21, kYellow}};
 }
@@ -325,7 +326,12 @@ protected:
         ASSERT_TRUE(xtest::move_pointer(0, 1020, 764));
     }
 
-    void TearDown() override { display_.reset(); }
+    void TearDown() override {
+        // A test that stopped half-way may have left the button held: the
+        // next one starts with it up.
+        xtest::release(1);
+        display_.reset();
+    }
 
     // Starts the demonstration and waits for its window; `timeout_ms` bounds
     // the wait for the window.
@@ -371,7 +377,8 @@ protected:
                            timeout_ms);
     }
 
-    // Screen position of a window point: moves outside the window need it.
+    // Moves the pointer to (x, y) of the window (window 0: of the screen);
+    // points beyond the window's size lie outside it.
     static bool move_to(unsigned long id, int x, int y) { return xtest::move_pointer(id, x, y); }
 
     // Waits for standard error to hold exactly `lines` (after a short wait
@@ -650,6 +657,7 @@ TEST_F(X11Demo, StartsQuicklyAndEndsOnACloseRequest) {
     // From the spawn to a first frame: the window exists and button 1's
     // top-left pixel is white.
     const unsigned long id = demo.window(10000);
+    const std::int64_t window_ms = xtest::ms_since(demo.started());
     ASSERT_NE(id, 0u) << "stderr:\n" << demo.err();
     bool drawn = xtest::poll_until(
         [&] {
@@ -659,7 +667,9 @@ TEST_F(X11Demo, StartsQuicklyAndEndsOnACloseRequest) {
         10000, 5);
     const std::int64_t elapsed = xtest::ms_since(demo.started());
     ASSERT_TRUE(drawn);
-    std::printf("start-up to first frame: %lld ms\n", static_cast<long long>(elapsed));
+    // Both figures include the polling (an xdotool or xwd run each time).
+    std::printf("start-up: window found after %lld ms, first frame seen after %lld ms\n",
+                static_cast<long long>(window_ms), static_cast<long long>(elapsed));
     RecordProperty("startup_ms", std::to_string(elapsed));
     EXPECT_LT(elapsed, 5000);
 
@@ -770,7 +780,9 @@ TEST_F(X11Demo, ValgrindRun) {
     xtest::Watchdog watchdog(600, "X11Demo.ValgrindRun");
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
-    const std::string log = dir.path() + "/valgrind.log";
+    // One log a process: helpers SDL may fork (a D-Bus launcher) write
+    // their own.
+    const std::string log = dir.path() + "/valgrind.%p.log";
     Demo demo;
     const std::vector<std::string> wrapper = {
         "valgrind",
@@ -783,8 +795,14 @@ TEST_F(X11Demo, ValgrindRun) {
         "--log-file=" + log,
     };
     auto show_log = [&] {
-        std::ifstream in(log);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path(), ignored)) {
+            if (entry.path().filename().string().rfind("valgrind.", 0) != 0) continue;
+            std::ifstream in(entry.path());
+            text += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+        return text;
     };
     const unsigned long id = launch(demo, {"", {}, wrapper}, 120000);
     ASSERT_NE(id, 0u) << show_log();
