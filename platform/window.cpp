@@ -367,19 +367,15 @@ bool image_gadget(Number gadget, std::int64_t x, std::int64_t y, Number image) {
     if (drawing()) return false;
     auto* g = detail::add_gadget(gadget, x, y, image_width(image), image_height(image));
     if (!g) return false;
-    g->kind = detail::GadgetRecord::ImageView;
-    auto& w = *detail::find_window(g->window);
-    detail::Target t = w.frame.target();
-    (void)t;
-    // Draw the picture into the frame through a temporary canvas-like output.
+    // Drawn once into the frame like a canvas would be, then marked as an
+    // image gadget so that it takes no pointer input.
     g->kind = detail::GadgetRecord::Canvas;
     if (start_drawing_canvas(gadget)) {
         drawing_mode(kModeAlphaBlend);
         draw_image(image, 0, 0);
         stop_drawing();
     }
-    g = detail::find_gadget(gadget);
-    if (g) g->kind = detail::GadgetRecord::ImageView;
+    detail::find_gadget(gadget)->kind = detail::GadgetRecord::ImageView;
     return true;
 }
 
