@@ -61,6 +61,23 @@ void CreerBoutonsDemonstration() {
     ImageBoutonGadget(MonBouton4, "appuyé", Image3, 5, 5);
 }
 
+namespace {
+
+// Whether the pointer lies on the gadget's own pixels. IsMouseOverGadget
+// also counts the column just right of a gadget and the row just below it;
+// a release there would leave the press pending, so that the button would
+// show itself pressed on the pointer's return and a later release over it
+// would report a click nobody made. The cancellation therefore tests the
+// gadget's own rectangle.
+bool PointeurSurCanevas(std::int64_t gadget) {
+    platform::Rect r;
+    if (!platform::gadget_screen_rect(gadget, r)) return false;
+    const platform::Point p = platform::pointer_position();
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+}  // namespace
+
 std::int64_t TraiterEvenement(std::int64_t Event, std::int64_t EventGadget, std::int64_t EventType) {
     std::int64_t Clic = 0;
     switch (Event) {
@@ -98,7 +115,7 @@ std::int64_t TraiterEvenement(std::int64_t Event, std::int64_t EventGadget, std:
     case platform::kEventNonClientMove:
         // A release away from the button, or the pointer crossing a
         // window's frame, cancels every pending press.
-        if (IsMouseOverGadget(EventGadget) == 0 && EventGadget < NombreBouton) {
+        if (!PointeurSurCanevas(EventGadget) && EventGadget < NombreBouton) {
             if (Caracteristiques* b = FicheBouton(EventGadget)) {
                 b->EtasBouton = b->ImageNormale;
                 b->EtasBoutonGaucheSouris = 0;

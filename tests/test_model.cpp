@@ -85,11 +85,11 @@ int CanevasEn(int x, int y) {
 
 bool DansFenetre(int x, int y) { return x >= 0 && y >= 0 && x < kLargeurFenetre && y < kHauteurFenetre; }
 
-// IsMouseOverGadget's rule: the rectangle with its right column and bottom row.
-bool SurBoutonBordsCompris(int b, int x, int y) {
+// The pointer on a button's own pixels.
+bool SurBouton(int b, int x, int y) {
     if (b < 1 || b > 4) return false;
     const Zone& z = kZones[b];
-    return x >= z.x && x <= z.x + z.w && y >= z.y && y <= z.y + z.h;
+    return x >= z.x && x < z.x + z.w && y >= z.y && y < z.y + z.h;
 }
 
 // One step a user can make: a button goes down only when it is up, and up
@@ -139,8 +139,8 @@ Pas PasAleatoire(std::mt19937_64& g, bool (&tenus)[4]) {
 // releases. Each button remembers a pending left press (Gauche) and whether
 // its press is the live one (Enfonce). The cancellations follow the rules of
 // the demonstration's loop: a left release over no button, or the pointer
-// leaving the window, cancels every pending press unless the pointer still
-// touches the latest event's button (its right column and bottom row count).
+// leaving the window, cancels every pending press unless the pointer is
+// still on the latest event's button.
 struct Modele {
     int x = -10, y = -10;
     int survol = -1;        // button the pointer counts as inside
@@ -153,13 +153,7 @@ struct Modele {
     bool tenu = false;  // left button held
     int origine = -1;   // button under the pointer when the held press began
 
-    // A release or a window exit next to a button (its right column or
-    // bottom row, outside every canvas) cancels nothing: a press can stay
-    // pending after the button went up, and show again on re-entry.
-    bool suspendu = false;
-
     void Annuler() {
-        suspendu = false;
         for (int b = 1; b <= 4; ++b) gauche[b] = false, enfonce[b] = false;
     }
 
@@ -193,10 +187,7 @@ struct Modele {
     }
 
     void HorsBouton() {  // codes 514 and 160
-        if (!SurBoutonBordsCompris(static_cast<int>(dernier), x, y) && dernier < NombreBouton)
-            Annuler();
-        else if (std::count(gauche + 1, gauche + 5, true) > 0)
-            suspendu = true;
+        if (!SurBouton(static_cast<int>(dernier), x, y) && dernier < NombreBouton) Annuler();
     }
 
     void Survol(int sous) {
@@ -333,7 +324,6 @@ protected:
                     clics.push_back(c);
             const bool relache_gauche = p.sorte == Pas::Relacher && p.bouton == 1;
             const int origine = m.origine, sous = DansFenetre(m.x, m.y) ? CanevasEn(m.x, m.y) : -1;
-            const bool suspendu_avant = m.suspendu;
             const int clic_attendu = m.Jouer(p);
 
             std::ostringstream faute;
@@ -351,7 +341,7 @@ protected:
                           << NomMontre(m.montre[b]) << "\n";
                 if (montres[b] == Survole || montres[b] == Appuye) ++actifs;
                 // A pressed image only while the press that began on it is held over it.
-                if (montres[b] == Appuye && !m.suspendu && !(m.tenu && m.origine == b && CanevasEn(m.x, m.y) == b))
+                if (montres[b] == Appuye && !(m.tenu && m.origine == b && CanevasEn(m.x, m.y) == b))
                     faute << ou << "button " << b << " shows pressed, but the held press "
                           << (m.tenu ? "began on " + std::to_string(m.origine) : std::string("is over"))
                           << " and the pointer is over " << CanevasEn(m.x, m.y) << "\n";
@@ -359,7 +349,7 @@ protected:
             if (actifs > 1) faute << ou << actifs << " buttons show hovered or pressed\n";
             // A click only for a left release over the button where the held press began.
             for (const std::int64_t c : clics)
-                if (!suspendu_avant && (!relache_gauche || origine != c || sous != c))
+                if (!relache_gauche || origine != c || sous != c)
                     faute << ou << "click on " << c << " but the press began on " << origine << " and the release is over "
                           << sous << "\n";
             if (!faute.str().empty()) return faute.str();
@@ -448,8 +438,10 @@ TEST_F(Modele_Boutons, HandMadeSequences) {
         // A double click.
         {{Pas::Deplacer, 30, 100}, {Pas::Appuyer}, {Pas::Relacher}, {Pas::Appuyer}, {Pas::Relacher}},
         // A release on the column just right of button 2, outside every
-        // canvas, leaves its press pending: coming back shows it pressed.
-        {{Pas::Deplacer, 75, 51}, {Pas::Appuyer}, {Pas::Deplacer, 138, 61}, {Pas::Relacher}, {Pas::Deplacer, 22, 36}},
+        // canvas, cancels its press: coming back shows it hovered.
+        // A press that then begins elsewhere and ends over it is no click.
+        {{Pas::Deplacer, 75, 51}, {Pas::Appuyer}, {Pas::Deplacer, 138, 61}, {Pas::Relacher}, {Pas::Deplacer, 22, 36},
+         {Pas::Deplacer, 300, 200}, {Pas::Appuyer}, {Pas::Deplacer, 22, 40}, {Pas::Relacher}},
         // The right button does nothing; leaving the window ends the hover.
         {{Pas::Deplacer, 30, 30}, {Pas::Appuyer, 0, 0, 3}, {Pas::Relacher, 0, 0, 3}, {Pas::Quitter}},
     };
