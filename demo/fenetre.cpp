@@ -1,15 +1,7 @@
 // Start-up, the demonstration window and its event loop.
 #include "bouton.h"
 #include "demo.h"
-
-namespace embedded {
-extern const unsigned char Image1[];
-extern const std::size_t Image1_size;
-extern const unsigned char Image2[];
-extern const std::size_t Image2_size;
-extern const unsigned char Image3[];
-extern const std::size_t Image3_size;
-}  // namespace embedded
+#include "images.h"
 
 std::int64_t Image1 = 0, Image2 = 0, Image3 = 0;
 std::string RaisonEchecFenetre;

@@ -32,29 +32,9 @@ protected:
 // that reported a click, in order.
 std::vector<std::int64_t> Pomper() {
     std::vector<std::int64_t> clics;
-    for (;;) {
-        const std::int64_t Event = platform::wait_event(0);
-        if (Event == platform::kEventNone) break;
-        const std::int64_t EventGadget = platform::event_gadget();
-        const std::int64_t EventType = platform::event_type();
-        if (Event == platform::kEventGadget) {
-            if (EventGadget >= 1 && EventGadget <= 4 && EventBouton(EventGadget, EventType) == 1)
-                clics.push_back(EventGadget);
-        } else if (Event == platform::kEventLeftButtonUp || Event == platform::kEventNonClientMove) {
-            if (IsMouseOverGadget(EventGadget) == 0 && EventGadget < NombreBouton) {
-                if (Caracteristiques* b = FicheBouton(EventGadget)) {
-                    b->EtasBouton = b->ImageNormale;
-                    b->EtasBoutonGaucheSouris = 0;
-                }
-                for (const std::int32_t N : EnumerationBouton) {
-                    if (Caracteristiques* b = FicheBouton(N)) {
-                        b->EtasBouton = b->ImageNormale;
-                        b->EtasBoutonGaucheSouris = 0;
-                    }
-                }
-            }
-        }
-    }
+    while (const std::int64_t Event = platform::wait_event(0))
+        if (const std::int64_t clic = TraiterEvenement(Event, platform::event_gadget(), platform::event_type()))
+            clics.push_back(clic);
     return clics;
 }
 

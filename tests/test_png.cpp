@@ -16,15 +16,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "demo/images.h"
 
-namespace embedded {
-extern const unsigned char Image1[];
-extern const std::size_t Image1_size;
-extern const unsigned char Image2[];
-extern const std::size_t Image2_size;
-extern const unsigned char Image3[];
-extern const std::size_t Image3_size;
-}  // namespace embedded
 
 namespace {
 
