@@ -3,8 +3,13 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 namespace {
@@ -99,24 +104,73 @@ i128 scaled_round(i128 num, i128 mul, i128 den) {
     return q + (r * 2 >= den ? 1 : 0);
 }
 
-// n pixels of one colour from `row`: the first pixel is written, then the
-// filled part is copied onto the rest, doubling each time.
+// A row of one colour as three 8-byte words that repeat every 24 bytes (8
+// pixels of 3 bytes or 6 of 4). Rows are written with word stores straight
+// from registers: button rows are a few hundred bytes, where a call to
+// memcpy per row (or several, doubling) cost more than the stores.
+struct RowPattern {
+    std::uint64_t w0 = 0, w1 = 0, w2 = 0;
+    RowPattern(int bpp, std::uint32_t colour) {
+        const std::uint64_t c = colour & 0xFFFFFF;
+        if constexpr (std::endian::native != std::endian::little) {
+            std::uint8_t bytes[24];
+            for (int i = 0; i < 24; i += bpp) put(bytes + i, bpp, colour);
+            std::memcpy(&w0, bytes, 8);
+            std::memcpy(&w1, bytes + 8, 8);
+            std::memcpy(&w2, bytes + 16, 8);
+        } else if (bpp == 4) {
+            const std::uint64_t pixel = c | 0xFF000000u;
+            w0 = w1 = w2 = pixel | pixel << 32;
+        } else {
+            w0 = c | c << 24 | c << 48;
+            w1 = c >> 16 | c << 8 | c << 32 | c << 56;
+            w2 = c >> 8 | c << 16 | c << 40;
+        }
+    }
+    // Writes `total` bytes from the start of a row (a whole number of pixels).
+    void write(std::uint8_t* row, std::size_t total) const {
+#if defined(__SSE2__)
+        // 48 bytes at a time in three vector stores.
+        const __m128i v0 = _mm_set_epi64x(static_cast<long long>(w1), static_cast<long long>(w0));
+        const __m128i v1 = _mm_set_epi64x(static_cast<long long>(w0), static_cast<long long>(w2));
+        const __m128i v2 = _mm_set_epi64x(static_cast<long long>(w2), static_cast<long long>(w1));
+        for (; total >= 48; total -= 48, row += 48) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), v0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 16), v1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 32), v2);
+        }
+#endif
+        for (; total >= 24; total -= 24, row += 24) {
+            std::memcpy(row, &w0, 8);
+            std::memcpy(row + 8, &w1, 8);
+            std::memcpy(row + 16, &w2, 8);
+        }
+        // The tail continues the pattern from its start.
+        const std::uint64_t words[3] = {w0, w1, w2};
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(words);
+        for (std::size_t i = 0; i < total; ++i) row[i] = bytes[i];
+    }
+};
+
 void fill_row(std::uint8_t* row, std::int64_t n, int bpp, std::uint32_t colour) {
     if (n <= 0) return;
-    put(row, bpp, colour);
-    const std::size_t total = static_cast<std::size_t>(n) * static_cast<std::size_t>(bpp);
-    for (std::size_t done = static_cast<std::size_t>(bpp); done < total; done *= 2)
-        std::memcpy(row + done, row, std::min(done, total - done));
+    RowPattern(bpp, colour).write(row, static_cast<std::size_t>(n) * static_cast<std::size_t>(bpp));
 }
 
 void fill_span(const Target& t, const Span& s, std::uint32_t colour) {
     const int bpp = t.bpp;
-    std::uint8_t* first = t.pixels + s.y0 * t.pitch + s.x0 * bpp;
-    const std::int64_t n = s.x1 - s.x0;
-    fill_row(first, n, bpp, colour);
-    const std::size_t bytes = static_cast<std::size_t>(n * bpp);
-    for (std::int64_t y = s.y0 + 1; y < s.y1; ++y) std::memcpy(t.pixels + y * t.pitch + s.x0 * bpp, first, bytes);
+    if (s.x1 - s.x0 == 1) {
+        // A column or a single pixel (vertical borders, diagonal lines).
+        for (std::int64_t y = s.y0; y < s.y1; ++y) put(t.pixels + y * t.pitch + s.x0 * bpp, bpp, colour);
+        return;
+    }
+    const RowPattern pattern(bpp, colour);
+    const std::size_t bytes = static_cast<std::size_t>((s.x1 - s.x0) * bpp);
+    for (std::int64_t y = s.y0; y < s.y1; ++y) pattern.write(t.pixels + y * t.pitch + s.x0 * bpp, bytes);
 }
+
+// floor(v / 255) for v <= 255 * 255, exactly (checked for every such v).
+inline unsigned div255(unsigned v) { return (v * 0x8081u) >> 23; }
 
 std::uint32_t lerp(std::uint32_t a, std::uint32_t b, double t) {
     std::uint32_t out = 0;
@@ -177,17 +231,117 @@ void gradient_fill(const Target& t, const Span& s) {
             std::memcpy(t.pixels + y * t.pitch + s.x0 * bpp, first, static_cast<std::size_t>(n * bpp));
         return;
     }
+    if (dx == 0) {
+        // One colour a row. The colours of a batch of rows are worked out
+        // first: each is a chain of dependent divisions, and separate chains
+        // overlap in the processor where a fill between them would not.
+        constexpr std::int64_t kBatch = 64;
+        std::uint32_t colours[kBatch];
+        for (std::int64_t y0 = s.y0; y0 < s.y1; y0 += kBatch) {
+            const std::int64_t rows = std::min(kBatch, s.y1 - y0);
+            for (std::int64_t k = 0; k < rows; ++k) colours[k] = colour_at(st.stops, position(s.x0, y0 + k));
+            for (std::int64_t k = 0; k < rows; ++k) fill_row(t.pixels + (y0 + k) * t.pitch + s.x0 * bpp, n, bpp, colours[k]);
+        }
+        return;
+    }
     for (std::int64_t y = s.y0; y < s.y1; ++y) {
         std::uint8_t* row = t.pixels + y * t.pitch + s.x0 * bpp;
-        if (dx == 0) {
-            fill_row(row, n, bpp, colour_at(st.stops, position(s.x0, y)));
-        } else {
-            for (std::int64_t i = 0; i < n; ++i) put(row + i * bpp, bpp, colour_at(st.stops, position(s.x0 + i, y)));
-        }
+        for (std::int64_t i = 0; i < n; ++i) put(row + i * bpp, bpp, colour_at(st.stops, position(s.x0 + i, y)));
     }
 }
 
 }  // namespace
+
+namespace detail {
+
+// Past this many pixels an image's blend terms (12 bytes a pixel) cost more
+// memory than a button's picture is worth; such images blend pixel by pixel.
+constexpr std::int64_t kMaxBlendTermPixels = 128 * 128;
+
+const std::uint16_t* blend_terms(ImageRecord& image) {
+    if (image.depth != 32 || image.width * image.height > kMaxBlendTermPixels) return nullptr;
+    if (image.blend.empty()) {
+        const std::size_t row_terms = static_cast<std::size_t>(image.width) * 3;
+        image.blend.resize(static_cast<std::size_t>(image.height) * 2 * row_terms);
+        for (std::int64_t y = 0; y < image.height; ++y) {
+            const std::uint8_t* p = image.pixels.get() + y * image.pitch();
+            std::uint16_t* a = image.blend.data() + static_cast<std::size_t>(y) * 2 * row_terms;
+            std::uint16_t* b = a + row_terms;
+            for (std::int64_t x = 0; x < image.width; ++x, p += 4, a += 3, b += 3) {
+                const unsigned alpha = p[3];
+                for (int c = 0; c < 3; ++c) {
+                    a[c] = static_cast<std::uint16_t>(p[c] * alpha);
+                    b[c] = static_cast<std::uint16_t>(255 - alpha);
+                }
+            }
+        }
+    }
+    return image.blend.data();
+}
+
+void blend_row(std::uint8_t* out, const std::uint16_t* terms_a, const std::uint16_t* terms_b, std::size_t bytes) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    // Eight bytes a lane group: every sum is at most 255 * 255 and fits in 16
+    // bits, and (x + 1 + (x >> 8)) >> 8 is floor(x / 255) over that range.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    auto div255x8 = [&](__m128i v) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+    auto load = [](const std::uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    for (; k + 16 <= bytes; k += 16) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
+        const __m128i lo = _mm_add_epi16(load(terms_a + k), _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), load(terms_b + k)));
+        const __m128i hi =
+            _mm_add_epi16(load(terms_a + k + 8), _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), load(terms_b + k + 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(div255x8(lo), div255x8(hi)));
+    }
+#endif
+    for (; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(div255(terms_a[k] + out[k] * terms_b[k]));
+}
+
+void blend_coverage(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_t* coverage,
+                    std::size_t coverage_pitch, std::int64_t rows, std::size_t bytes, std::uint32_t colour) {
+    const unsigned front[3] = {colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF};
+#if defined(__SSE2__)
+    // A 16-byte block starts on channel 0, 1 or 2 in turn (16 = 3 * 5 + 1):
+    // the colour bytes for each start, as 16-bit lanes.
+    __m128i front_lo[3], front_hi[3];
+    for (unsigned start = 0; start < 3; ++start) {
+        alignas(16) std::uint16_t lanes[16];
+        for (unsigned i = 0; i < 16; ++i) lanes[i] = static_cast<std::uint16_t>(front[(start + i) % 3]);
+        front_lo[start] = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+        front_hi[start] = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes + 8));
+    }
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    auto div255x8 = [&](__m128i v) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+#endif
+    for (std::int64_t row = 0; row < rows; ++row, out += out_pitch, coverage += coverage_pitch) {
+        std::size_t k = 0;
+        unsigned phase = 0;  // channel of byte k
+#if defined(__SSE2__)
+        for (; k + 16 <= bytes; k += 16, phase = phase == 2 ? 0 : phase + 1) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + k));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(c, zero)) == 0xFFFF) continue;  // no ink here
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
+            const __m128i c_lo = _mm_unpacklo_epi8(c, zero), c_hi = _mm_unpackhi_epi8(c, zero);
+            const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(front_lo[phase], c_lo),
+                                             _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, c_lo)));
+            const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(front_hi[phase], c_hi),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, c_hi)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(div255x8(lo), div255x8(hi)));
+        }
+#endif
+        for (; k < bytes; ++k, phase = phase == 2 ? 0 : phase + 1) {
+            const unsigned c = coverage[k];
+            if (c != 0) out[k] = static_cast<std::uint8_t>(div255(front[phase] * c + out[k] * (255 - c)));
+        }
+    }
+}
+
+}  // namespace detail
 
 bool start_drawing_image(Number image) {
     auto& st = state();
@@ -197,6 +351,7 @@ bool start_drawing_image(Number image) {
     begin(st);
     st.image = image;
     st.target = r->target();
+    r->pixels_changed();
     return true;
 }
 
@@ -316,9 +471,16 @@ void draw_image(Number image, std::int64_t x, std::int64_t y) {
     const std::int64_t sx0 = s.x0 - t.origin_x - x, sy0 = s.y0 - t.origin_y - y;
     const std::int64_t n = s.x1 - s.x0;
     const bool blend = (st.mode & kModeAlphaBlend) && sb == 4;
+    const std::uint16_t* terms = blend && db == 3 ? detail::blend_terms(*src) : nullptr;
+    const std::int64_t terms_row = src->width * 3;
     for (std::int64_t row = 0; row < s.y1 - s.y0; ++row) {
         const std::uint8_t* sp = src->pixels.get() + (sy0 + row) * src->pitch() + sx0 * sb;
         std::uint8_t* dp = t.pixels + (s.y0 + row) * t.pitch + s.x0 * db;
+        if (terms) {
+            const std::uint16_t* a = terms + (sy0 + row) * 2 * terms_row + sx0 * 3;
+            detail::blend_row(dp, a, a + terms_row, static_cast<std::size_t>(n * 3));
+            continue;
+        }
         if (!blend && sb == db) {
             std::memcpy(dp, sp, static_cast<std::size_t>(n * sb));
             continue;
@@ -326,7 +488,7 @@ void draw_image(Number image, std::int64_t x, std::int64_t y) {
         for (std::int64_t i = 0; i < n; ++i, sp += sb, dp += db) {
             if (blend) {
                 const unsigned a = sp[3];
-                for (int c = 0; c < 3; ++c) dp[c] = static_cast<std::uint8_t>((sp[c] * a + dp[c] * (255 - a)) / 255);
+                for (int c = 0; c < 3; ++c) dp[c] = static_cast<std::uint8_t>(div255(sp[c] * a + dp[c] * (255 - a)));
                 if (db == 4) dp[3] = 255;
             } else {
                 dp[0] = sp[0];

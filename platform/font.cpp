@@ -76,9 +76,26 @@ struct FaceKey {
     std::int64_t points = 0;
     bool synth_bold = false;
     bool synth_italic = false;
-    bool operator<(const FaceKey& o) const {
-        return std::tie(file, index, points, synth_bold, synth_italic) <
-               std::tie(o.file, o.index, o.points, o.synth_bold, o.synth_italic);
+};
+
+// A face key that borrows its file name: looking a face up (every load_font)
+// then copies no string.
+struct FaceKeyView {
+    std::string_view file;
+    long index = 0;
+    std::int64_t points = 0;
+    bool synth_bold = false;
+    bool synth_italic = false;
+    FaceKeyView(std::string_view f, long i, std::int64_t p, bool b, bool it)
+        : file(f), index(i), points(p), synth_bold(b), synth_italic(it) {}
+    FaceKeyView(const FaceKey& k) : FaceKeyView(k.file, k.index, k.points, k.synth_bold, k.synth_italic) {}
+};
+
+struct FaceKeyLess {
+    using is_transparent = void;
+    bool operator()(const FaceKeyView& a, const FaceKeyView& b) const {
+        return std::tie(a.file, a.index, a.points, a.synth_bold, a.synth_italic) <
+               std::tie(b.file, b.index, b.points, b.synth_bold, b.synth_italic);
     }
 };
 
@@ -109,14 +126,64 @@ struct FontRecord {
     bool strike = false;
 };
 
+using FontMap = std::unordered_map<Number, FontRecord>;
+
+// Resolved face names by (family, bold, italic), looked up without copying
+// the family.
+struct ResolvedKey {
+    std::string family;
+    bool bold = false, italic = false;
+};
+struct ResolvedKeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return std::make_tuple(family_of(a), a.bold, a.italic) < std::make_tuple(family_of(b), b.bold, b.italic);
+    }
+    struct View {
+        std::string_view family;
+        bool bold = false, italic = false;
+    };
+    static std::string_view family_of(const ResolvedKey& k) { return k.family; }
+    static std::string_view family_of(const View& k) { return k.family; }
+};
+
+// A laid-out line of text as one coverage mask, kept for the lines a program
+// draws again and again (a button's text on every render of its state):
+// drawing it then is one blend over the line instead of a layout and a blend
+// per glyph. Glyph coverages that overlap (kerned pairs, italics) are blended
+// one after the other, which a single mask cannot reproduce exactly, so such
+// a line keeps only its width and is drawn glyph by glyph.
+struct LineMask {
+    const Face* face = nullptr;  // nullptr: unused
+    std::string text;
+    std::uint64_t used_at = 0;
+    std::int64_t width = 0;  // as measure_width gives it
+    bool merged = false;     // `coverage` holds the whole line
+    // Placement of the mask relative to (pen start, cell top), and its size.
+    std::int64_t x = 0, y = 0;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> coverage;  // w * 3 bytes a row: each coverage once per channel
+};
+
+constexpr std::size_t kMaxSpareFonts = 16;
+constexpr std::size_t kLineMasks = 16;
+// Lines whose mask would be larger are drawn glyph by glyph.
+constexpr std::int64_t kMaxLineMaskBytes = std::int64_t{1} << 16;
+
 struct State {
     bool ttf_started = false;
     bool ttf_failed = false;
     FcConfig* config = nullptr;
     bool config_failed = false;
-    std::map<std::tuple<std::string, bool, bool>, Resolved> resolved;
-    std::map<FaceKey, std::unique_ptr<Face>> faces;
-    std::unordered_map<Number, FontRecord> fonts;
+    std::map<ResolvedKey, Resolved, ResolvedKeyLess> resolved;
+    std::map<FaceKey, std::unique_ptr<Face>, FaceKeyLess> faces;
+    FontMap fonts;
+    // Nodes of freed font numbers, reused by the next loads: a program that
+    // loads and frees a font per render allocates nothing for it.
+    std::vector<FontMap::node_type> spare_fonts;
+    std::array<LineMask, kLineMasks> lines;
+    std::uint64_t line_clock = 0;
     Face* default_face = nullptr;  // holds one reference
     bool default_tried = false;
     std::uint64_t clock = 0;
@@ -125,6 +192,8 @@ struct State {
 
     void close_all() {
         fonts.clear();
+        spare_fonts.clear();
+        for (LineMask& line : lines) line.face = nullptr;
         default_face = nullptr;
         default_tried = false;
         for (auto& [key, face] : faces) {
@@ -217,17 +286,18 @@ FcConfig* fc_config(State& s) {
 
 // Asks fontconfig for the file of a face name with the wanted weight and slant.
 const Resolved& resolve(State& s, std::string_view name, bool bold, bool italic) {
-    std::string family(name.substr(0, name.find('\0')));
+    std::string_view family = name.substr(0, name.find('\0'));
     if (family.empty()) family = kDefaultFamily;
-    auto key = std::make_tuple(family, bold, italic);
-    if (auto it = s.resolved.find(key); it != s.resolved.end()) return it->second;
+    if (auto it = s.resolved.find(ResolvedKeyLess::View{family, bold, italic}); it != s.resolved.end())
+        return it->second;
     if (s.resolved.size() >= kMaxResolved) s.resolved.clear();
+    const std::string family_name(family);
 
     Resolved r;
     if (FcConfig* config = fc_config(s)) {
         FcPattern* pattern = FcPatternCreate();
         if (pattern) {
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family_name.c_str()));
             if (bold) FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
             if (italic) FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
             FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -264,7 +334,7 @@ const Resolved& resolve(State& s, std::string_view name, bool bold, bool italic)
             FcPatternDestroy(pattern);
         }
     }
-    return s.resolved.emplace(std::move(key), std::move(r)).first->second;
+    return s.resolved.emplace(ResolvedKey{family_name, bold, italic}, std::move(r)).first->second;
 }
 
 void release_face(State& s, Face* face) {
@@ -279,6 +349,8 @@ void release_face(State& s, Face* face) {
         if (oldest == s.faces.end() || it->second->released_at < oldest->second->released_at) oldest = it;
     }
     if (idle > kMaxIdleFaces && oldest != s.faces.end()) {
+        for (LineMask& line : s.lines)
+            if (line.face == oldest->second.get()) line.face = nullptr;
         TTF_CloseFont(oldest->second->font);
         s.faces.erase(oldest);
     }
@@ -289,11 +361,12 @@ Face* acquire_face(State& s, std::string_view name, std::int64_t points, bool bo
     points = std::clamp(points, kMinPoints, kMaxPoints);
     const Resolved& r = resolve(s, name, bold, italic);
     if (!r.found || !start_ttf(s)) return nullptr;
-    FaceKey key{r.file, r.index, points, bold && !r.bold, italic && !r.italic};
-    if (auto it = s.faces.find(key); it != s.faces.end()) {
+    const FaceKeyView view{r.file, r.index, points, bold && !r.bold, italic && !r.italic};
+    if (auto it = s.faces.find(view); it != s.faces.end()) {
         ++it->second->refs;
         return it->second.get();
     }
+    FaceKey key{r.file, view.index, view.points, view.synth_bold, view.synth_italic};
     TTF_Font* font = TTF_OpenFontIndexDPI(key.file.c_str(), static_cast<int>(points), key.index, kDpi, kDpi);
     if (!font) return nullptr;
     // Underline and strike-out are drawn here; italic is slanted here.
@@ -571,6 +644,114 @@ void blend_glyph(const Target& t, const Glyph& g, const Clip& c, i128 gx, i128 g
     }
 }
 
+// The cached line for a face and text, nullptr when there is none.
+LineMask* find_line(State& s, const Face& face, std::string_view text) {
+    for (LineMask& line : s.lines)
+        if (line.face == &face && line.text == text) {
+            line.used_at = ++s.line_clock;
+            return &line;
+        }
+    return nullptr;
+}
+
+// Lays a line out once and keeps it in place of the least recently used one.
+LineMask& make_line(State& s, Face& face, std::string_view text) {
+    LineMask* slot = &s.lines[0];
+    for (LineMask& line : s.lines)
+        if (!line.face || line.used_at < slot->used_at) slot = &line;
+    LineMask& line = *slot;
+    line.face = &face;
+    line.text.assign(text);
+    line.used_at = ++s.line_clock;
+    line.width = measure_width(face, text);
+    line.merged = false;
+    line.x = line.y = 0;
+    line.w = line.h = 0;
+    line.coverage.clear();
+
+    // Glyph placements as render_text makes them: calls the glyph at each
+    // pen position with its bitmap's top-left corner.
+    auto for_each_glyph = [&](auto&& call) {
+        std::int64_t pen = 0;
+        std::uint32_t prev_cp = 0;
+        Glyph* prev = nullptr;
+        for (std::size_t i = 0; i < text.size();) {
+            const std::uint32_t cp = next_code_point(text, i);
+            Glyph& g = glyph_for(face, cp);
+            if (prev) pen += kerning(face, prev_cp, *prev, cp, g);
+            prev_cp = cp;
+            prev = &g;
+            if (!g.rendered) render_glyph(face, g);
+            if (g.w > 0) call(g, pen + g.ox, std::int64_t{g.oy});
+            pen += g.advance;
+        }
+    };
+    std::int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    for_each_glyph([&](const Glyph& g, std::int64_t gx, std::int64_t gy) {
+        x0 = std::min(x0, gx), y0 = std::min(y0, gy);
+        x1 = std::max(x1, gx + g.w), y1 = std::max(y1, gy + g.h);
+    });
+    if (x1 < x0) {  // no ink at all
+        line.merged = true;
+        return line;
+    }
+    if (x1 - x0 > kMaxLineMaskBytes || (x1 - x0) * (y1 - y0) * 3 > kMaxLineMaskBytes) return line;
+    line.x = x0;
+    line.y = y0;
+    line.w = static_cast<int>(x1 - x0);
+    line.h = static_cast<int>(y1 - y0);
+    line.coverage.assign(static_cast<std::size_t>(line.w) * line.h * 3, 0);
+    bool overlap = false;
+    for_each_glyph([&](const Glyph& g, std::int64_t gx, std::int64_t gy) {
+        for (int row = 0; row < g.h && !overlap; ++row) {
+            const std::uint8_t* src = g.alpha.data() + static_cast<std::size_t>(row) * g.w;
+            std::uint8_t* dst = line.coverage.data() +
+                                (static_cast<std::size_t>(gy - y0 + row) * line.w + static_cast<std::size_t>(gx - x0)) * 3;
+            for (int col = 0; col < g.w; ++col, dst += 3) {
+                if (src[col] == 0) continue;
+                if (dst[0] != 0) {
+                    overlap = true;
+                    break;
+                }
+                dst[0] = dst[1] = dst[2] = src[col];
+            }
+        }
+    });
+    if (overlap) {
+        line.coverage.clear();
+        line.w = line.h = 0;
+        return line;
+    }
+    line.merged = true;
+    return line;
+}
+
+// Blends a merged line with its pen start at block (cx, cy).
+void blend_line(const Target& t, const LineMask& line, i128 cx, i128 cy, std::uint32_t front) {
+    const i128 mx = cx + line.x, my = cy + line.y;
+    Clip c;
+    if (line.w == 0 || !clip_rect(t, mx, my, line.w, line.h, c)) return;
+    const std::size_t stride = static_cast<std::size_t>(line.w) * 3;
+    const std::uint8_t* src = line.coverage.data() + static_cast<std::size_t>(c.y0 - my) * stride +
+                              static_cast<std::size_t>(c.x0 - mx) * 3;
+    const std::size_t cols = static_cast<std::size_t>(c.x1 - c.x0);
+    std::uint8_t* dst = t.pixels + c.y0 * t.pitch + c.x0 * t.bpp;
+    const unsigned channel[3] = {front & 0xFF, (front >> 8) & 0xFF, (front >> 16) & 0xFF};
+    if (t.bpp == 3) {
+        blend_coverage(dst, t.pitch, src, stride, c.y1 - c.y0, cols * 3, front);
+        return;
+    }
+    for (std::int64_t row = c.y0; row < c.y1; ++row, src += stride, dst += t.pitch) {
+        std::uint8_t* p = dst;
+        for (std::size_t i = 0; i < cols; ++i, p += 4) {
+            const unsigned a = src[i * 3];
+            if (a == 0) continue;
+            for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(div255(channel[k] * a + p[k] * (255 - a)));
+            p[3] = 255;
+        }
+    }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ internal API
@@ -579,6 +760,7 @@ TextSize measure_text(Number font, std::string_view text) {
     if (text.empty()) return {};
     Selected sel = select(font);
     if (!sel.face) return {};
+    if (const LineMask* line = find_line(state(), *sel.face, text)) return {line->width, sel.face->height};
     return {measure_width(*sel.face, text), sel.face->height};
 }
 
@@ -593,13 +775,17 @@ void render_text(const Target& target, Number font, std::int64_t x, std::int64_t
     const int height = face.height;
     const bool lines = sel.underline || sel.strike;
     limit_glyph_cache(face);
-    const std::int64_t width = (opaque || lines) ? measure_width(face, text) : 0;
+    State& s = state();
+    LineMask* line = find_line(s, face, text);
+    if (!line) line = &make_line(s, face, text);
+    const std::int64_t width = line->width;
     if (opaque) fill(target, cx, cy, width, height, back);
 
     std::int64_t pen = 0;
     std::uint32_t prev_cp = 0;
     Glyph* prev = nullptr;
-    for (std::size_t i = 0; i < text.size();) {
+    if (line->merged) blend_line(target, *line, cx, cy, front);
+    for (std::size_t i = 0; !line->merged && i < text.size();) {
         const std::uint32_t cp = next_code_point(text, i);
         Glyph& g = glyph_for(face, cp);
         if (prev) pen += kerning(face, prev_cp, *prev, cp, g);
@@ -643,7 +829,16 @@ Number load_font(std::string_view face, std::int64_t points, std::int64_t style)
     detail::Face* f = detail::acquire_face(s, face, points, (style & kBold) != 0, (style & kItalic) != 0);
     if (!f) return 0;
     const Number number = detail::g_next_font++;
-    s.fonts.emplace(number, detail::FontRecord{f, (style & kUnderline) != 0, (style & kStrikeOut) != 0});
+    const detail::FontRecord record{f, (style & kUnderline) != 0, (style & kStrikeOut) != 0};
+    if (s.spare_fonts.empty()) {
+        s.fonts.emplace(number, record);
+    } else {
+        auto node = std::move(s.spare_fonts.back());
+        s.spare_fonts.pop_back();
+        node.key() = number;
+        node.mapped() = record;
+        s.fonts.insert(std::move(node));
+    }
     return number;
 }
 
@@ -657,7 +852,12 @@ void free_font(Number font) {
     auto it = s.fonts.find(font);
     if (it == s.fonts.end()) return;
     detail::Face* face = it->second.face;
-    s.fonts.erase(it);
+    if (s.spare_fonts.size() < detail::kMaxSpareFonts) {
+        if (s.spare_fonts.capacity() < detail::kMaxSpareFonts) s.spare_fonts.reserve(detail::kMaxSpareFonts);
+        s.spare_fonts.push_back(s.fonts.extract(it));
+    } else {
+        s.fonts.erase(it);
+    }
     detail::release_face(s, face);
 }
 

@@ -29,8 +29,15 @@ struct ImageRecord {
     std::int64_t width = 0, height = 0;
     int depth = 24;
     std::unique_ptr<std::uint8_t[]> pixels;  // width * depth/8 bytes a row
+    // What alpha blending a 32-bit image needs, worked out on its first blend
+    // (see blend_terms()) so that redrawing the same picture is a plain
+    // multiply-add: a row is 3 * width colour * alpha terms, then 3 * width
+    // (255 - alpha) terms, one per output byte. Whoever changes the pixels
+    // calls pixels_changed(), which drops them (keeping the storage).
+    std::vector<std::uint16_t> blend;
     std::int64_t pitch() const { return width * (depth / 8); }
     Target target();
+    void pixels_changed() { blend.clear(); }
 };
 
 // The image with that number, nullptr when none.
@@ -39,6 +46,23 @@ ImageRecord* find_image(Number image);
 Number adopt_image(std::unique_ptr<ImageRecord> record);
 // Allocates a cleared record; nullptr when the size is refused or memory short.
 std::unique_ptr<ImageRecord> allocate_image(std::int64_t width, std::int64_t height, int depth);
+
+// The blend terms of a 32-bit image (built when missing), nullptr when the
+// image is too large for them to be worth keeping.
+const std::uint16_t* blend_terms(ImageRecord& image);
+
+// One row of alpha blending onto 24-bit pixels, in place, byte by byte:
+// out = (terms_a + out * terms_b) / 255, truncated, for `bytes` bytes. With
+// terms a = colour * alpha and b = 255 - alpha that is the exact blend
+// (colour * alpha + out * (255 - alpha)) / 255.
+void blend_row(std::uint8_t* out, const std::uint16_t* terms_a, const std::uint16_t* terms_b, std::size_t bytes);
+
+// Text coverage onto 24-bit pixels, in place: `rows` rows of `bytes` bytes,
+// each starting on a pixel; `coverage` has one byte per output byte (a
+// pixel's coverage three times). out = (colour * c + out * (255 - c)) / 255
+// per channel, truncated: a coverage of 0 leaves the byte, 255 gives the colour.
+void blend_coverage(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_t* coverage,
+                    std::size_t coverage_pitch, std::int64_t rows, std::size_t bytes, std::uint32_t colour);
 
 // ------------------------------------------------------------------ fonts
 // Implemented in font.cpp. Font 0 (or any number that names no font) is the

@@ -94,6 +94,7 @@ Number create_image(std::int64_t width, std::int64_t height, int depth) {
             r.height = height;
             r.depth = depth;
             std::memset(r.pixels.get(), 0, bytes);
+            r.pixels_changed();
             auto node = std::move(*it);
             s.spare.erase(it);
             const Number number = s.next++;

@@ -337,8 +337,10 @@ Number grab_window(Number window) {
     auto* w = detail::find_window(window);
     if (!w) return 0;
     const Number image = create_image(w->width, w->height, 24);
-    if (auto* copy = detail::find_image(image))
+    if (auto* copy = detail::find_image(image)) {
         std::memcpy(copy->pixels.get(), w->frame.pixels.get(), static_cast<std::size_t>(w->frame.pitch() * w->height));
+        copy->pixels_changed();
+    }
     return image;
 }
 
