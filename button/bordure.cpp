@@ -11,17 +11,10 @@ std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEt
     CouleurBordureBas = VerificationValeurVariable(CouleurBordureBas);
     CouleurBordureGauche = VerificationValeurVariable(CouleurBordureGauche);
     CouleurBordureDroite = VerificationValeurVariable(CouleurBordureDroite);
-    const Caracteristiques* fiche = FicheBouton(BoutonID);
-    if (!fiche) return 0;
-    Rendu rendu;
-    rendu.BoutonID = BoutonID;
-    rendu.NomEtasImage = NomEtasImage;
-    rendu.Largeur = fiche->Largeur;
-    rendu.Hauteur = fiche->Hauteur;
     if (TailleDesBordures <= 0) TailleDesBordures = 1;
+    Rendu rendu;
+    if (!PreparerRendu(rendu, BoutonID, NomEtasImage, Depart::Aucun)) return 0;
 
-    ChargerEtasBoutonTemps(BoutonID, NomEtasImage);
-    rendu.Etat = ProprietesDuTemps();
     rendu.Etat.BordureHaut = CouleurBordureHaut;
     rendu.Etat.BordureBas = CouleurBordureBas;
     rendu.Etat.BordureGauche = CouleurBordureGauche;

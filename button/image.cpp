@@ -8,22 +8,14 @@ std::int64_t ImageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtas
     ImageBouton = VerificationValeurVariable(ImageBouton);
     XImage = VerificationValeurVariable(XImage);
     YImage = VerificationValeurVariable(YImage);
-    const Caracteristiques* fiche = FicheBouton(BoutonID);
-    if (!fiche) return 0;
     Rendu rendu;
-    rendu.BoutonID = BoutonID;
-    rendu.NomEtasImage = NomEtasImage;
-    rendu.Largeur = fiche->Largeur;
-    rendu.Hauteur = fiche->Hauteur;
-    rendu.Mode = Depart::Image;
+    if (!PreparerRendu(rendu, BoutonID, NomEtasImage, Depart::Image)) return 0;
 
-    ChargerEtasBoutonTemps(BoutonID, NomEtasImage);
     const bool centrer = XImage == 0 || YImage == 0;
     const std::string centrage = centrer ? CentreImageSurMonBouton(BoutonID, ImageBouton) : std::string();
     const std::int64_t PositionImageX = XImage != 0 ? XImage : LireCentrage(centrage, 1);
     const std::int64_t PositionImageY = YImage != 0 ? YImage : LireCentrage(centrage, 2);
 
-    rendu.Etat = ProprietesDuTemps();
     rendu.Etat.Image = ImageBouton;
     rendu.Etat.XImage = PositionImageX;
     rendu.Etat.YImage = PositionImageY;

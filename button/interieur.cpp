@@ -13,16 +13,9 @@ std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& Nom
     if (OptionDegrader > 1) OptionDegrader = 1;
     if (ActiverDegrader > 1) ActiverDegrader = 1;
     if (TexteTransparent > 1) TexteTransparent = 1;
-    const Caracteristiques* fiche = FicheBouton(BoutonID);
-    if (!fiche) return 0;
     Rendu rendu;
-    rendu.BoutonID = BoutonID;
-    rendu.NomEtasImage = NomEtasImage;
-    rendu.Largeur = fiche->Largeur;
-    rendu.Hauteur = fiche->Hauteur;
+    if (!PreparerRendu(rendu, BoutonID, NomEtasImage, Depart::Aucun)) return 0;
 
-    ChargerEtasBoutonTemps(BoutonID, NomEtasImage);
-    rendu.Etat = ProprietesDuTemps();
     rendu.Etat.Degrader1 = CouleurDegrader1;
     rendu.Etat.Degrader2 = CouleurDegrader2;
     rendu.Etat.ActiverDegrader = ActiverDegrader;

@@ -32,6 +32,19 @@ ProprietesEtat ProprietesDuTemps() {
     return p;
 }
 
+bool PreparerRendu(Rendu& rendu, std::int64_t BoutonID, const std::string& NomEtasImage, Depart mode) {
+    const Caracteristiques* fiche = FicheBouton(BoutonID);
+    if (!fiche) return false;
+    rendu.BoutonID = BoutonID;
+    rendu.NomEtasImage = NomEtasImage;
+    rendu.Largeur = fiche->Largeur;
+    rendu.Hauteur = fiche->Hauteur;
+    rendu.Mode = mode;
+    ChargerEtasBoutonTemps(BoutonID, NomEtasImage);
+    rendu.Etat = ProprietesDuTemps();
+    return true;
+}
+
 std::int64_t DecalageAppuye(std::int64_t valeur) {
     return valeur == std::numeric_limits<std::int64_t>::max() ? valeur : valeur + 1;
 }

@@ -43,6 +43,12 @@ struct Rendu {
     std::int64_t PositionTexteY = 0;
 };
 
+// The start of every painter once its arguments are normalised: the
+// button's size from its record, the named state copied into the working
+// set, and the working set's values as the properties to render. False when
+// the number names no record (the painter then does nothing).
+bool PreparerRendu(Rendu& rendu, std::int64_t BoutonID, const std::string& NomEtasImage, Depart mode);
+
 // Renders the named state's image again and stores it (the normal one is
 // shown on the canvas at once); the image it replaces is freed. Returns false
 // when no gadget has the button's number: nothing was done.

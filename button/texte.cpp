@@ -14,17 +14,9 @@ std::int64_t TexteBoutonGadget(std::int64_t BoutonID, const std::string& NomEtas
     CouleurFondTexte = VerificationValeurVariable(CouleurFondTexte);
     if (OptionTexte < -1) OptionTexte = -1;
     const std::int64_t Options = OptionTexte == -1 ? 796 : (OptionTexte | platform::kHighQuality);
-    const Caracteristiques* fiche = FicheBouton(BoutonID);
-    if (!fiche) return 0;
     Rendu rendu;
-    rendu.BoutonID = BoutonID;
-    rendu.NomEtasImage = NomEtasImage;
-    rendu.Largeur = fiche->Largeur;
-    rendu.Hauteur = fiche->Hauteur;
-    rendu.Mode = Depart::Texte;
+    if (!PreparerRendu(rendu, BoutonID, NomEtasImage, Depart::Texte)) return 0;
 
-    ChargerEtasBoutonTemps(BoutonID, NomEtasImage);
-    rendu.Etat = ProprietesDuTemps();
     rendu.Etat.Texte = Texte;
     rendu.Etat.Pocile = Pocile;
     rendu.Etat.TailleTexte = Taille;
