@@ -115,6 +115,51 @@ void BM_Render(benchmark::State& state) {
 }
 BENCHMARK(BM_Render);
 
+// The pieces of a render, each on its own: the interior's vertical gradient,
+// the text line and the picture, on a 128 x 25 image.
+void BM_PieceGradient(benchmark::State& state) {
+    const std::int64_t image = platform::create_image(kLargeur, kHauteur, 24);
+    for (auto _ : state) {
+        platform::start_drawing_image(image);
+        platform::drawing_mode(platform::kModeGradient);
+        platform::linear_gradient(1, kLargeur, 1, 1);
+        platform::gradient_color(0.6, RGB(255, 0, 0));
+        platform::linear_gradient(1, 1, 1, kLargeur);
+        platform::gradient_color(0.0, RGB(255, 198, 0));
+        platform::box(0, 0, kLargeur, kHauteur, 0);
+        platform::stop_drawing();
+    }
+    platform::free_image(image);
+}
+BENCHMARK(BM_PieceGradient);
+
+void BM_PieceText(benchmark::State& state) {
+    const std::int64_t image = platform::create_image(kLargeur, kHauteur, 24);
+    const std::int64_t font = platform::load_font("", 9, 0);
+    for (auto _ : state) {
+        platform::start_drawing_image(image);
+        platform::draw_font(font);
+        platform::drawing_mode(platform::kModeTransparent);
+        platform::draw_text(24, 6, "Bouton normal", RGB(255, 0, 0), 0);
+        platform::stop_drawing();
+    }
+    platform::free_font(font);
+    platform::free_image(image);
+}
+BENCHMARK(BM_PieceText);
+
+void BM_PiecePicture(benchmark::State& state) {
+    const std::int64_t image = platform::create_image(kLargeur, kHauteur, 24);
+    for (auto _ : state) {
+        platform::start_drawing_image(image);
+        platform::drawing_mode(platform::kModeAlphaBlend);
+        platform::draw_image(Image2, 5, 5);
+        platform::stop_drawing();
+    }
+    platform::free_image(image);
+}
+BENCHMARK(BM_PiecePicture);
+
 // A whole painter call on the same state.
 void BM_Painter(benchmark::State& state) {
     AllocationCounter count(state);
@@ -205,16 +250,23 @@ BENCHMARK(BM_RestyleMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 // ------------------------------------------------------------ summary
 
 // Prints as usual, and keeps each run's time per iteration for the summary.
+// With --benchmark_repetitions the median of the repetitions stands for the
+// benchmark (it comes after the single runs, when those are reported at all).
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.iterations == 0) continue;
-            Entry& e = entries[run.benchmark_name()];
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            const std::string name = run.run_name.str();
+            const bool known = entries.count(name) != 0;
+            Entry& e = entries[name];
+            // An aggregate's accumulated time is the median of the repetitions'
+            // totals, each over the same number of iterations.
             e.ns = run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
             if (auto it = run.counters.find("allocs/iter"); it != run.counters.end()) e.allocs = it->second.value;
-            order.push_back(run.benchmark_name());
+            if (!known) order.push_back(name);
         }
     }
     struct Entry {

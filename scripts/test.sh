@@ -20,7 +20,8 @@ echo "==> sanitizer build (build-sanitize/)"
 cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DBOUTON_SANITIZE=ON -DBOUTON_BENCH=OFF >/dev/null
 cmake --build "$root/build-sanitize" -j"$jobs"
 echo "==> tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-(cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j1 -LE x11)
+(cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
+    ctest --output-on-failure -j1)
 
 for extra in "$root"/scripts/test.d/*.sh; do
     [ -e "$extra" ] || continue

@@ -709,7 +709,10 @@ TEST_F(X11Demo, WaitsWithoutCpuAndInLittleMemory) {
     RecordProperty("rss_kb", std::to_string(rss_kb));
     EXPECT_LE(used, 1) << "the demonstration used CPU while nothing happened";
     ASSERT_GT(rss_kb, 0) << "no VmRSS in /proc/" << demo.pid() << "/status";
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' shadow memory makes the figure meaningless in that build.
     EXPECT_LE(rss_kb, 25 * 1024);
+#endif
     close_and_expect_success(demo, id);
 }
 
