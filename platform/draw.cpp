@@ -5,16 +5,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define BOUTON_AVX2 1
-#define BOUTON_TARGET_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace platform {
@@ -90,67 +84,6 @@ bool clip_span(const Target& t, i128 x0, i128 y0, i128 x1, i128 y1, Span& out) {
            static_cast<std::int64_t>(y1)};
     return true;
 }
-
-// The build targets the x86-64 baseline (SSE2); the loops that write most of
-// a button's bytes also have AVX2 versions, chosen at run time, which halve
-// the number of stores and of multiplies. Setting BOUTON_SIMD=sse2 keeps the
-// baseline ones, so that both can be checked on the same machine. Both give
-// the same bytes.
-bool use_avx2() {
-#if defined(BOUTON_AVX2)
-    static const bool yes = [] {
-        if (const char* e = std::getenv("BOUTON_SIMD"); e && std::strcmp(e, "sse2") == 0) return false;
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return yes;
-#else
-    return false;
-#endif
-}
-
-#if defined(BOUTON_AVX2)
-// pattern_index[i] = i % 3: shuffling a broadcast 24-bit colour by the 32
-// indices from pattern_index + phase gives the 32 bytes of a row of that
-// colour that start on channel `phase`.
-alignas(64) constexpr std::uint8_t pattern_index[40] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1,
-                                                        2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
-
-BOUTON_TARGET_AVX2 inline __m256i pattern_shuffle(unsigned phase) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pattern_index + phase));
-}
-
-// Fills `rows` rows of `bytes` bytes (24-bit pixels, at least 32 bytes), row
-// k with colours[k * colour_step]. Each row is whole 32-byte stores, the last
-// one overlapping its neighbour when the row is not a multiple of 32 bytes.
-BOUTON_TARGET_AVX2 void fill_rows_avx2(std::uint8_t* row, std::int64_t pitch, std::int64_t rows, std::size_t bytes,
-                                       const std::uint32_t* colours, std::size_t colour_step) {
-    // A block at byte offset o starts on channel o % 3: 0, 2, 1 for the
-    // three blocks of 96 bytes.
-    const __m256i at0 = pattern_shuffle(0), at32 = pattern_shuffle(2), at64 = pattern_shuffle(1),
-                  last = pattern_shuffle(static_cast<unsigned>((bytes - 32) % 3));
-    for (std::int64_t r = 0; r < rows; ++r, row += pitch, colours += colour_step) {
-        const __m256i c = _mm256_set1_epi32(static_cast<int>(*colours));
-        const __m256i v0 = _mm256_shuffle_epi8(c, at0), v1 = _mm256_shuffle_epi8(c, at32),
-                      v2 = _mm256_shuffle_epi8(c, at64);
-        std::size_t k = 0;
-        for (; k + 96 <= bytes; k += 96) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + k), v0);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + k + 32), v1);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + k + 64), v2);
-        }
-        if (k + 32 <= bytes) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + k), v0);
-            k += 32;
-            if (k + 32 <= bytes) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + k), v1);
-                k += 32;
-            }
-        }
-        if (k < bytes) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + bytes - 32), _mm256_shuffle_epi8(c, last));
-    }
-}
-#endif
 
 inline void put(std::uint8_t* p, int bpp, std::uint32_t colour) {
     p[0] = colour & 0xFF;
@@ -245,12 +178,8 @@ void fill_span(const Target& t, const Span& s, std::uint32_t colour) {
         for (std::int64_t y = s.y0; y < s.y1; ++y) put(t.pixels + y * t.pitch + s.x0 * bpp, bpp, colour);
         return;
     }
-    const std::size_t bytes = static_cast<std::size_t>((s.x1 - s.x0) * bpp);
-#if defined(BOUTON_AVX2)
-    if (bpp == 3 && bytes >= 32 && use_avx2())
-        return fill_rows_avx2(t.pixels + s.y0 * t.pitch + s.x0 * bpp, t.pitch, s.y1 - s.y0, bytes, &colour, 0);
-#endif
     const RowPattern pattern(bpp, colour);
+    const std::size_t bytes = static_cast<std::size_t>((s.x1 - s.x0) * bpp);
     for (std::int64_t y = s.y0; y < s.y1; ++y) pattern.write(t.pixels + y * t.pitch + s.x0 * bpp, bytes);
 }
 
@@ -357,14 +286,7 @@ void gradient_fill(const Target& t, const Span& s) {
             const std::int64_t rows = std::min(kBatch, s.y1 - y0);
             for (std::int64_t k = 0; k < rows; ++k) positions[k] = position(s.x0, y0 + k);
             for (std::int64_t k = 0; k < rows; ++k) colours[k] = ramp_colour(ramp, count, positions[k]);
-            std::uint8_t* first = t.pixels + y0 * t.pitch + s.x0 * bpp;
-#if defined(BOUTON_AVX2)
-            if (bpp == 3 && n * 3 >= 32 && use_avx2()) {
-                fill_rows_avx2(first, t.pitch, rows, static_cast<std::size_t>(n * 3), colours, 1);
-                continue;
-            }
-#endif
-            for (std::int64_t k = 0; k < rows; ++k) fill_row(first + k * t.pitch, n, bpp, colours[k]);
+            for (std::int64_t k = 0; k < rows; ++k) fill_row(t.pixels + (y0 + k) * t.pitch + s.x0 * bpp, n, bpp, colours[k]);
         }
         return;
     }
@@ -407,20 +329,65 @@ namespace {
 
 #if defined(__SSE2__)
 // floor(v / 255) in each 16-bit lane, v <= 255 * 255: the high half of
-// v * 0x8081, shifted by 7, is div255() lane by lane.
+// v * 0x8081 shifted by 7, which is div255() lane by lane, in two
+// instructions instead of four.
 inline __m128i div255_sse2(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(short(0x8081))), 7); }
 #endif
-#if defined(BOUTON_AVX2)
-BOUTON_TARGET_AVX2 inline __m256i div255_avx2(__m256i v) {
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(v, _mm256_set1_epi16(short(0x8081))), 7);
-}
-#endif
 
-// Bytes [k, bytes) of one row of blend_row, 16 at a time then one by one.
-inline void blend_row_from(std::uint8_t* out, const std::uint16_t* terms_a, const std::uint16_t* terms_b,
-                           std::size_t k, std::size_t bytes) {
+// The text colour of blend_coverage: its channels, and its bytes repeated
+// (pattern[i] is channel i % 3) so that the colour bytes of a block starting
+// on any channel are one load away.
+struct CoverageColour {
+    unsigned front[3];
+    alignas(16) std::uint8_t pattern[32];
+    explicit CoverageColour(std::uint32_t colour) : front{colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF} {
+        for (unsigned i = 0; i < sizeof pattern; ++i) pattern[i] = static_cast<std::uint8_t>(front[i % 3]);
+    }
+};
+
+// One row of blend_coverage: 16 bytes at a time, then 8 (a text line's rows
+// are rarely a multiple of 16 bytes, and byte by byte the tail cost as much
+// as several blocks), then one by one.
+inline void blend_coverage_row(std::uint8_t* out, const std::uint8_t* coverage, std::size_t bytes,
+                               const CoverageColour& colour) {
+    std::size_t k = 0;
+    unsigned phase = 0;  // channel of byte k
 #if defined(__SSE2__)
-    // Every sum is at most 255 * 255 and fits in 16 bits.
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    // out = (colour * c + out * (255 - c)) / 255 on eight 16-bit lanes.
+    auto blend8 = [&](__m128i c, __m128i d, __m128i front) {
+        return div255_sse2(_mm_add_epi16(_mm_mullo_epi16(front, c), _mm_mullo_epi16(d, _mm_sub_epi16(full, c))));
+    };
+    auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto load8 = [](const std::uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    for (; k + 16 <= bytes; k += 16, phase = phase == 2 ? 0 : phase + 1) {  // 16 = 3 * 5 + 1
+        const __m128i c = load(coverage + k);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(c, zero)) == 0xFFFF) continue;  // no ink here
+        const __m128i d = load(out + k), f = load(colour.pattern + phase);
+        const __m128i lo = blend8(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(f, zero));
+        const __m128i hi = blend8(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(f, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(lo, hi));
+    }
+    if (k + 8 <= bytes) {
+        const __m128i c = _mm_unpacklo_epi8(load8(coverage + k), zero), d = _mm_unpacklo_epi8(load8(out + k), zero);
+        const __m128i f = _mm_unpacklo_epi8(load8(colour.pattern + phase), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(blend8(c, d, f), zero));
+        k += 8;
+        phase = (phase + 2) % 3;  // 8 = 3 * 2 + 2
+    }
+#endif
+    for (; k < bytes; ++k, phase = phase == 2 ? 0 : phase + 1) {
+        const unsigned c = coverage[k];
+        if (c != 0) out[k] = static_cast<std::uint8_t>(div255(colour.front[phase] * c + out[k] * (255 - c)));
+    }
+}
+
+}  // namespace
+
+void blend_row(std::uint8_t* out, const std::uint16_t* terms_a, const std::uint16_t* terms_b, std::size_t bytes) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    // Eight bytes a lane group: every sum is at most 255 * 255 and fits in 16 bits.
     const __m128i zero = _mm_setzero_si128();
     auto load = [](const std::uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     for (; k + 16 <= bytes; k += 16) {
@@ -434,133 +401,11 @@ inline void blend_row_from(std::uint8_t* out, const std::uint16_t* terms_a, cons
     for (; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(div255(terms_a[k] + out[k] * terms_b[k]));
 }
 
-#if defined(BOUTON_AVX2)
-// blend_row 32 bytes at a time; unpacking and packing both work within each
-// 16-byte half, so the bytes come back in their places.
-// The 32 terms of a block as 16-bit lanes in the order unpacking a block's
-// bytes gives: bytes 0-7 and 16-23 (half 0), or 8-15 and 24-31 (half 1).
-BOUTON_TARGET_AVX2 inline __m256i terms_avx2(const std::uint16_t* p, int half) {
-    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16));
-    return half == 0 ? _mm256_permute2x128_si256(first, second, 0x20) : _mm256_permute2x128_si256(first, second, 0x31);
-}
-
-// blend_row 32 bytes at a time; unpacking and packing both work within each
-// 16-byte half, so the bytes come back in their places.
-BOUTON_TARGET_AVX2 void blend_row_avx2(std::uint8_t* out, const std::uint16_t* terms_a, const std::uint16_t* terms_b,
-                                       std::size_t bytes) {
-    const __m256i zero = _mm256_setzero_si256();
-    std::size_t k = 0;
-    for (; k + 32 <= bytes; k += 32) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + k));
-        const __m256i lo = _mm256_add_epi16(terms_avx2(terms_a + k, 0),
-                                            _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), terms_avx2(terms_b + k, 0)));
-        const __m256i hi = _mm256_add_epi16(terms_avx2(terms_a + k, 1),
-                                            _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), terms_avx2(terms_b + k, 1)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(div255_avx2(lo), div255_avx2(hi)));
-    }
-    blend_row_from(out, terms_a, terms_b, k, bytes);
-}
-#endif
-
-// The text colour of blend_coverage: its bytes repeated (pattern[i] is
-// channel i % 3), from which a block of bytes starting on any channel loads
-// its colour bytes.
-struct CoverageColour {
-    unsigned front[3];
-    alignas(32) std::uint8_t pattern[64];
-    explicit CoverageColour(std::uint32_t colour) : front{colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF} {
-        for (unsigned i = 0; i < sizeof pattern; ++i) pattern[i] = static_cast<std::uint8_t>(front[i % 3]);
-    }
-};
-
-// Bytes [k, bytes) of one row of blend_coverage: 16, then 8 at a time, then
-// one by one.
-inline void blend_coverage_from(std::uint8_t* out, const std::uint8_t* coverage, std::size_t k, std::size_t bytes,
-                                const CoverageColour& colour) {
-    unsigned phase = static_cast<unsigned>(k % 3);  // channel of byte k
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-    // out = (colour * c + out * (255 - c)) / 255 on eight 16-bit lanes.
-    auto blend8 = [&](__m128i c, __m128i d, __m128i front) {
-        return div255_sse2(_mm_add_epi16(_mm_mullo_epi16(front, c), _mm_mullo_epi16(d, _mm_sub_epi16(full, c))));
-    };
-    for (; k + 16 <= bytes; k += 16, phase = phase == 2 ? 0 : phase + 1) {  // 16 = 3 * 5 + 1
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + k));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(c, zero)) == 0xFFFF) continue;  // no ink here
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
-        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour.pattern + phase));
-        const __m128i lo = blend8(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(f, zero));
-        const __m128i hi = blend8(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(f, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(lo, hi));
-    }
-    if (k + 8 <= bytes) {
-        const __m128i c = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(coverage + k)), zero);
-        const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + k)), zero);
-        const __m128i f = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(colour.pattern + phase)), zero);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(blend8(c, d, f), zero));
-        k += 8;
-        phase = (phase + 2) % 3;
-    }
-#endif
-    for (; k < bytes; ++k, phase = phase == 2 ? 0 : phase + 1) {
-        const unsigned c = coverage[k];
-        if (c != 0) out[k] = static_cast<std::uint8_t>(div255(colour.front[phase] * c + out[k] * (255 - c)));
-    }
-}
-
-#if defined(BOUTON_AVX2)
-// (front * c + d * (255 - c)) / 255 on sixteen 16-bit lanes.
-BOUTON_TARGET_AVX2 inline __m256i blend_lanes_avx2(__m256i c, __m256i d, __m256i front) {
-    const __m256i full = _mm256_set1_epi16(255);
-    return div255_avx2(_mm256_add_epi16(_mm256_mullo_epi16(front, c), _mm256_mullo_epi16(d, _mm256_sub_epi16(full, c))));
-}
-
-BOUTON_TARGET_AVX2 void blend_coverage_avx2(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_t* coverage,
-                                            std::size_t coverage_pitch, std::int64_t rows, std::size_t bytes,
-                                            const CoverageColour& colour) {
-    const __m256i zero = _mm256_setzero_si256();
-    // The colour's bytes for a block starting on channel 0, 1 or 2, in the
-    // lanes unpacking puts each byte in.
-    __m256i front_lo[3], front_hi[3];
-    for (int start = 0; start < 3; ++start) {
-        const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colour.pattern + start));
-        front_lo[start] = _mm256_unpacklo_epi8(f, zero);
-        front_hi[start] = _mm256_unpackhi_epi8(f, zero);
-    }
-    for (std::int64_t row = 0; row < rows; ++row, out += out_pitch, coverage += coverage_pitch) {
-        std::size_t k = 0;
-        unsigned phase = 0;
-        for (; k + 32 <= bytes; k += 32, phase = phase == 0 ? 2 : phase - 1) {  // 32 = 3 * 10 + 2
-            const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(coverage + k));
-            if (_mm256_testz_si256(c, c)) continue;  // no ink here
-            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + k));
-            const __m256i lo = blend_lanes_avx2(_mm256_unpacklo_epi8(c, zero), _mm256_unpacklo_epi8(d, zero), front_lo[phase]);
-            const __m256i hi = blend_lanes_avx2(_mm256_unpackhi_epi8(c, zero), _mm256_unpackhi_epi8(d, zero), front_hi[phase]);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
-        }
-        blend_coverage_from(out, coverage, k, bytes, colour);
-    }
-}
-#endif
-
-}  // namespace
-
-void blend_row(std::uint8_t* out, const std::uint16_t* terms_a, const std::uint16_t* terms_b, std::size_t bytes) {
-#if defined(BOUTON_AVX2)
-    if (bytes >= 32 && use_avx2()) return blend_row_avx2(out, terms_a, terms_b, bytes);
-#endif
-    blend_row_from(out, terms_a, terms_b, 0, bytes);
-}
-
 void blend_coverage(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_t* coverage,
                     std::size_t coverage_pitch, std::int64_t rows, std::size_t bytes, std::uint32_t colour) {
     const CoverageColour c(colour);
-#if defined(BOUTON_AVX2)
-    if (bytes >= 32 && use_avx2()) return blend_coverage_avx2(out, out_pitch, coverage, coverage_pitch, rows, bytes, c);
-#endif
     for (std::int64_t row = 0; row < rows; ++row, out += out_pitch, coverage += coverage_pitch)
-        blend_coverage_from(out, coverage, 0, bytes, c);
+        blend_coverage_row(out, coverage, bytes, c);
 }
 
 }  // namespace detail
