@@ -36,6 +36,7 @@ namespace {
 // ------------------------------------------------------------- X errors
 
 XErrorHandler previous_x_handler = nullptr;
+XIOErrorHandler previous_io_handler = nullptr;
 bool x_handler_installed = false;
 
 // SDL wakes a waiting SDL_WaitEvent by sending a client message to one of
@@ -53,9 +54,23 @@ int x_error_handler(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// The connection to the X server is gone (the server ended, or the network
+// to it): nothing can be shown any more, so the program ends. Xlib's default
+// handler calls exit(), whose exit handlers then shut SDL down, which talks
+// to the dead server again and spins inside Xlib for ever. Say what
+// happened and end the process at once instead.
+int x_io_error_handler(Display* display) {
+    const char* name = display ? XDisplayString(display) : nullptr;
+    std::fprintf(stderr, "bouton: lost the connection to the X server%s%s; the program ends\n",
+                 name ? " on display " : "", name ? name : "");
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 void install_x_handler() {
     if (x_handler_installed) return;
     previous_x_handler = XSetErrorHandler(x_error_handler);
+    previous_io_handler = XSetIOErrorHandler(x_io_error_handler);
     x_handler_installed = true;
 }
 
@@ -65,6 +80,8 @@ void restore_x_handler() {
     // Somebody chained a handler after ours (SDL removes its own on quit):
     // keep theirs rather than cutting it off.
     if (current != x_error_handler) XSetErrorHandler(current);
+    XIOErrorHandler current_io = XSetIOErrorHandler(previous_io_handler);
+    if (current_io != x_io_error_handler) XSetIOErrorHandler(current_io);
     x_handler_installed = false;
 }
 

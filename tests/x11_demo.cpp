@@ -772,6 +772,44 @@ TEST(X11DemoNoDisplay, SaysWhyTheWindowCouldNotBeOpenedAndExitsWithOne) {
     EXPECT_NE(why.find("DISPLAY"), std::string::npos) << "the reason does not name the display: " << lines[0];
 }
 
+// The X server goes away under a running demonstration: the program says so
+// and ends with status 1 at once, instead of hanging in its exit path.
+TEST(X11DemoServerLost, EndsWithAClearLineWhenTheXServerGoesAway) {
+    xtest::Watchdog watchdog(60, "X11DemoServerLost.EndsWithAClearLineWhenTheXServerGoesAway");
+    xtest::Xvfb server;
+    std::string reason;
+    ASSERT_TRUE(server.start(&reason, 800, 600)) << reason;
+    Demo demo;
+    Demo::Options options;
+    options.display = server.display();
+    ASSERT_TRUE(demo.start(options, &reason)) << reason;
+    // xdotool talks to the private server too.
+    const char* old_display = std::getenv("DISPLAY");
+    const std::string saved = old_display ? old_display : "";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    struct Restore {
+        std::string value;
+        bool had;
+        ~Restore() { had ? setenv("DISPLAY", value.c_str(), 1) : unsetenv("DISPLAY"); }
+    } restore{saved, old_display != nullptr};
+    const bool shown = xtest::poll_until(
+        [&] {
+            return !xtest::run({"xdotool", "search", "--all", "--pid", std::to_string(demo.pid()), "--name",
+                                "windows"},
+                               5000)
+                        .output.empty();
+        },
+        20000, 50);
+    ASSERT_TRUE(shown) << "stderr:\n" << demo.err();
+    server.stop();
+    const std::optional<int> status = demo.wait_exit(10000);
+    ASSERT_TRUE(status.has_value()) << "still running 10 s after its X server ended";
+    EXPECT_EQ(*status, 1);
+    const std::vector<std::string> lines = demo.err_lines();
+    ASSERT_EQ(lines.size(), 1u) << "stderr:\n" << demo.err();
+    EXPECT_NE(lines[0].find("lost the connection to the X server"), std::string::npos) << lines[0];
+}
+
 // The demonstration under valgrind: memcheck finds no invalid access and no
 // definite leak of ours (tests/valgrind.supp holds what belongs to the
 // system's libraries). Slow, so it runs only with BOUTON_VALGRIND=1
