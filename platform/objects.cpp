@@ -48,6 +48,7 @@ Target ImageRecord::target() {
 
 std::unique_ptr<ImageRecord> allocate_image(std::int64_t width, std::int64_t height, int depth) {
     if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return nullptr;
+    if (width * height > kMaxImagePixels) return nullptr;  // both sides are at most 32000: no overflow
     if (depth != 24 && depth != 32) return nullptr;
     // Both sides are at most 32000, so the byte count fits easily in 64 bits.
     const std::size_t bytes =

@@ -22,9 +22,9 @@
 namespace platform {
 namespace {
 
-// A hostile file may claim any size up to kMaxImageSide a side; a 32000 x
-// 32000 RGBA image would take 4 GB. Refuse anything above 64 Mi pixels.
-constexpr std::int64_t kMaxPixels = std::int64_t{64} * 1024 * 1024;
+// A hostile file may claim any size up to kMaxImageSide a side; anything
+// above the runtime's pixel limit is refused before it is read.
+constexpr std::int64_t kMaxPixels = kMaxImagePixels;
 // Largest allocation libpng may make for one ancillary chunk (iCCP, zTXt...).
 constexpr png_alloc_size_t kMaxChunkBytes = 8 * 1024 * 1024;
 // Most ancillary chunks of the unbounded kinds (sPLT, text, unknown) kept.

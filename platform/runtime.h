@@ -44,10 +44,14 @@ std::string backend_name();
 // ---------------------------------------------------------------- images
 
 constexpr std::int64_t kMaxImageSide = 32000;
+// At most 64 Mi pixels an image (256 MB at 32 bits): a 32000 x 32000 image
+// would take 3 to 4 GB, which a desktop program should refuse, not attempt.
+constexpr std::int64_t kMaxImagePixels = std::int64_t{64} * 1024 * 1024;
 
 // A new image of width x height pixels, depth 24 (RGB) or 32 (RGBA), filled
 // with black (alpha 0 for depth 32). Returns 0 when a side is below 1 or
-// above kMaxImageSide, the depth is neither 24 nor 32, or memory is short.
+// above kMaxImageSide, the image has more than kMaxImagePixels pixels, the
+// depth is neither 24 nor 32, or memory is short.
 Number create_image(std::int64_t width, std::int64_t height, int depth = 24);
 bool is_image(Number image);
 void free_image(Number image);

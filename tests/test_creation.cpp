@@ -301,6 +301,23 @@ TEST_F(Creation, RecreatingKeepsOneListEntryAndReplacesTheCanvas) {
     EXPECT_EQ(LireEtasBoutonGaucheSouris(2), 1);
 }
 
+// A button far too big for memory: refused cleanly, like a zero size.
+TEST_F(Creation, AHugeButtonIsRefusedCleanly) {
+    const auto images = platform::live_image_count();
+    BoutonGadget(1, 0, 0, 32000, 32000, "Immense", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(platform::is_gadget(1));
+    EXPECT_EQ(LireLargeur(1), 32000);
+    EXPECT_EQ(LireHauteur(1), 32000);
+    EXPECT_EQ(LireImageNormale(1), 0);
+    EXPECT_EQ(LireImageSurvoler(1), 0);
+    EXPECT_EQ(LireImageAppuyer(1), 0);
+    EXPECT_EQ(platform::live_image_count(), images);
+    // The painters refuse it the same way and keep working.
+    BordureBoutonGadget(1, "normal", kRouge, kRouge, kRouge, kRouge, 3);
+    EXPECT_EQ(LireImageNormale(1), 0);
+    EXPECT_EQ(LireTailleDesBorduresBoutonNormale(1), 3);
+}
+
 TEST_F(Creation, ButtonNumbersAreNormalisedAndBounded) {
     BoutonGadget(-3, 10, 10, 50, 20, "Zero", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
     EXPECT_EQ(EnumerationBouton, (std::vector<std::int32_t>{0}));

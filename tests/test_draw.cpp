@@ -616,6 +616,8 @@ TEST_F(Draw, CreateImageChecksSidesAndDepth) {
         {5, 0, 24, false},      {32001, 1, 24, false}, {1, 32001, 24, false}, {-1, 5, 24, false},
         {5, 5, 16, false},      {5, 5, 0, false},      {5, 5, 8, false},      {kMax, kMax, 24, false},
         {kMin, 1, 24, false},
+        // At most 64 Mi pixels: a 32000 x 32000 image would take gigabytes.
+        {32000, 32000, 24, false}, {8192, 8193, 32, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " depth " + std::to_string(c.depth));
