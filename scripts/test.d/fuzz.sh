@@ -3,6 +3,8 @@
 # for a bounded time from its seed corpus. Any finding fails the run; the
 # reproducer is left in build-fuzz/findings/.
 #   FUZZ_SECONDS  time per target (default 60)
+# A single input may take long under the sanitizers (a 1000-point font draws
+# huge glyphs), so only inputs above two minutes count as hangs.
 set -euo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
 seconds="${FUZZ_SECONDS:-60}"
@@ -27,7 +29,7 @@ for target in png api nom; do
     work="$build/corpus/$target"  # grows during the run; the seeds stay as committed
     mkdir -p "$work"
     echo "fuzz_$target: ${seconds}s"
-    if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2560 -timeout=30 \
+    if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2560 -timeout=120 \
         -print_final_stats=1 -artifact_prefix="$build/findings/${target}-" \
         "$work" "$root/fuzz/corpus/$target" >"$build/fuzz_$target.log" 2>&1; then
         echo "fuzz_$target: finding (log: $build/fuzz_$target.log)" >&2
