@@ -644,6 +644,27 @@ void blend_glyph(const Target& t, const Glyph& g, const Clip& c, i128 gx, i128 g
     }
 }
 
+// Lays a text out: calls `call(glyph, x, y)` for each glyph with ink, with
+// the top-left corner of its bitmap relative to the text's origin (kerning
+// applied, glyphs rendered on first use). The single layout that drawing
+// and the line cache share.
+template <typename Call>
+void place_glyphs(Face& face, std::string_view text, Call&& call) {
+    std::int64_t pen = 0;
+    std::uint32_t prev_cp = 0;
+    Glyph* prev = nullptr;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::uint32_t cp = next_code_point(text, i);
+        Glyph& g = glyph_for(face, cp);
+        if (prev) pen += kerning(face, prev_cp, *prev, cp, g);
+        prev_cp = cp;
+        prev = &g;
+        if (!g.rendered) render_glyph(face, g);
+        if (g.w > 0) call(g, pen + g.ox, std::int64_t{g.oy});
+        pen += g.advance;
+    }
+}
+
 // The cached line for a face and text, nullptr when there is none.
 LineMask* find_line(State& s, const Face& face, std::string_view text) {
     for (LineMask& line : s.lines)
@@ -669,25 +690,8 @@ LineMask& make_line(State& s, Face& face, std::string_view text) {
     line.w = line.h = 0;
     line.coverage.clear();
 
-    // Glyph placements as render_text makes them: calls the glyph at each
-    // pen position with its bitmap's top-left corner.
-    auto for_each_glyph = [&](auto&& call) {
-        std::int64_t pen = 0;
-        std::uint32_t prev_cp = 0;
-        Glyph* prev = nullptr;
-        for (std::size_t i = 0; i < text.size();) {
-            const std::uint32_t cp = next_code_point(text, i);
-            Glyph& g = glyph_for(face, cp);
-            if (prev) pen += kerning(face, prev_cp, *prev, cp, g);
-            prev_cp = cp;
-            prev = &g;
-            if (!g.rendered) render_glyph(face, g);
-            if (g.w > 0) call(g, pen + g.ox, std::int64_t{g.oy});
-            pen += g.advance;
-        }
-    };
     std::int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
-    for_each_glyph([&](const Glyph& g, std::int64_t gx, std::int64_t gy) {
+    place_glyphs(face, text, [&](const Glyph& g, std::int64_t gx, std::int64_t gy) {
         x0 = std::min(x0, gx), y0 = std::min(y0, gy);
         x1 = std::max(x1, gx + g.w), y1 = std::max(y1, gy + g.h);
     });
@@ -702,7 +706,7 @@ LineMask& make_line(State& s, Face& face, std::string_view text) {
     line.h = static_cast<int>(y1 - y0);
     line.coverage.assign(static_cast<std::size_t>(line.w) * line.h * 3, 0);
     bool overlap = false;
-    for_each_glyph([&](const Glyph& g, std::int64_t gx, std::int64_t gy) {
+    place_glyphs(face, text, [&](const Glyph& g, std::int64_t gx, std::int64_t gy) {
         for (int row = 0; row < g.h && !overlap; ++row) {
             const std::uint8_t* src = g.alpha.data() + static_cast<std::size_t>(row) * g.w;
             std::uint8_t* dst = line.coverage.data() +
@@ -781,28 +785,18 @@ void render_text(const Target& target, Number font, std::int64_t x, std::int64_t
     const std::int64_t width = line->width;
     if (opaque) fill(target, cx, cy, width, height, back);
 
-    std::int64_t pen = 0;
-    std::uint32_t prev_cp = 0;
-    Glyph* prev = nullptr;
-    if (line->merged) blend_line(target, *line, cx, cy, front);
-    for (std::size_t i = 0; !line->merged && i < text.size();) {
-        const std::uint32_t cp = next_code_point(text, i);
-        Glyph& g = glyph_for(face, cp);
-        if (prev) pen += kerning(face, prev_cp, *prev, cp, g);
-        prev_cp = cp;
-        prev = &g;
-        if (!g.rendered) render_glyph(face, g);
-        if (g.w > 0) {
-            const i128 gx = cx + pen + g.ox, gy = cy + g.oy;
+    if (line->merged) {
+        blend_line(target, *line, cx, cy, front);
+    } else {
+        place_glyphs(face, text, [&](const Glyph& g, std::int64_t ox, std::int64_t oy) {
+            const i128 gx = cx + ox, gy = cy + oy;
             Clip c;
-            if (clip_rect(target, gx, gy, g.w, g.h, c)) {
-                if (target.bpp == 4)
-                    blend_glyph<4>(target, g, c, gx, gy, front);
-                else
-                    blend_glyph<3>(target, g, c, gx, gy, front);
-            }
-        }
-        pen += g.advance;
+            if (!clip_rect(target, gx, gy, g.w, g.h, c)) return;
+            if (target.bpp == 4)
+                blend_glyph<4>(target, g, c, gx, gy, front);
+            else
+                blend_glyph<3>(target, g, c, gx, gy, front);
+        });
     }
 
     if (lines && width > 0) {
