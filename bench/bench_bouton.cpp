@@ -8,11 +8,12 @@
 //
 // BOUTON_BENCH_RESTYLE_SECONDS (default 20) bounds the restyle loop that
 // watches the resident memory.
-#include "bouton.h"
+#include <bouton/bouton.h>
+#include "registre.h"
 #include "demo.h"
 #include "internal.h"
 #include "rendu.h"
-#include "runtime.h"
+#include <bouton/runtime.h>
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,8 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+using namespace bouton;
 
 // ------------------------------------------------------------ allocation count
 

@@ -1,5 +1,8 @@
 // The 78 read accessors, generated from the field list.
-#include "bouton.h"
+#include <bouton/bouton.h>
+#include "registre.h"
+
+namespace bouton {
 
 namespace {
 
@@ -21,3 +24,5 @@ BOUTON_CHAMPS_COMMUNS(BOUTON_DEFINIR_LIRE_COMMUN)
         return fiche ? bas32(fiche->souche##S) : BOUTON_LU_##k{}; \
     }
 BOUTON_ETATS(BOUTON_DEFINIR_LIRE_ETAT)
+
+}  // namespace bouton

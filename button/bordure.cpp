@@ -1,6 +1,8 @@
 // The border painter.
-#include "bouton.h"
+#include <bouton/bouton.h>
 #include "rendu.h"
+
+namespace bouton {
 
 std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage,
                                  std::int64_t CouleurBordureHaut, std::int64_t CouleurBordureBas,
@@ -31,3 +33,5 @@ std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEt
     SauvegarderEtasBoutonTemps(BoutonID, NomEtasImage);
     return 0;
 }
+
+}  // namespace bouton

@@ -1,6 +1,9 @@
 // Centring strings: "X|Y" where a text or a picture goes to sit in the
 // middle of its button.
-#include "bouton.h"
+#include <bouton/bouton.h>
+#include "registre.h"
+
+namespace bouton {
 
 namespace {
 
@@ -28,3 +31,5 @@ std::string CentreImageSurMonBouton(std::int64_t BoutonID, std::int64_t ImageBou
     const std::int64_t DifferenceHauteur = fiche->Hauteur - platform::image_height(ImageBouton);
     return ChaineCentrage(DifferenceLargeur / 2, DifferenceHauteur / 2);
 }
+
+}  // namespace bouton

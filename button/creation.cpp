@@ -1,9 +1,11 @@
 // Button creation: the record, the canvas and the three state images in the
 // default look.
-#include "bouton.h"
+#include <bouton/bouton.h>
 #include "rendu.h"
 
 #include <algorithm>
+
+namespace bouton {
 
 namespace {
 
@@ -206,3 +208,5 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
     for (int etat = 0; etat < 3; ++etat) RendreEtatParDefaut(c, *fiche, etat);
     return 0;
 }
+
+}  // namespace bouton

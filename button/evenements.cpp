@@ -1,5 +1,8 @@
 // Button events: which ready state image to show, and when a click happens.
-#include "bouton.h"
+#include <bouton/bouton.h>
+#include "registre.h"
+
+namespace bouton {
 
 namespace {
 
@@ -86,3 +89,5 @@ std::int64_t IsMouseOverGadget(std::int64_t Gadget) {
                ? 1
                : 0;
 }
+
+}  // namespace bouton

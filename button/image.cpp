@@ -1,6 +1,8 @@
 // The picture painter.
-#include "bouton.h"
+#include <bouton/bouton.h>
 #include "rendu.h"
+
+namespace bouton {
 
 std::int64_t ImageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t ImageBouton,
                                std::int64_t XImage, std::int64_t YImage) {
@@ -31,3 +33,5 @@ std::int64_t ImageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtas
     SauvegarderEtasBoutonTemps(BoutonID, NomEtasImage);
     return 0;
 }
+
+}  // namespace bouton

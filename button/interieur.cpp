@@ -1,6 +1,8 @@
 // The interior painter.
-#include "bouton.h"
+#include <bouton/bouton.h>
 #include "rendu.h"
+
+namespace bouton {
 
 std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage,
                                    std::int64_t CouleurDegrader1, std::int64_t CouleurDegrader2,
@@ -32,3 +34,5 @@ std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& Nom
     SauvegarderEtasBoutonTemps(BoutonID, NomEtasImage);
     return 0;
 }
+
+}  // namespace bouton

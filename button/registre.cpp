@@ -1,8 +1,10 @@
 #include "registre.h"
 
-#include "runtime.h"
+#include <bouton/runtime.h>
 
-std::vector<Caracteristiques> Bouton;
+namespace bouton {
+
+std::deque<Caracteristiques> Bouton;
 std::vector<std::int32_t> EnumerationBouton;
 
 #define BOUTON_DEFINIR_TEMPS(k, souche, temps, S) BOUTON_TYPE_##k temps{};
@@ -64,3 +66,5 @@ void SauvegarderEtasBoutonTemps(std::int64_t BoutonID, const std::string& NomEta
 std::int64_t& ImageEtat(Caracteristiques& fiche, int etat) {
     return etat == 0 ? fiche.ImageNormale : etat == 1 ? fiche.ImageSurvoler : fiche.ImageAppuyer;
 }
+
+}  // namespace bouton

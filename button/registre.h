@@ -1,11 +1,15 @@
 // The button record, the registry and the working set.
 #pragma once
 
-#include "champs.h"
+#include <bouton/bouton.h>
+#include <bouton/champs.h>
 
 #include <cstdint>
 #include <string>
+#include <deque>
 #include <vector>
+
+namespace bouton {
 
 // One button: common fields, then the normal, hovered and pressed groups.
 struct Caracteristiques {
@@ -17,13 +21,12 @@ struct Caracteristiques {
 #undef BOUTON_DECLARER_ETAT
 };
 
-// Slots allocated at start-up; the registry grows past them on demand.
-constexpr std::int64_t NombreBouton = 5;
-// The highest button number the registry accepts is NombreBoutonMax - 1.
-constexpr std::int64_t NombreBoutonMax = 1024;
 
-// The records, indexed by button number.
-extern std::vector<Caracteristiques> Bouton;
+// The records, indexed by button number. A deque, so that a record never
+// moves once created: growing the registry (a click handler creating a
+// higher-numbered button, say) leaves every Caracteristiques* and reference
+// already handed out valid.
+extern std::deque<Caracteristiques> Bouton;
 // The created button numbers, each once, in the order of first creation.
 extern std::vector<std::int32_t> EnumerationBouton;
 
@@ -32,8 +35,6 @@ extern std::vector<std::int32_t> EnumerationBouton;
 BOUTON_CHAMPS_ETAT(BOUTON_DECLARER_TEMPS, Normale)
 #undef BOUTON_DECLARER_TEMPS
 
-// Start-up allocation: NombreBouton cleared records, then an empty list.
-void AllouerRegistreBouton();
 
 // The record of a button number, nullptr when the number names no record.
 Caracteristiques* FicheBouton(std::int64_t BoutonID);
@@ -56,3 +57,5 @@ void SauvegarderEtasBoutonTemps(std::int64_t BoutonID, const std::string& NomEta
 
 // The image field of a state (0, 1, 2) of a record.
 std::int64_t& ImageEtat(Caracteristiques& fiche, int etat);
+
+}  // namespace bouton

@@ -2,9 +2,11 @@
 // state, drawn into a new image that then replaces the state's image.
 #include "rendu.h"
 
-#include "bouton.h"
+#include <bouton/bouton.h>
 
 #include <limits>
+
+namespace bouton {
 
 ProprietesEtat ProprietesDuTemps() {
     ProprietesEtat p;
@@ -193,3 +195,5 @@ bool RendreEtatBouton(Rendu& r) {
     if (etat == 0) AfficherSurCanevas(r.BoutonID, ImageEtasBouton);
     return true;
 }
+
+}  // namespace bouton

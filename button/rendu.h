@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace bouton {
+
 // One state's properties as a render sees them: the working set, with the
 // running painter's new values put in their place.
 struct ProprietesEtat {
@@ -60,3 +62,5 @@ std::int64_t DecalageAppuye(std::int64_t valeur);
 std::int64_t LireCentrage(const std::string& chaine, std::int64_t champ);
 // Shows an image on a button's canvas at (0, 0).
 void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image);
+
+}  // namespace bouton

@@ -1,6 +1,8 @@
 // The text painter.
-#include "bouton.h"
+#include <bouton/bouton.h>
 #include "rendu.h"
+
+namespace bouton {
 
 std::int64_t TexteBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t XTexte,
                                std::int64_t YTexte, const std::string& Pocile, std::int64_t Taille,
@@ -48,3 +50,5 @@ std::int64_t TexteBoutonGadget(std::int64_t BoutonID, const std::string& NomEtas
     }
     return 0;
 }
+
+}  // namespace bouton

@@ -11,13 +11,12 @@ install(TARGETS bouton EXPORT boutonTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(FILES
-  ${PROJECT_SOURCE_DIR}/button/bouton.h
-  ${PROJECT_SOURCE_DIR}/button/champs.h
-  ${PROJECT_SOURCE_DIR}/button/registre.h
-  ${PROJECT_SOURCE_DIR}/platform/runtime.h
-  ${PROJECT_SOURCE_DIR}/platform/headless.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/bouton)
+# Only the public headers, all under include/bouton/: a user's include path
+# gets nothing with a generic name.
+install(DIRECTORY
+  ${PROJECT_SOURCE_DIR}/button/include/bouton
+  ${PROJECT_SOURCE_DIR}/platform/include/bouton
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The library links its dependencies privately; a static library still
 # passes them on to whoever links it, under the names of the imported

@@ -1,7 +1,10 @@
 // Start-up, the demonstration window and its event loop.
-#include "bouton.h"
+#include <bouton/bouton.h>
+#include "registre.h"
 #include "demo.h"
 #include "images.h"
+
+using namespace bouton;
 
 std::int64_t Image1 = 0, Image2 = 0, Image3 = 0;
 std::string RaisonEchecFenetre;

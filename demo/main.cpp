@@ -1,10 +1,12 @@
 // The demonstration: one window, four buttons, a line on standard error for
 // each click.
 #include "demo.h"
-#include "runtime.h"
+#include <bouton/runtime.h>
 
 #include <cstdio>
 #include <string>
+
+using namespace bouton;
 
 int main() {
     std::string raison;

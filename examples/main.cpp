@@ -1,11 +1,13 @@
 // One window, one button restyled for the hovered and pressed states; each
 // click is reported on standard error, and closing the window ends the
 // program.
-#include <bouton.h>
+#include <bouton/bouton.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+using namespace bouton;
 
 namespace {
 

@@ -4,9 +4,10 @@
 // from the input. Each input starts from an empty registry; at its end every
 // image and font the library owns is reachable from a record (nothing
 // leaks) and the state images have the button's size when it can be drawn.
-#include "bouton.h"
-#include "headless.h"
-#include "runtime.h"
+#include <bouton/bouton.h>
+#include "registre.h"
+#include <bouton/headless.h>
+#include <bouton/runtime.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+
+using namespace bouton;
 
 namespace {
 

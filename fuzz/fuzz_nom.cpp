@@ -1,13 +1,15 @@
 // State names and the text helpers on arbitrary bytes (invalid UTF-8
 // included), checked against plain reference versions.
 #include "registre.h"
-#include "runtime.h"
+#include <bouton/runtime.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
+
+using namespace bouton;
 
 namespace {
 

@@ -1,11 +1,13 @@
 // PNG decoding from memory: any byte string either decodes to a well-formed
 // image or is refused; a decoded image survives an encode/decode round trip.
-#include "runtime.h"
+#include <bouton/runtime.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+using namespace bouton;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::size_t before = platform::live_image_count();

@@ -1,9 +1,9 @@
 // The in-memory backend: windows are frames, nothing reaches a screen, and
 // input comes from the program through headless.h.
-#include "headless.h"
+#include <bouton/headless.h>
 #include "internal.h"
 
-namespace platform::detail {
+namespace bouton::platform::detail {
 namespace {
 
 class HeadlessBackend final : public Backend {
@@ -22,4 +22,4 @@ public:
 
 std::unique_ptr<Backend> make_headless_backend() { return std::make_unique<HeadlessBackend>(); }
 
-}  // namespace platform::detail
+}  // namespace bouton::platform::detail

@@ -30,7 +30,7 @@
 #include <limits>
 #include <unordered_map>
 
-namespace platform::detail {
+namespace bouton::platform::detail {
 namespace {
 
 // ------------------------------------------------------------- X errors
@@ -525,4 +525,4 @@ std::unique_ptr<Backend> make_sdl_backend(std::string& reason) {
     return backend;
 }
 
-}  // namespace platform::detail
+}  // namespace bouton::platform::detail

@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace platform {
+namespace bouton::platform {
 namespace {
 
 using detail::Target;
@@ -581,4 +581,4 @@ void draw_text(std::int64_t x, std::int64_t y, std::string_view text, std::uint3
 std::int64_t text_width(std::string_view text) { return detail::measure_text(state().font, text).width; }
 std::int64_t text_height(std::string_view text) { return detail::measure_text(state().font, text).height; }
 
-}  // namespace platform
+}  // namespace bouton::platform

@@ -36,7 +36,7 @@
 #include <tuple>
 #include <unordered_map>
 
-namespace platform {
+namespace bouton::platform {
 namespace detail {
 namespace {
 
@@ -863,4 +863,4 @@ std::string font_file(Number font) {
     return it == s.fonts.end() ? std::string() : it->second.face->key.file;
 }
 
-}  // namespace platform
+}  // namespace bouton::platform

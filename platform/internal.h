@@ -2,7 +2,7 @@
 #pragma once
 
 #include "pointer.h"
-#include "runtime.h"
+#include <bouton/runtime.h>
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::detail {
+namespace bouton::platform::detail {
 
 // A block of pixels that drawing writes to: `bpp` bytes a pixel (3 RGB or 4
 // RGBA), rows `pitch` bytes apart. Drawing coordinates are relative to
@@ -144,4 +144,4 @@ Target canvas_target(Number gadget);
 void present_canvas(Number gadget);
 void free_all_images();
 
-}  // namespace platform::detail
+}  // namespace bouton::platform::detail

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-namespace platform {
+namespace bouton::platform {
 namespace detail {
 namespace {
 
@@ -158,4 +158,4 @@ const std::uint8_t* image_data(Number image) {
 
 std::size_t live_image_count() { return detail::store().images.size(); }
 
-}  // namespace platform
+}  // namespace bouton::platform

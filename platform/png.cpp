@@ -19,7 +19,7 @@
 #include <new>
 #include <utility>
 
-namespace platform {
+namespace bouton::platform {
 namespace {
 
 // A hostile file may claim any size up to kMaxImageSide a side; anything
@@ -267,4 +267,4 @@ bool encode_png(Number image, std::vector<std::uint8_t>& out) {
     return true;
 }
 
-}  // namespace platform
+}  // namespace bouton::platform

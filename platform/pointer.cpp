@@ -1,6 +1,6 @@
 #include "pointer.h"
 
-namespace platform {
+namespace bouton::platform {
 namespace {
 
 constexpr std::int64_t kGadgetEvent = 13100;
@@ -128,4 +128,4 @@ void PointerTranslator::forget_window(std::int64_t window) {
     if (inside_window_ == window) inside_window_ = -1;
 }
 
-}  // namespace platform
+}  // namespace bouton::platform

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace bouton::platform {
 
 struct Event {
     std::int64_t code = 0;
@@ -84,4 +84,4 @@ private:
     std::int64_t inside_window_ = -1;  // window the pointer is inside, -1 when none
 };
 
-}  // namespace platform
+}  // namespace bouton::platform

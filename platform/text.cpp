@@ -1,10 +1,10 @@
 // Text helpers: lower-casing, field split, number conversions.
-#include "runtime.h"
+#include <bouton/runtime.h>
 
 #include <cstdint>
 #include <limits>
 
-namespace platform {
+namespace bouton::platform {
 
 std::string lower_case(std::string_view text) {
     std::string out(text);
@@ -57,4 +57,4 @@ std::int64_t value(std::string_view text) {
 
 std::string str(std::int64_t number) { return std::to_string(number); }
 
-}  // namespace platform
+}  // namespace bouton::platform

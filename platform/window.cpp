@@ -1,5 +1,5 @@
 // Windows, gadgets, the event queue and the runtime's start and end.
-#include "headless.h"
+#include <bouton/headless.h>
 #include "internal.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <deque>
 #include <map>
 
-namespace platform {
+namespace bouton::platform {
 namespace detail {
 namespace {
 
@@ -489,4 +489,4 @@ void leave(std::int64_t window) { detail::feed_input(RawInput{RawInput::LeaveWin
 void close(std::int64_t window) { detail::feed_input(RawInput{RawInput::CloseRequest, window, 0, 0, 1}); }
 }  // namespace headless
 
-}  // namespace platform
+}  // namespace bouton::platform

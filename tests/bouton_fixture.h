@@ -2,16 +2,19 @@
 // and window 0 of 500 x 300, plus small pixel helpers.
 #pragma once
 
-#include "bouton.h"
+#include <bouton/bouton.h>
+#include "registre.h"
 #include "demo/demo.h"
-#include "headless.h"
-#include "runtime.h"
+#include <bouton/headless.h>
+#include <bouton/runtime.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+using namespace bouton;
 
 namespace bouton_test {
 

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+using namespace bouton;
+
 namespace {
 
 using namespace bouton_test;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace bouton;
+
 namespace {
 
 using namespace bouton_test;

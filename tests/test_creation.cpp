@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace bouton;
+
 namespace {
 
 using namespace bouton_test;

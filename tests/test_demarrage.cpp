@@ -1,6 +1,8 @@
 // Start-up and the picture window of the demonstration.
 #include "bouton_fixture.h"
 
+using namespace bouton;
+
 namespace bouton_test {
 namespace {
 

@@ -1,6 +1,6 @@
 // Software drawing: boxes, lines, gradients, images and text on images.
 #include "platform/internal.h"
-#include "platform/runtime.h"
+#include <bouton/runtime.h>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+using namespace bouton;
 
 namespace {
 

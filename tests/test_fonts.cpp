@@ -1,6 +1,6 @@
 // Fonts: loading through fontconfig, numbering, measuring and drawing text.
 #include "platform/internal.h"
-#include "platform/runtime.h"
+#include <bouton/runtime.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+using namespace bouton;
 
 namespace {
 

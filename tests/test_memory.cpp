@@ -4,9 +4,9 @@
 // images and fonts, and the resident memory, flat.
 //
 // BOUTON_MEMORY_RESTYLES changes the number of painter calls.
-#include "bouton.h"
+#include <bouton/bouton.h>
 #include "demo/demo.h"
-#include "runtime.h"
+#include <bouton/runtime.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+
+using namespace bouton;
 
 namespace {
 

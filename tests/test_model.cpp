@@ -11,12 +11,13 @@
 //
 // BOUTON_MODEL_SEQUENCES and BOUTON_MODEL_SEED change the number of
 // sequences and the seed.
-#include "bouton.h"
+#include <bouton/bouton.h>
+#include "registre.h"
 #include "demo/demo.h"
-#include "headless.h"
+#include <bouton/headless.h>
 #include "internal.h"
 #include "rendu.h"
-#include "runtime.h"
+#include <bouton/runtime.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+using namespace bouton;
 
 namespace {
 

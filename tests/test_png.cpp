@@ -2,7 +2,7 @@
 // colour type and bit depth written by libpng itself, truncated and
 // corrupted files, the size limits, and encode -> decode round trips.
 #include "platform/internal.h"
-#include "platform/runtime.h"
+#include <bouton/runtime.h>
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 #include "demo/images.h"
+
+using namespace bouton;
 
 
 namespace {

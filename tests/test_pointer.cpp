@@ -1,8 +1,8 @@
 // Pointer translation: raw input to canvas events, on a fake scene and
 // through the headless backend.
-#include "platform/headless.h"
+#include <bouton/headless.h>
 #include "platform/pointer.h"
-#include "platform/runtime.h"
+#include <bouton/runtime.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+using namespace bouton;
 
 namespace {
 

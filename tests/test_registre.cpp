@@ -1,13 +1,15 @@
 // The button registry: records, state names, and the copies between a state
 // group and the working set.
 #include "button/registre.h"
-#include "platform/runtime.h"
+#include <bouton/runtime.h>
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <string>
+
+using namespace bouton;
 
 namespace {
 

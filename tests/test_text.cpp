@@ -1,11 +1,13 @@
 // Text helpers: lower-casing, fields, number conversions.
-#include "platform/runtime.h"
+#include <bouton/runtime.h>
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <string>
+
+using namespace bouton;
 
 namespace {
 

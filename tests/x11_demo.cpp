@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+
 namespace {
 
 using xtest::Rgb;

@@ -4,7 +4,7 @@
 // display.
 #include <gtest/gtest.h>
 
-#include "platform/runtime.h"
+#include <bouton/runtime.h>
 #include "xvfb.h"
 
 #include <atomic>
@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using namespace bouton;
 
 namespace {
 

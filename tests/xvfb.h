@@ -46,6 +46,7 @@
 #include <thread>
 #include <vector>
 
+
 extern char** environ;
 
 namespace xtest {

@@ -16,9 +16,9 @@
 //       Asks a window of the X display in $DISPLAY to close, the way a
 //       window manager does when its close box is clicked (a WM_DELETE_WINDOW
 //       client message).
-#include "bouton.h"
+#include <bouton/bouton.h>
 #include "demo.h"
-#include "runtime.h"
+#include <bouton/runtime.h>
 
 #include <X11/X.h>
 #include <X11/Xlib.h>
@@ -33,6 +33,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+using namespace bouton;
 
 namespace {
 

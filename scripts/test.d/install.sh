@@ -35,9 +35,14 @@ cmake --build "$build" --target bouton -j"$(nproc)" >"$tmp/build.log" 2>&1 ||
 echo "-- cmake --install into a temporary prefix"
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
     { cat "$tmp/install.log" >&2; fail "cmake --install failed"; }
-for header in bouton.h champs.h registre.h runtime.h headless.h; do
+for header in bouton.h champs.h runtime.h headless.h; do
     [ -f "$prefix/include/bouton/$header" ] || fail "include/bouton/$header was not installed"
 done
+# Nothing but the bouton/ folder on a user's include path, and no internal
+# header (the registry's globals) among the installed ones.
+extra="$(find "$prefix/include" -mindepth 1 -maxdepth 1 ! -name bouton)"
+[ -z "$extra" ] || fail "the include directory holds more than bouton/: $extra"
+[ ! -e "$prefix/include/bouton/registre.h" ] || fail "the internal registre.h was installed"
 config="$(find "$prefix" -name boutonConfig.cmake -print -quit)"
 [ -n "$config" ] || fail "no boutonConfig.cmake was installed"
 [ -f "$(dirname "$config")/boutonConfigVersion.cmake" ] || fail "no boutonConfigVersion.cmake was installed"
@@ -57,13 +62,39 @@ PKG_CONFIG_PATH="$(dirname "$pc")"
 export PKG_CONFIG_PATH
 flags="$(pkg-config --cflags --libs bouton)" || fail "pkg-config does not know bouton"
 cat >"$tmp/one.cpp" <<'CPP'
-#include <bouton.h>
-int main() { AllouerRegistreBouton(); return platform::init("headless") && platform::open_window(0, 0, 0, 50, 50, "", 0) ? 0 : 1; }
+#include <bouton/bouton.h>
+int main() { bouton::AllouerRegistreBouton(); return bouton::platform::init("headless") && bouton::platform::open_window(0, 0, 0, 50, 50, "", 0) ? 0 : 1; }
 CPP
 # shellcheck disable=SC2086
 c++ -std=c++20 "$tmp/one.cpp" -o "$tmp/one" $flags >"$tmp/one.log" 2>&1 ||
     { cat "$tmp/one.log" >&2; echo "flags: $flags" >&2; fail "a program does not build with pkg-config --cflags --libs bouton"; }
 "$tmp/one" || fail "the pkg-config program built but does not run"
+
+# A consumer with names of its own that a leaky header would clash with: its
+# own struct Bouton, and its own runtime.h and registre.h next to it, built
+# at the lowest C++ level the headers promise (C++17).
+mkdir -p "$tmp/own"
+echo 'struct Caracteristiques { int mine = 1; };' >"$tmp/own/registre.h"
+echo 'inline int runtime_of_my_own() { return 3; }' >"$tmp/own/runtime.h"
+cat >"$tmp/own/main.cpp" <<'CPP'
+#include "registre.h"
+#include "runtime.h"
+#include <bouton/bouton.h>
+#include <bouton/headless.h>
+#include <bouton/runtime.h>
+struct Bouton { int id = 0; };
+int LireX(int) { return 7; }
+int main() {
+    Bouton b;
+    Caracteristiques c;
+    bouton::AllouerRegistreBouton();
+    return b.id + c.mine - 1 + runtime_of_my_own() - 3 + LireX(0) - 7 + static_cast<int>(bouton::LireX(0));
+}
+CPP
+# shellcheck disable=SC2086
+c++ -std=c++17 -Wall -Wextra -I"$tmp/own" "$tmp/own/main.cpp" -o "$tmp/own/main" $flags >"$tmp/own.log" 2>&1 ||
+    { cat "$tmp/own.log" >&2; fail "a C++17 consumer with its own Bouton, runtime.h and registre.h does not build"; }
+"$tmp/own/main" || fail "the consumer with names of its own built but does not run"
 
 echo "-- running the example without a display"
 status=0

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace bouton::platform {
 
 using Number = std::int64_t;
 
@@ -274,4 +274,4 @@ std::string string_field(std::string_view text, std::int64_t index, std::string_
 std::int64_t value(std::string_view text);
 std::string str(std::int64_t number);
 
-}  // namespace platform
+}  // namespace bouton::platform

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace platform::headless {
+namespace bouton::platform::headless {
 
 // Pointer moved to (x, y) in the window's coordinates (may lie outside it).
 void move(std::int64_t window, std::int32_t x, std::int32_t y);
@@ -21,4 +21,4 @@ void close(std::int64_t window);
 constexpr std::int32_t kWindowScreenX = 100;
 constexpr std::int32_t kWindowScreenY = 50;
 
-}  // namespace platform::headless
+}  // namespace bouton::platform::headless

@@ -52,12 +52,21 @@
 // - Single-threaded: call everything from the thread that runs the events.
 #pragma once
 
-#include "champs.h"
-#include "registre.h"
-#include "runtime.h"
+#include <bouton/champs.h>
+#include <bouton/runtime.h>
 
 #include <cstdint>
 #include <string>
+
+namespace bouton {
+
+// Slots allocated at start-up; the registry grows past them on demand.
+constexpr std::int64_t NombreBouton = 5;
+// The highest button number the registry accepts is NombreBoutonMax - 1.
+constexpr std::int64_t NombreBoutonMax = 1024;
+
+// Start-up allocation of the registry: NombreBouton cleared records.
+void AllouerRegistreBouton();
 
 // Creates button BoutonID in the current window: its canvas gadget at (X, Y)
 // of Largeur x Hauteur, and its three state images in the default look (a
@@ -147,3 +156,5 @@ BOUTON_CHAMPS_COMMUNS(BOUTON_DECLARER_LIRE_COMMUN)
 #define BOUTON_DECLARER_LIRE_ETAT(k, souche, temps, S) BOUTON_LU_##k Lire##souche##S(std::int64_t BoutonID);
 BOUTON_ETATS(BOUTON_DECLARER_LIRE_ETAT)
 #undef BOUTON_DECLARER_LIRE_ETAT
+
+}  // namespace bouton
