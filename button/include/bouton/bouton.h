@@ -95,6 +95,31 @@ std::int64_t EventBouton(std::int64_t EventGadget, std::int64_t EventType);
 // bottom edges included; 0 otherwise or when no such gadget exists.
 std::int64_t IsMouseOverGadget(std::int64_t Gadget);
 
+// ---- Beyond the single demonstration loop (declared here so that every
+// ---- part of the library agrees on them; see each one's comment).
+
+// Takes every runtime event, whatever its kind (as wait_event and the event
+// accessors gave it), and does for all created buttons what a complete
+// button needs: gadget events go to EventBouton, a release away from a
+// button or the pointer crossing a window frame cancels pending presses,
+// key events drive focus and activation. Returns the number of the button
+// the event clicked, or -1 when it clicked none (0 is a valid button).
+std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget, std::int64_t EventType);
+
+// Enables (Actif 1) or disables (Actif 0) a button; buttons start enabled.
+// A disabled button shows a faded image, ignores the pointer and the keys,
+// drops any pending press and is skipped by Tab. Returns 1 when the button
+// exists, else 0.
+std::int64_t ActiverBouton(std::int64_t BoutonID, std::int64_t Actif);
+// 1 for an enabled button, 0 for a disabled one or a number that names none.
+std::int64_t LireActifBouton(std::int64_t BoutonID);
+
+// Removes a button: frees its canvas, its images and fonts, drops its number
+// from the list of created buttons and clears its record (the accessors read
+// 0 and ""). The number may be created again. Returns 1 when a button was
+// removed, else 0.
+std::int64_t SupprimerBouton(std::int64_t BoutonID);
+
 // Restyles the borders of one state: four colours and a thickness in pixels
 // (0 or less becomes 1; no upper limit). Returns 0.
 std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage,
