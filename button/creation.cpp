@@ -1,6 +1,7 @@
 // Button creation: the record, the canvas and the three state images in the
 // default look.
 #include <bouton/bouton.h>
+#include "etat.h"
 #include "rendu.h"
 
 #include <algorithm>
@@ -150,7 +151,7 @@ void RendreEtatParDefaut(Creation& c, Caracteristiques& f, int etat) {
     champ = image;
     if (ancienne != image) platform::free_image(ancienne);
 
-    if (etat == 0) AfficherSurCanevas(c.BoutonID, image);
+    ImageEtatRemplacee(c.BoutonID, etat, ancienne, image, true);
 #undef BOUTON_CHAMP_ETAT
 }
 
@@ -204,6 +205,7 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
     fiche->OptionBouton = OptionBouton;
 
     platform::canvas_gadget(BoutonID, X, Y, c.Largeur, c.Hauteur, OptionBouton | platform::kCanvasClipMouse);
+    NouveauCanevasBouton(BoutonID);
 
     for (int etat = 0; etat < 3; ++etat) RendreEtatParDefaut(c, *fiche, etat);
     return 0;

@@ -1,32 +1,159 @@
-// Button events: which ready state image to show, and when a click happens.
+// Button events: the pointer's events (EventBouton), the event routine that
+// takes every runtime event (TraiterEvenementBouton), the keys, focus and
+// enabling. The rules themselves are the pure transition of
+// comportement.cpp; this file reads a button's state, applies one input,
+// stores the state and shows the view that results.
+//
+// No record pointer is kept across a call: each step looks its button up
+// again (see etat.h).
 #include <bouton/bouton.h>
+#include "comportement.h"
+#include "etat.h"
 #include "registre.h"
+#include "rendu.h"
+
+#include <vector>
 
 namespace bouton {
 
+using comportement::Entree;
+using comportement::Etat;
+using comportement::Resultat;
+using comportement::Transition;
+using comportement::VueDe;
+
 namespace {
 
-void Montrer(std::int64_t BoutonID, std::int64_t image) {
-    if (!platform::start_drawing_canvas(BoutonID)) return;
-    platform::draw_image(image, 0, 0);
-    platform::stop_drawing();
-}
+// How long Return shows the pressed image before the click is reported.
+constexpr std::int64_t kEclairMs = 100;
 
 // Every pending press ends: each created button returns to rest (nothing drawn).
 void AnnulerAppuis() {
-    for (const std::int32_t N : EnumerationBouton) {
-        if (Caracteristiques* b = FicheBouton(N)) {
+    for (std::size_t i = 0; i < EnumerationBouton.size(); ++i) {
+        if (Caracteristiques* b = FicheBouton(EnumerationBouton[i])) {
             b->EtasBouton = b->ImageNormale;
             b->EtasBoutonGaucheSouris = 0;
         }
     }
 }
 
+// Whether the pointer lies on the gadget's own pixels. IsMouseOverGadget
+// also counts the column just right of a gadget and the row just below it;
+// a release there would leave the press pending, so that the button would
+// show itself pressed on the pointer's return and a later release over it
+// would report a click nobody made.
+bool PointeurSurCanevas(std::int64_t gadget) {
+    platform::Rect r;
+    if (!platform::gadget_screen_rect(gadget, r)) return false;
+    const platform::Point p = platform::pointer_position();
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// Applies an input that is not one of the pointer's events to a created
+// button and redraws it when its view or its indicator changed.
+Resultat Appliquer(std::int64_t BoutonID, Entree entree) {
+    const Etat avant = LireEtat(BoutonID);
+    const bool indicateur_avant = IndicateurVisible(BoutonID);
+    const Resultat r = Transition(avant, entree);
+    EcrireEtat(BoutonID, r.etat, false);
+    if (VueDe(avant) != VueDe(r.etat) || indicateur_avant != IndicateurVisible(BoutonID)) MontrerVue(BoutonID);
+    return r;
+}
+
+bool Focalisable(std::int64_t BoutonID, std::int64_t fenetre) {
+    return EstCree(BoutonID) && platform::gadget_window(BoutonID) == fenetre && LireEtat(BoutonID).actif;
+}
+
+void ChangerFocus(std::int64_t fenetre, std::int64_t nouveau) {
+    const std::int64_t ancien = Clavier(fenetre).focus;
+    if (ancien == nouveau) return;
+    if (ancien >= 0 && EstCree(ancien) && platform::gadget_window(ancien) == fenetre)
+        Appliquer(ancien, Entree::PerdreFocus);
+    Clavier(fenetre).focus = -1;
+    if (nouveau >= 0) Appliquer(nouveau, Entree::PrendreFocus);
+}
+
+// Tab (sens 1) and Shift+Tab (sens -1): the enabled buttons of the window,
+// in creation order, wrapping around.
+void DeplacerFocus(std::int64_t fenetre, int sens) {
+    std::vector<std::int64_t> ordre;
+    for (std::size_t i = 0; i < EnumerationBouton.size(); ++i)
+        if (Focalisable(EnumerationBouton[i], fenetre)) ordre.push_back(EnumerationBouton[i]);
+    if (ordre.empty()) return;
+    const auto n = static_cast<std::ptrdiff_t>(ordre.size());
+    std::ptrdiff_t i = -1;
+    for (std::ptrdiff_t k = 0; k < n; ++k)
+        if (ordre[static_cast<std::size_t>(k)] == Clavier(fenetre).focus) i = k;
+    const std::ptrdiff_t suivant = i < 0 ? (sens > 0 ? 0 : n - 1) : ((i + sens) % n + n) % n;
+    ChangerFocus(fenetre, ordre[static_cast<std::size_t>(suivant)]);
+}
+
+// The keyboard has been used in the window: from now on its focused button
+// shows the indicator.
+void MarquerClavier(std::int64_t fenetre) {
+    if (Clavier(fenetre).utilise) return;
+    Clavier(fenetre).utilise = true;
+    const std::int64_t focus = Clavier(fenetre).focus;
+    if (Focalisable(focus, fenetre)) MontrerVue(focus);
+}
+
+std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
+    if (!platform::is_window(fenetre)) return -1;
+    const std::int64_t touche = type & platform::kKeyCodeMask;
+    const bool repetition = (type & platform::kKeyRepeat) != 0;
+    const bool shift = (type & platform::kKeyShift) != 0;
+    const bool autres = (type & (platform::kKeyControl | platform::kKeyAlt)) != 0;
+    const std::int64_t focus = Clavier(fenetre).focus;
+    const bool focus_valide = Focalisable(focus, fenetre);
+    if (bas) {
+        // Shortcuts with Control or Alt belong to the program.
+        if (autres) return -1;
+        switch (touche) {
+        case platform::kKeyTab:
+            MarquerClavier(fenetre);
+            DeplacerFocus(fenetre, shift ? -1 : 1);
+            return -1;
+        case platform::kKeySpace:
+            if (repetition) return -1;
+            MarquerClavier(fenetre);
+            if (focus_valide) Appliquer(focus, Entree::EspaceBas);
+            return -1;
+        case platform::kKeyReturn:
+        case platform::kKeyKeypadEnter: {
+            // A held key is one activation: its repeats do nothing.
+            if (repetition) return -1;
+            MarquerClavier(fenetre);
+            if (!focus_valide) return -1;
+            const Resultat r = Appliquer(focus, Entree::Valider);
+            if (!r.clic) return -1;
+            if (r.eclair && EstCree(focus)) {
+                AfficherSurCanevas(focus, ImageDeVue(focus, comportement::Vue::Appuyee));
+                platform::pause(kEclairMs);
+                if (EstCree(focus)) MontrerVue(focus);
+            }
+            return focus;
+        }
+        case platform::kKeyEscape:
+            if (focus_valide) Appliquer(focus, Entree::Echap);
+            return -1;
+        default:
+            return -1;
+        }
+    }
+    // Releases count whatever the modifiers: Space may go up with Control
+    // held although it went down without.
+    if (touche != platform::kKeySpace || !focus_valide) return -1;
+    const bool perdu = (type & platform::kKeyLost) != 0;
+    const Resultat r = Appliquer(focus, perdu ? Entree::EspacePerdu : Entree::EspaceHaut);
+    return r.clic ? focus : -1;
+}
+
 }  // namespace
 
-// The behaviour of one button, as a truth table. "Left" is
-// EtasBoutonGaucheSouris, "Etas" is EtasBouton (N = ImageNormale,
-// A = ImageAppuyer); the shown image is what the canvas gets.
+// The pointer's events of one button. The record keeps what it always
+// kept: "Left" is EtasBoutonGaucheSouris, "Etas" is EtasBouton
+// (N = ImageNormale, A = ImageAppuyer); the shown image is what the canvas
+// gets (on an enabled button).
 //
 //   event         | before                | after: Etas, Left | shown    | result
 //   --------------+-----------------------+-------------------+----------+-------
@@ -41,42 +168,75 @@ void AnnulerAppuis() {
 //
 // So: press and release on the button is a click; press, leave, come back
 // and release is a click; press on A and release on B cancels A's press; a
-// double click is two clicks.
+// double click is two clicks. While Space is held on the button it shows
+// the pressed image whatever the pointer does. A disabled button shows its
+// disabled image and only remembers whether the pointer is over it; a
+// release over it gives up the other buttons' presses. A number that names
+// no created button is ignored.
 std::int64_t EventBouton(std::int64_t EventGadget, std::int64_t EventType) {
-    Caracteristiques* B = FicheBouton(EventGadget);
-    if (!B) return 0;
+    if (!EstCree(EventGadget)) return 0;
+    Entree entree;
     switch (EventType) {
-    case platform::kTypeMouseEnter:
-        if (B->EtasBoutonGaucheSouris == 0) {
-            B->EtasBouton = B->ImageNormale;
-            Montrer(EventGadget, B->ImageSurvoler);
-        } else if (B->EtasBoutonGaucheSouris == 1) {
-            B->EtasBouton = B->ImageAppuyer;
-            Montrer(EventGadget, B->ImageAppuyer);
-        }
-        return 0;
-    case platform::kTypeMouseLeave:
-        B->EtasBouton = B->ImageNormale;
-        Montrer(EventGadget, B->ImageNormale);
-        return 0;
-    case platform::kTypeLeftButtonDown:
-        platform::set_gadget_attribute(EventGadget, platform::kAttributeClipMouse, 0);
-        Montrer(EventGadget, B->ImageAppuyer);
-        B->EtasBouton = B->ImageAppuyer;
-        B->EtasBoutonGaucheSouris = 1;
-        return 0;
-    case platform::kTypeLeftButtonUp:
-        if (B->EtasBouton == B->ImageAppuyer && B->EtasBoutonGaucheSouris == 1) {
-            B->EtasBouton = B->ImageNormale;
-            B->EtasBoutonGaucheSouris = 0;
-            Montrer(EventGadget, B->ImageSurvoler);
-            return 1;
-        }
-        AnnulerAppuis();
-        return 0;
-    default:
-        return 0;
+    case platform::kTypeMouseEnter: entree = Entree::Entrer; break;
+    case platform::kTypeMouseLeave: entree = Entree::Sortir; break;
+    case platform::kTypeLeftButtonDown: entree = Entree::Bas; break;
+    case platform::kTypeLeftButtonUp: entree = Entree::Haut; break;
+    default: return 0;
     }
+    if (entree == Entree::Bas) platform::set_gadget_attribute(EventGadget, platform::kAttributeClipMouse, 0);
+    const Etat avant = LireEtat(EventGadget);
+    const Resultat r = Transition(avant, entree);
+    EcrireEtat(EventGadget, r.etat, avant.actif);
+    if (r.annuler_tous) AnnulerAppuis();
+    if (avant.actif && (entree != Entree::Haut || r.clic)) MontrerVue(EventGadget);
+    return r.clic ? 1 : 0;
+}
+
+std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget, std::int64_t EventType) {
+    switch (Event) {
+    case platform::kEventGadget:
+        if (!EstCree(EventGadget)) return -1;
+        // A left press gives the button the focus, as on the desktop.
+        if (EventType == platform::kTypeLeftButtonDown && LireEtat(EventGadget).actif) {
+            const std::int64_t fenetre = platform::gadget_window(EventGadget);
+            if (fenetre >= 0) ChangerFocus(fenetre, EventGadget);
+        }
+        return EventBouton(EventGadget, EventType) == 1 ? EventGadget : -1;
+    case platform::kEventLeftButtonUp:
+    case platform::kEventNonClientMove:
+        // A release away from the buttons, or the pointer crossing a
+        // window's frame, gives up every pending press. The gadget is the
+        // latest event's; the test is on its own pixels, not
+        // IsMouseOverGadget's wider rectangle.
+        if (!PointeurSurCanevas(EventGadget)) AnnulerAppuis();
+        return -1;
+    case platform::kEventKeyDown:
+    case platform::kEventKeyUp:
+        return Touche(Event == platform::kEventKeyDown, EventType, platform::event_window());
+    default:
+        return -1;
+    }
+}
+
+std::int64_t ActiverBouton(std::int64_t BoutonID, std::int64_t Actif) {
+    if (!EstCree(BoutonID)) return 0;
+    const bool actif = Actif > 0;
+    if (LireEtat(BoutonID).actif == actif) return 1;
+    if (!actif) {
+        // The disabled image first, so that the view drawn next is it.
+        const std::int64_t normale = FicheBouton(BoutonID)->ImageNormale;
+        EcrireImageDesactivee(BoutonID, ImageDesactivee(normale));
+    }
+    const Etat avant = LireEtat(BoutonID);
+    const Resultat r = Transition(avant, actif ? Entree::Activer : Entree::Desactiver);
+    EcrireEtat(BoutonID, r.etat, false);
+    MontrerVue(BoutonID);
+    if (actif) EcrireImageDesactivee(BoutonID, 0);
+    return 1;
+}
+
+std::int64_t LireActifBouton(std::int64_t BoutonID) {
+    return EstCree(BoutonID) && LireEtat(BoutonID).actif ? 1 : 0;
 }
 
 std::int64_t IsMouseOverGadget(std::int64_t Gadget) {

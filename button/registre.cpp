@@ -1,4 +1,5 @@
 #include "registre.h"
+#include "etat.h"
 
 #include <bouton/runtime.h>
 
@@ -14,6 +15,7 @@ BOUTON_CHAMPS_ETAT(BOUTON_DEFINIR_TEMPS, Normale)
 void AllouerRegistreBouton() {
     Bouton.assign(NombreBouton, Caracteristiques{});
     EnumerationBouton.clear();
+    OublierTousLesEtats();
 }
 
 Caracteristiques* FicheBouton(std::int64_t BoutonID) {

@@ -3,6 +3,7 @@
 #include "rendu.h"
 
 #include <bouton/bouton.h>
+#include "etat.h"
 
 #include <limits>
 
@@ -53,12 +54,6 @@ std::int64_t DecalageAppuye(std::int64_t valeur) {
 
 std::int64_t LireCentrage(const std::string& chaine, std::int64_t champ) {
     return platform::value(platform::string_field(chaine, champ, "|"));
-}
-
-void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image) {
-    if (!platform::start_drawing_canvas(BoutonID)) return;
-    platform::draw_image(image, 0, 0);
-    platform::stop_drawing();
 }
 
 namespace {
@@ -192,7 +187,7 @@ bool RendreEtatBouton(Rendu& r) {
     const std::int64_t ancienne = champ;
     champ = ImageEtasBouton;
     if (ancienne != ImageEtasBouton) platform::free_image(ancienne);
-    if (etat == 0) AfficherSurCanevas(r.BoutonID, ImageEtasBouton);
+    ImageEtatRemplacee(r.BoutonID, etat, ancienne, ImageEtasBouton);
     return true;
 }
 

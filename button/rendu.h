@@ -60,7 +60,8 @@ bool RendreEtatBouton(Rendu& rendu);
 std::int64_t DecalageAppuye(std::int64_t valeur);
 // Reads field `champ` (1 X, 2 Y) of a centring string as a number.
 std::int64_t LireCentrage(const std::string& chaine, std::int64_t champ);
-// Shows an image on a button's canvas at (0, 0).
+// Shows an image on a button's canvas at (0, 0), with the focus indicator
+// when it belongs there (etat.h).
 void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image);
 
 }  // namespace bouton

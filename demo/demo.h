@@ -24,9 +24,8 @@ std::int64_t Ma_Fenetre();
 // Why the demonstration window could not be opened ("" when it was).
 extern std::string RaisonEchecFenetre;
 // The event loop's work for one event (as wait_event and the event accessors
-// gave it): buttons 1 to 4 handle their gadget events, and a release away
-// from any button or the pointer leaving the window cancels pending presses.
-// Returns the number of the button clicked, 0 when none.
+// gave it): the library's event routine, and a debug line for each click of
+// buttons 1 to 4. Returns the number of the button clicked, 0 when none.
 std::int64_t TraiterEvenement(std::int64_t Event, std::int64_t EventGadget, std::int64_t EventType);
 // Opens the four buttons and restyles the fourth (the window must be open).
 void CreerBoutonsDemonstration();

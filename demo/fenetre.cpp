@@ -1,6 +1,5 @@
 // Start-up, the demonstration window and its event loop.
 #include <bouton/bouton.h>
-#include "registre.h"
 #include "demo.h"
 #include "images.h"
 
@@ -56,75 +55,16 @@ void CreerBoutonsDemonstration() {
     ImageBoutonGadget(MonBouton4, "appuyé", Image3, 5, 5);
 }
 
-namespace {
-
-// Whether the pointer lies on the gadget's own pixels. IsMouseOverGadget
-// also counts the column just right of a gadget and the row just below it;
-// a release there would leave the press pending, so that the button would
-// show itself pressed on the pointer's return and a later release over it
-// would report a click nobody made. The cancellation therefore tests the
-// gadget's own rectangle.
-bool PointeurSurCanevas(std::int64_t gadget) {
-    platform::Rect r;
-    if (!platform::gadget_screen_rect(gadget, r)) return false;
-    const platform::Point p = platform::pointer_position();
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-}  // namespace
-
 std::int64_t TraiterEvenement(std::int64_t Event, std::int64_t EventGadget, std::int64_t EventType) {
-    std::int64_t Clic = 0;
-    switch (Event) {
-    case platform::kEventGadget:
-        switch (EventGadget) {
-        case MonBouton:
-            if (EventBouton(EventGadget, EventType) == 1) {
-                platform::debug("Bouton jaune appuyer !");
-                Clic = MonBouton;
-            }
-            break;
-        case MonBouton2:
-            if (EventBouton(EventGadget, EventType) == 1) {
-                platform::debug("Bouton rouge appuyer !");
-                Clic = MonBouton2;
-            }
-            break;
-        case MonBouton3:
-            if (EventBouton(EventGadget, EventType) == 1) {
-                platform::debug("Bouton vert appuyer !");
-                Clic = MonBouton3;
-            }
-            break;
-        case MonBouton4:
-            if (EventBouton(EventGadget, EventType) == 1) {
-                platform::debug("Bouton bleu appuyer !");
-                Clic = MonBouton4;
-            }
-            break;
-        default:
-            break;
-        }
-        break;
-    case platform::kEventLeftButtonUp:
-    case platform::kEventNonClientMove:
-        // A release away from the button, or the pointer crossing a
-        // window's frame, cancels every pending press.
-        if (!PointeurSurCanevas(EventGadget) && EventGadget < NombreBouton) {
-            if (Caracteristiques* b = FicheBouton(EventGadget)) {
-                b->EtasBouton = b->ImageNormale;
-                b->EtasBoutonGaucheSouris = 0;
-            }
-            for (const std::int32_t N : EnumerationBouton) {
-                if (Caracteristiques* b = FicheBouton(N)) {
-                    b->EtasBouton = b->ImageNormale;
-                    b->EtasBoutonGaucheSouris = 0;
-                }
-            }
-        }
-        break;
-    default:
-        break;
+    // The library's event routine does the buttons' work for every event:
+    // gadget events, presses given up away from the buttons, the keys.
+    const std::int64_t Clic = TraiterEvenementBouton(Event, EventGadget, EventType);
+    switch (Clic) {
+    case MonBouton: platform::debug("Bouton jaune appuyer !"); break;
+    case MonBouton2: platform::debug("Bouton rouge appuyer !"); break;
+    case MonBouton3: platform::debug("Bouton vert appuyer !"); break;
+    case MonBouton4: platform::debug("Bouton bleu appuyer !"); break;
+    default: return 0;
     }
     return Clic;
 }

@@ -134,6 +134,32 @@ int clamp_int(std::int64_t v) {
 
 constexpr std::int64_t kHiddenShape = kCursorInvisible;  // 11
 
+// The runtime's code of an SDL key (runtime.h), 0 for a key it does not
+// know. SDL's codes of character keys are the unshifted characters already.
+std::int64_t key_code(SDL_Keycode key) {
+    if (key > 0 && key < 128) return key;
+    switch (key) {
+    case SDLK_KP_ENTER: return kKeyKeypadEnter;
+    case SDLK_LEFT: return kKeyLeft;
+    case SDLK_RIGHT: return kKeyRight;
+    case SDLK_UP: return kKeyUp;
+    case SDLK_DOWN: return kKeyDown;
+    case SDLK_HOME: return kKeyHome;
+    case SDLK_END: return kKeyEnd;
+    case SDLK_PAGEUP: return kKeyPageUp;
+    case SDLK_PAGEDOWN: return kKeyPageDown;
+    default: return 0;
+    }
+}
+
+std::int64_t key_modifiers(Uint16 mod) {
+    std::int64_t flags = 0;
+    if (mod & KMOD_SHIFT) flags |= kKeyShift;
+    if (mod & KMOD_CTRL) flags |= kKeyControl;
+    if (mod & KMOD_ALT) flags |= kKeyAlt;
+    return flags;
+}
+
 struct NativeWindow {
     SDL_Window* window = nullptr;
     Uint32 id = 0;
@@ -202,8 +228,8 @@ public:
                 SDL_Quit();
                 continue;
             }
-            // No text input (the runtime has no keyboard events); this also
-            // keeps input methods from being set up on every window.
+            // No text input (key events need none); this also keeps input
+            // methods from being set up on every window.
             SDL_StopTextInput();
             started_ = true;
             return true;
@@ -471,6 +497,16 @@ private:
             feed(RawInput::Wheel, record->number, event.wheel.mouseX, event.wheel.mouseY);
             break;
         }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            WindowRecord* record = record_for(event.key.windowID);
+            const std::int64_t key = key_code(event.key.keysym.sym);
+            if (!record || key == 0) break;
+            fed_ = true;
+            feed_key(RawKey{event.type == SDL_KEYDOWN ? RawKey::Down : RawKey::Up, record->number, key,
+                            key_modifiers(event.key.keysym.mod)});
+            break;
+        }
         case SDL_WINDOWEVENT: {
             WindowRecord* record = record_for(event.window.windowID);
             if (!record) break;
@@ -484,6 +520,10 @@ private:
                 feed(RawInput::LeaveWindow, record->number);
                 // Outside our windows the pointer is not ours to hide.
                 if (applied_shape_ == kHiddenShape) apply_shape(kCursorDefault);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                fed_ = true;
+                feed_key(RawKey{RawKey::KeyboardLost, record->number, 0, 0});
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 feed(RawInput::CloseRequest, record->number);

@@ -1,6 +1,7 @@
 // Shared between the runtime's source files; not part of the public API.
 #pragma once
 
+#include "keyboard.h"
 #include "pointer.h"
 #include <bouton/runtime.h>
 
@@ -132,6 +133,7 @@ std::unique_ptr<Backend> make_headless_backend();
 
 // Called by backends with raw input; queues the resulting events.
 void feed_input(const RawInput& input);
+void feed_key(const RawKey& input);
 WindowRecord* find_window(Number window);
 GadgetRecord* find_gadget(Number gadget);
 // The canvas under the pointer decides the shape; backends ask for it.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <thread>
 
 namespace bouton::platform {
 namespace detail {
@@ -34,6 +35,7 @@ struct Runtime {
     std::uint64_t next_order = 0;
     Number current_window = -1;
     PointerTranslator translator;
+    KeyTranslator keys;
     Scene scene;
     std::deque<Event> queue;
     std::vector<Event> scratch;
@@ -241,6 +243,14 @@ void feed_input(const RawInput& input) {
     update_cursor();
 }
 
+void feed_key(const RawKey& input) {
+    auto& r = rt();
+    if (!find_window(input.window)) return;
+    r.scratch.clear();
+    r.keys.feed(input, r.scratch);
+    for (const Event& e : r.scratch) r.queue.push_back(e);
+}
+
 }  // namespace detail
 
 using detail::rt;
@@ -268,6 +278,7 @@ void shutdown() {
     r.gadget_order.clear();
     r.queue.clear();
     r.translator = PointerTranslator{};
+    r.keys = KeyTranslator{};
     r.current = Event{};
     r.current_gadget = 0;
     r.current_window = -1;
@@ -321,6 +332,7 @@ void close_window(Number window) {
         if (g.window == window) gadgets.push_back(n);
     for (Number g : gadgets) detail::remove_gadget(g, false);
     r.translator.forget_window(window);
+    r.keys.forget_window(window);
     if (r.backend) r.backend->close_window(*it->second);
     r.windows.erase(it);
     if (r.current_window == window) r.current_window = -1;
@@ -382,6 +394,10 @@ bool image_gadget(Number gadget, std::int64_t x, std::int64_t y, Number image) {
 }
 
 bool is_gadget(Number gadget) { return detail::find_gadget(gadget) != nullptr; }
+Number gadget_window(Number gadget) {
+    const auto* g = detail::find_gadget(gadget);
+    return g ? g->window : -1;
+}
 void free_gadget(Number gadget) { detail::remove_gadget(gadget, true); }
 
 void set_gadget_attribute(Number gadget, int attribute, std::int64_t value) {
@@ -451,14 +467,24 @@ std::int64_t wait_event(std::int64_t timeout_ms) {
     r.queue.pop_front();
     if (r.current.code == kEventGadget)
         r.current_gadget = r.current.gadget;
-    else if (r.current.code != kEventLeftButtonUp && r.current.code != kEventNonClientMove)
+    else if (r.current.code != kEventLeftButtonUp && r.current.code != kEventNonClientMove &&
+             r.current.code != kEventKeyDown && r.current.code != kEventKeyUp)
         r.current_gadget = 0;
     return r.current.code;
 }
 
 Number event_gadget() { return rt().current_gadget; }
-std::int64_t event_type() { return rt().current.code == kEventGadget ? rt().current.type : 0; }
+std::int64_t event_type() {
+    const std::int64_t code = rt().current.code;
+    return code == kEventGadget || code == kEventKeyDown || code == kEventKeyUp ? rt().current.type : 0;
+}
 Number event_window() { return rt().current.window; }
+
+void pause(std::int64_t ms) {
+    auto& r = rt();
+    if (!r.backend || r.backend->name() == "headless" || ms <= 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(ms, 10000)));
+}
 
 void debug(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -486,6 +512,17 @@ void press(int button) { detail::feed_input(RawInput{RawInput::ButtonDown, last(
 void release(int button) { detail::feed_input(RawInput{RawInput::ButtonUp, last().window, last().x, last().y, button}); }
 void wheel() { detail::feed_input(RawInput{RawInput::Wheel, last().window, last().x, last().y, 1}); }
 void leave(std::int64_t window) { detail::feed_input(RawInput{RawInput::LeaveWindow, window, 0, 0, 1}); }
+void key_down(std::int64_t window, std::int64_t key, std::int64_t modifiers) {
+    detail::feed_key(RawKey{RawKey::Down, window, key, modifiers});
+}
+void key_up(std::int64_t window, std::int64_t key, std::int64_t modifiers) {
+    detail::feed_key(RawKey{RawKey::Up, window, key, modifiers});
+}
+void key(std::int64_t window, std::int64_t key, std::int64_t modifiers) {
+    key_down(window, key, modifiers);
+    key_up(window, key, modifiers);
+}
+void keyboard_lost(std::int64_t window) { detail::feed_key(RawKey{RawKey::KeyboardLost, window, 0, 0}); }
 void close(std::int64_t window) { detail::feed_input(RawInput{RawInput::CloseRequest, window, 0, 0, 1}); }
 }  // namespace headless
 

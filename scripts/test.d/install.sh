@@ -133,6 +133,15 @@ xdotool mousedown 1
 sleep 0.3
 xdotool mouseup 1
 sleep 0.3
+# The disabled button: a click on it, then the keyboard (Tab can only reach
+# the enabled button, whose click is the second line) write nothing of it.
+xdotool mousemove --sync --window "$window" 290 40
+sleep 0.2
+xdotool click 1
+sleep 0.3
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key Tab Tab space
+sleep 0.5
 "$snapshot" --close-window "$window" >/dev/null || fail "the close request could not be sent"
 for _ in $(seq 100); do
     kill -0 "$example_pid" 2>/dev/null || break
@@ -145,4 +154,8 @@ example_pid=""
 [ "$status" -eq 0 ] || { cat "$tmp/example.err" >&2; fail "the example exited with $status"; }
 grep -qx "bouton-example: click 1" "$tmp/example.err" ||
     { cat "$tmp/example.err" >&2; fail "the click was not reported"; }
+grep -q "disabled button was clicked" "$tmp/example.err" &&
+    { cat "$tmp/example.err" >&2; fail "the disabled button reported a click"; }
+grep -qx "bouton-example: click 2" "$tmp/example.err" ||
+    { cat "$tmp/example.err" >&2; fail "Tab Tab space did not click the enabled button (the disabled one is skipped)"; }
 echo "install test: passed"

@@ -15,6 +15,14 @@ void release(int button = 1);
 void wheel();
 // The pointer left the window's area.
 void leave(std::int64_t window);
+// Keys, in the window that has the keyboard: a key code of runtime.h and
+// modifier flags (kKeyShift, kKeyControl, kKeyAlt). key() is a press and
+// release. A key-down of a key already down is reported as a repeat.
+void key_down(std::int64_t window, std::int64_t key, std::int64_t modifiers = 0);
+void key_up(std::int64_t window, std::int64_t key, std::int64_t modifiers = 0);
+void key(std::int64_t window, std::int64_t key, std::int64_t modifiers = 0);
+// The window lost the keyboard (another window became active).
+void keyboard_lost(std::int64_t window);
 // The user asked to close the window.
 void close(std::int64_t window);
 // Where windows sit on the virtual screen (inner area's top-left corner).

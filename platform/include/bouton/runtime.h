@@ -207,6 +207,8 @@ bool canvas_gadget(Number gadget, std::int64_t x, std::int64_t y, std::int64_t w
 // An image gadget showing an image at its own size.
 bool image_gadget(Number gadget, std::int64_t x, std::int64_t y, Number image);
 bool is_gadget(Number gadget);
+// The window a gadget lies in, -1 when no such gadget.
+Number gadget_window(Number gadget);
 void free_gadget(Number gadget);
 // Attribute 7 takes 0..11 (other values leave the shape); attribute 10 takes
 // 0 (free) or 1 (confine again on the next press).
@@ -230,6 +232,8 @@ Point pointer_position();
 enum EventCode : std::int64_t {
     kEventNone = 0,
     kEventCloseWindow = 16,
+    kEventKeyDown = 256,         // a key went down (see Key below)
+    kEventKeyUp = 257,           // a key came up
     kEventNonClientMove = 160,   // the pointer left a window's area
     kEventLeftButtonUp = 514,    // left button released over no canvas
     kEventGadget = 13100,
@@ -248,15 +252,58 @@ enum EventType : std::int64_t {
     kTypeMouseWheel = 65546,
 };
 
+// Key events (256, 257). The keyboard belongs to one window at a time (the
+// active window): a key event carries that window (event_window()) and leaves the
+// gadget number as the previous event set it (like 514 and 160). Its
+// event_type() is the key code (the low 16 bits, kKeyCodeMask) plus the
+// flags below. A key-up is reported only for a key whose key-down was.
+// Key codes. A key that types a character gives that character's code as
+// typed without Shift (letters in lower case: 'a' is 97, digits '0' to
+// '9' are 48 to 57); the other keys known to the runtime have the codes
+// below, and keys it does not know give no event.
+enum Key : std::int64_t {
+    kKeyBackspace = 8,
+    kKeyTab = 9,
+    kKeyReturn = 13,
+    kKeyEscape = 27,
+    kKeySpace = 32,
+    kKeyDelete = 127,
+    kKeyKeypadEnter = 0x101,
+    kKeyLeft = 0x102,
+    kKeyRight = 0x103,
+    kKeyUp = 0x104,
+    kKeyDown = 0x105,
+    kKeyHome = 0x106,
+    kKeyEnd = 0x107,
+    kKeyPageUp = 0x108,
+    kKeyPageDown = 0x109,
+    kKeyCodeMask = 0xFFFF,
+    // Modifiers held when the key went down or up.
+    kKeyShift = 0x10000,
+    kKeyControl = 0x20000,
+    kKeyAlt = 0x40000,
+    kKeyModifierMask = kKeyShift | kKeyControl | kKeyAlt,
+    // On a key-down: the key was already down (auto-repeat).
+    kKeyRepeat = 0x100000,
+    // On a key-up: not a release, the window lost the keyboard while the
+    // key was down. Whatever the key began is to be given up.
+    kKeyLost = 0x200000,
+};
+
 // Waits for the next event and returns its code. A negative timeout waits
 // without limit (the process sleeps); 0 only looks. Returns 0 when the time
 // ran out.
 std::int64_t wait_event(std::int64_t timeout_ms = -1);
-// The gadget of the current event. Events 514 and 160 leave it as the
-// previous event set it; window events set it to 0.
+// The gadget of the current event. Events 514, 160 and key events leave it
+// as the previous event set it; window events set it to 0.
 Number event_gadget();
+// The type of a gadget event, the key and its flags for a key event, else 0.
 std::int64_t event_type();
 Number event_window();
+
+// Waits `ms` milliseconds without taking events (a short visual pause).
+// The headless backend does not wait: its time is the program's.
+void pause(std::int64_t ms);
 
 // ---------------------------------------------------------------- debug
 

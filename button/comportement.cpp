@@ -1,0 +1,86 @@
+#include "comportement.h"
+
+namespace bouton::comportement {
+
+namespace {
+
+void Terminer(Etat& e) { e.gauche = e.enfonce = e.espace = false; }
+
+}  // namespace
+
+Resultat Transition(Etat e, Entree entree) {
+    Resultat r;
+    switch (entree) {
+    case Entree::Entrer:
+        e.survole = true;
+        if (e.actif) e.enfonce = e.gauche;
+        break;
+    case Entree::Sortir:
+        e.survole = false;
+        e.enfonce = false;
+        break;
+    case Entree::Bas:
+        e.survole = true;
+        if (e.actif) e.gauche = e.enfonce = true;
+        break;
+    case Entree::Haut:
+        e.survole = true;
+        if (e.actif && e.gauche && e.enfonce) {
+            Terminer(e);
+            r.clic = true;
+        } else {
+            r.annuler_tous = true;
+        }
+        break;
+    case Entree::Annuler:
+        e.gauche = e.enfonce = false;
+        break;
+    case Entree::EspaceBas:
+        if (e.actif && e.focus) e.espace = true;
+        break;
+    case Entree::EspaceHaut:
+        if (e.actif && e.espace) {
+            Terminer(e);
+            r.clic = true;
+        }
+        e.espace = false;
+        break;
+    case Entree::EspacePerdu:
+    case Entree::Echap:
+        e.espace = false;
+        break;
+    case Entree::Valider:
+        if (e.actif && e.focus) {
+            Terminer(e);
+            r.clic = true;
+            r.eclair = true;
+        }
+        break;
+    case Entree::PrendreFocus:
+        if (e.actif) e.focus = true;
+        break;
+    case Entree::PerdreFocus:
+        e.focus = false;
+        e.espace = false;
+        break;
+    case Entree::Desactiver:
+        Terminer(e);
+        e.actif = false;
+        e.focus = false;
+        break;
+    case Entree::Activer:
+        e.actif = true;
+        break;
+    }
+    r.etat = e;
+    return r;
+}
+
+Vue VueDe(const Etat& e) {
+    if (!e.actif) return Vue::Desactivee;
+    if (e.enfonce || e.espace) return Vue::Appuyee;
+    if (e.survole) return Vue::Survolee;
+    return Vue::Normale;
+}
+
+}  // namespace bouton::comportement

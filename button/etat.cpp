@@ -1,0 +1,225 @@
+// The side table of the buttons, their drawing with the focus indicator,
+// and the disabled image.
+#include "etat.h"
+
+#include "registre.h"
+#include "rendu.h"
+#include "internal.h"
+
+#include <algorithm>
+#include <map>
+
+namespace bouton {
+
+namespace {
+
+struct EtatLocal {
+    bool survole = false;
+    bool espace = false;
+    bool actif = true;
+    std::int64_t image_desactivee = 0;  // owned; 0 while enabled
+    std::int64_t affichee = 0;          // the image last put on the canvas
+};
+
+// Keyed by number: entries appear on first use and go with OublierEtatBouton.
+std::map<std::int64_t, EtatLocal>& Locaux() {
+    static std::map<std::int64_t, EtatLocal> locaux;
+    return locaux;
+}
+
+EtatLocal& Local(std::int64_t BoutonID) { return Locaux()[BoutonID]; }
+
+std::map<std::int64_t, ClavierFenetre>& Claviers() {
+    static std::map<std::int64_t, ClavierFenetre> claviers;
+    return claviers;
+}
+
+constexpr std::uint32_t kFondFenetre = 240;
+
+int Luminance(const std::uint8_t* p) { return (p[0] * 77 + p[1] * 150 + p[2] * 29) >> 8; }
+
+// The indicator's colour: black over a light path, white over a dark one,
+// judged on the pixels of `image` it will cover.
+std::uint32_t CouleurIndicateur(std::int64_t image, std::int64_t L, std::int64_t H) {
+    const platform::detail::ImageRecord* img = platform::detail::find_image(image);
+    if (!img || img->width < L || img->height < H) return 0;
+    const int bpp = img->depth / 8;
+    std::int64_t somme = 0, n = 0;
+    auto ajouter = [&](std::int64_t x, std::int64_t y) {
+        somme += Luminance(img->pixels.get() + y * img->pitch() + x * bpp);
+        ++n;
+    };
+    for (std::int64_t x = 2; x <= L - 3; ++x) ajouter(x, 2), ajouter(x, H - 3);
+    for (std::int64_t y = 3; y < H - 3; ++y) ajouter(2, y), ajouter(L - 3, y);
+    return n > 0 && somme / n < 128 ? 0xFFFFFF : 0;
+}
+
+// A 1-pixel dotted rectangle inset 2 pixels, on the drawing output.
+void DessinerIndicateur(std::int64_t image, std::int64_t L, std::int64_t H) {
+    if (L < 6 || H < 6) return;
+    const std::uint32_t c = CouleurIndicateur(image, L, H);
+    for (std::int64_t x = 2; x <= L - 3; ++x) {
+        if ((x + 2) % 2 == 0) platform::plot(x, 2, c);
+        if ((x + H - 3) % 2 == 0) platform::plot(x, H - 3, c);
+    }
+    for (std::int64_t y = 3; y < H - 3; ++y) {
+        if ((2 + y) % 2 == 0) platform::plot(2, y, c);
+        if ((L - 3 + y) % 2 == 0) platform::plot(L - 3, y, c);
+    }
+}
+
+}  // namespace
+
+bool EstCree(std::int64_t BoutonID) {
+    if (!FicheBouton(BoutonID)) return false;
+    return std::find(EnumerationBouton.begin(), EnumerationBouton.end(), BoutonID) != EnumerationBouton.end();
+}
+
+void OublierEtatBouton(std::int64_t BoutonID) {
+    auto& locaux = Locaux();
+    auto it = locaux.find(BoutonID);
+    if (it != locaux.end()) {
+        platform::free_image(it->second.image_desactivee);
+        locaux.erase(it);
+    }
+    for (auto& [fenetre, clavier] : Claviers())
+        if (clavier.focus == BoutonID) clavier.focus = -1;
+}
+
+void OublierTousLesEtats() {
+    for (auto& [n, l] : Locaux()) platform::free_image(l.image_desactivee);
+    Locaux().clear();
+    Claviers().clear();
+}
+
+void NouveauCanevasBouton(std::int64_t BoutonID) {
+    EtatLocal& l = Local(BoutonID);
+    l.survole = false;
+    l.espace = false;
+    l.affichee = 0;
+}
+
+ClavierFenetre& Clavier(std::int64_t fenetre) { return Claviers()[fenetre]; }
+
+comportement::Etat LireEtat(std::int64_t BoutonID) {
+    comportement::Etat e;
+    const Caracteristiques* f = FicheBouton(BoutonID);
+    if (!f) return e;
+    const EtatLocal& l = Local(BoutonID);
+    e.gauche = f->EtasBoutonGaucheSouris == 1;
+    e.enfonce = e.gauche && f->EtasBouton == f->ImageAppuyer;
+    e.survole = l.survole;
+    e.espace = l.espace;
+    e.actif = l.actif;
+    const std::int64_t fenetre = platform::gadget_window(BoutonID);
+    e.focus = fenetre >= 0 && Clavier(fenetre).focus == BoutonID;
+    return e;
+}
+
+void EcrireEtat(std::int64_t BoutonID, const comportement::Etat& e, bool fiche) {
+    Caracteristiques* f = FicheBouton(BoutonID);
+    if (!f) return;
+    const bool gauche = f->EtasBoutonGaucheSouris == 1;
+    if (fiche || gauche != e.gauche || (gauche && (f->EtasBouton == f->ImageAppuyer) != e.enfonce)) {
+        f->EtasBouton = e.enfonce ? f->ImageAppuyer : f->ImageNormale;
+        f->EtasBoutonGaucheSouris = e.gauche ? 1 : 0;
+    }
+    EtatLocal& l = Local(BoutonID);
+    l.survole = e.survole;
+    l.espace = e.espace;
+    l.actif = e.actif;
+    const std::int64_t fenetre = platform::gadget_window(BoutonID);
+    if (fenetre >= 0) {
+        ClavierFenetre& c = Clavier(fenetre);
+        if (e.focus)
+            c.focus = BoutonID;
+        else if (c.focus == BoutonID)
+            c.focus = -1;
+    }
+}
+
+void EcrireImageDesactivee(std::int64_t BoutonID, std::int64_t image) {
+    EtatLocal& l = Local(BoutonID);
+    if (l.image_desactivee != image) platform::free_image(l.image_desactivee);
+    l.image_desactivee = image;
+}
+
+std::int64_t ImageDeVue(std::int64_t BoutonID, comportement::Vue vue) {
+    const Caracteristiques* f = FicheBouton(BoutonID);
+    if (!f) return 0;
+    switch (vue) {
+    case comportement::Vue::Normale: return f->ImageNormale;
+    case comportement::Vue::Survolee: return f->ImageSurvoler;
+    case comportement::Vue::Appuyee: return f->ImageAppuyer;
+    case comportement::Vue::Desactivee: {
+        const std::int64_t d = Local(BoutonID).image_desactivee;
+        return platform::is_image(d) ? d : f->ImageNormale;
+    }
+    }
+    return 0;
+}
+
+bool IndicateurVisible(std::int64_t BoutonID) {
+    const std::int64_t fenetre = platform::gadget_window(BoutonID);
+    if (fenetre < 0) return false;
+    const ClavierFenetre& c = Clavier(fenetre);
+    return c.utilise && c.focus == BoutonID && Local(BoutonID).actif;
+}
+
+void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image) {
+    if (!platform::start_drawing_canvas(BoutonID)) return;
+    platform::draw_image(image, 0, 0);
+    if (IndicateurVisible(BoutonID))
+        DessinerIndicateur(image, platform::image_width(image), platform::image_height(image));
+    platform::stop_drawing();
+    Local(BoutonID).affichee = image;
+}
+
+void MontrerVue(std::int64_t BoutonID) {
+    AfficherSurCanevas(BoutonID, ImageDeVue(BoutonID, comportement::VueDe(LireEtat(BoutonID))));
+}
+
+std::int64_t ImageDesactivee(std::int64_t normale) {
+    using platform::detail::find_image;
+    const platform::detail::ImageRecord* src = find_image(normale);
+    if (!src) return 0;
+    const std::int64_t image = platform::create_image(src->width, src->height, 24);
+    platform::detail::ImageRecord* dst = find_image(image);
+    src = find_image(normale);
+    if (!dst || !src) return image;
+    const int bpp = src->depth / 8;
+    for (std::int64_t y = 0; y < src->height; ++y) {
+        const std::uint8_t* s = src->pixels.get() + y * src->pitch();
+        std::uint8_t* d = dst->pixels.get() + y * dst->pitch();
+        for (std::int64_t x = 0; x < src->width; ++x, s += bpp, d += 3) {
+            const auto v = static_cast<std::uint8_t>((Luminance(s) + kFondFenetre) / 2);
+            d[0] = d[1] = d[2] = v;
+        }
+    }
+    dst->pixels_changed();
+    return image;
+}
+
+void ImageEtatRemplacee(std::int64_t BoutonID, int etat, std::int64_t ancienne, std::int64_t nouvelle,
+                        bool creation) {
+    Caracteristiques* f = FicheBouton(BoutonID);
+    if (!f) return;
+    // A press in progress survives a restyle: the state keeps naming the
+    // image it named, under its new number.
+    if (!creation && ancienne != 0 && ancienne != nouvelle && f->EtasBouton == ancienne) f->EtasBouton = nouvelle;
+    const bool affichee = !creation && ancienne != 0 && Local(BoutonID).affichee == ancienne;
+    if (etat == 0) {
+        if (!Local(BoutonID).actif) {
+            const std::int64_t d = ImageDesactivee(nouvelle);
+            platform::free_image(Local(BoutonID).image_desactivee);
+            Local(BoutonID).image_desactivee = d;
+            AfficherSurCanevas(BoutonID, ImageDeVue(BoutonID, comportement::Vue::Desactivee));
+        } else {
+            AfficherSurCanevas(BoutonID, nouvelle);
+        }
+    } else if (etat == 2 && affichee) {
+        AfficherSurCanevas(BoutonID, nouvelle);
+    }
+}
+
+}  // namespace bouton

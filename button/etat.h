@@ -1,0 +1,75 @@
+// What a button needs beyond its record: the pointer and key state the
+// record has no field for, whether it is enabled, its disabled image, the
+// image its canvas shows; and per window, the focused button and whether
+// the keyboard has been used there. The record (78 fields) stays as it is:
+// EtasBouton and EtasBoutonGaucheSouris keep the pointer's press, this side
+// table the rest.
+//
+// Nothing here keeps a pointer or a reference to a record or a side entry
+// across a call: every function looks its button up again, so code that
+// runs in between (a click handler creating or removing buttons) cannot
+// leave anything dangling.
+#pragma once
+
+#include "comportement.h"
+
+#include <cstdint>
+
+namespace bouton {
+
+// Whether a number names a created button (listed in EnumerationBouton).
+bool EstCree(std::int64_t BoutonID);
+
+// Forgets every button's and window's side state (a new registry).
+void OublierTousLesEtats();
+
+// Forgets a button's side state: its press by Space, its hover, its
+// disabled flag and image (freed), its focus. For removal; the record is
+// left to the caller.
+void OublierEtatBouton(std::int64_t BoutonID);
+
+// A new canvas for the button (creation again): the pointer and Space no
+// longer count as being on it.
+void NouveauCanevasBouton(std::int64_t BoutonID);
+
+// The behaviour state of a created button: the record's press fields, the
+// side table, the window's focus.
+comportement::Etat LireEtat(std::int64_t BoutonID);
+// Stores a state back; the record's press fields only when `fiche` (the
+// pointer's events write them every time, other inputs only when the
+// press changed).
+void EcrireEtat(std::int64_t BoutonID, const comportement::Etat& etat, bool fiche);
+
+// The image of a view of the button (the normal one when the disabled
+// image is missing).
+std::int64_t ImageDeVue(std::int64_t BoutonID, comportement::Vue vue);
+// Whether the focus indicator belongs on the button's canvas: it has its
+// window's focus and the keyboard has been used in that window.
+bool IndicateurVisible(std::int64_t BoutonID);
+// Shows the image of the button's current view (with the indicator).
+void MontrerVue(std::int64_t BoutonID);
+
+// After a render replaced the image of state `etat` (0, 1, 2): EtasBouton
+// follows the new number when it named the old one; the normal state is
+// shown at once (the disabled image, made again, when disabled); a pressed
+// image being shown is replaced on the canvas at once.
+// For a creation (`creation`), the event fields are left alone and the
+// canvas is new: only the normal state is shown.
+void ImageEtatRemplacee(std::int64_t BoutonID, int etat, std::int64_t ancienne, std::int64_t nouvelle,
+                        bool creation = false);
+
+// Gives the button its disabled image (0: none), freeing the one it had.
+void EcrireImageDesactivee(std::int64_t BoutonID, std::int64_t image);
+
+// The keyboard state of a window.
+struct ClavierFenetre {
+    std::int64_t focus = -1;  // focused button, -1 none
+    bool utilise = false;     // a key the buttons react to was pressed there
+};
+ClavierFenetre& Clavier(std::int64_t fenetre);
+
+// The disabled look of an image: grey levels faded half-way towards the
+// window background RGB(240, 240, 240). A new image, 0 when none can be made.
+std::int64_t ImageDesactivee(std::int64_t normale);
+
+}  // namespace bouton
