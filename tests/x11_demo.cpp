@@ -165,6 +165,7 @@ public:
         std::string display;                        // "" : no DISPLAY at all
         std::vector<std::string> environment;       // extra NAME=value
         std::vector<std::string> wrapper;           // runs the demo (valgrind ...)
+        std::string program;                        // "" : the demonstration
     };
 
     Demo() = default;
@@ -198,7 +199,7 @@ public:
         if (!options.display.empty()) env.push_back("DISPLAY=" + options.display);
         for (const std::string& extra : options.environment) env.push_back(extra);
         std::vector<std::string> argv = options.wrapper;
-        argv.push_back(kDemoPath);
+        argv.push_back(options.program.empty() ? std::string(kDemoPath) : options.program);
         if (argv[0].find('/') == std::string::npos) {
             const std::string full = find_on_path(argv[0]);
             if (full.empty()) return fail(reason, argv[0] + " is not installed");
@@ -650,11 +651,124 @@ TEST_F(X11Demo, PressSurvivesAVisitToTheEmptyArea) {
     close_and_expect_success(demo, id);
 }
 
+// ------------------------------------------------------------- the keyboard
+
+// The focus indicator: a dotted rectangle inset 2 pixels, every other pixel
+// of it in `ink`, the ones between left as the interior.
+std::vector<Probe> indicator(const Place& place, const Rgb& ink, const Rgb& interior) {
+    const int r = place.width - 3, b = place.height - 3;
+    return {{2, 2, ink}, {4, 2, ink}, {3, 2, interior}, {2, 4, ink}, {2, 5, interior},
+            {r, b - (r + b) % 2, ink}, {20, b - (20 + b) % 2, ink}, {r - (r + 2) % 2, 2, ink}};
+}
+
+std::vector<Probe> no_indicator(const Place& place, const Rgb& interior) {
+    return {{2, 2, interior}, {4, 2, interior}, {2, 4, interior}, {place.width - 3, 2, interior}};
+}
+
+// Gives the window the keyboard: the pointer on its empty area (no window
+// manager: the keyboard follows the pointer) and the X input focus.
+void give_keyboard(unsigned long id) {
+    ASSERT_TRUE(xtest::move_pointer(id, kEmptyX, kEmptyY));
+    xtest::xdotool({"windowfocus", "--sync", std::to_string(id)});
+}
+
+TEST_F(X11Demo, TabThenSpaceClicksTheFirstButtonAndShiftTabGoesBack) {
+    xtest::Watchdog watchdog(60, "X11Demo.TabThenSpaceClicksTheFirstButtonAndShiftTabGoesBack");
+    Demo demo;
+    const unsigned long id = launch(demo);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(wait_look(id, kButton4, button4_normal()));
+    give_keyboard(id);
+    // Pointer moves, presses and clicks draw no indicator.
+    ASSERT_TRUE(move_to(id, kButton1.x + 50, kButton1.y + 12));
+    ASSERT_TRUE(xtest::click(1));
+    ASSERT_TRUE(expect_lines(demo, {kLine1}));
+    give_keyboard(id);
+    EXPECT_TRUE(wait_look(id, kButton1, no_indicator(kButton1, kFace))) << "no indicator before any key";
+    EXPECT_TRUE(wait_look(id, kButton2, no_indicator(kButton2, kFace)));
+
+    // The click gave button 1 the focus: Tab goes on to button 2; Shift+Tab
+    // comes back to 1, Space clicks it.
+    ASSERT_TRUE(xtest::xdotool({"key", "Tab"}));
+    EXPECT_TRUE(wait_look(id, kButton2, indicator(kButton2, Rgb{0, 0, 0}, kFace))) << "button 2 focused";
+    ASSERT_TRUE(xtest::xdotool({"key", "shift+Tab"}));
+    EXPECT_TRUE(wait_look(id, kButton1, indicator(kButton1, Rgb{0, 0, 0}, kFace))) << "button 1 focused";
+    EXPECT_TRUE(wait_look(id, kButton2, no_indicator(kButton2, kFace))) << "button 2 no longer";
+    ASSERT_TRUE(xtest::xdotool({"key", "space"}));
+    ASSERT_TRUE(expect_lines(demo, {kLine1, kLine1}));
+    // Shift+Tab from the first wraps round to the last.
+    ASSERT_TRUE(xtest::xdotool({"key", "shift+Tab", "Return"}));
+    EXPECT_TRUE(expect_lines(demo, {kLine1, kLine1, kLine4}));
+    close_and_expect_success(demo, id);
+}
+
+TEST_F(X11Demo, TabThenSpaceFromAFreshStart) {
+    xtest::Watchdog watchdog(60, "X11Demo.TabThenSpaceFromAFreshStart");
+    Demo demo;
+    const unsigned long id = launch(demo);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(wait_look(id, kButton4, button4_normal()));
+    give_keyboard(id);
+    ASSERT_TRUE(xtest::xdotool({"key", "Tab", "space"}));
+    EXPECT_TRUE(expect_lines(demo, {kLine1}));
+    EXPECT_TRUE(wait_look(id, kButton1, indicator(kButton1, Rgb{0, 0, 0}, kFace)));
+    close_and_expect_success(demo, id);
+}
+
+TEST_F(X11Demo, FourTabsThenReturnClicksTheFourthButton) {
+    xtest::Watchdog watchdog(60, "X11Demo.FourTabsThenReturnClicksTheFourthButton");
+    Demo demo;
+    const unsigned long id = launch(demo);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(wait_look(id, kButton4, button4_normal()));
+    give_keyboard(id);
+    ASSERT_TRUE(xtest::xdotool({"key", "Tab", "Tab", "Tab"}));
+    // Button 3's interior is dark green: a white indicator.
+    EXPECT_TRUE(wait_look(id, kButton3, indicator(kButton3, kWhite, kGreen)));
+    ASSERT_TRUE(xtest::xdotool({"key", "Tab", "Return"}));
+    EXPECT_TRUE(expect_lines(demo, {kLine4}));
+    EXPECT_TRUE(wait_look(id, kButton3, no_indicator(kButton3, kGreen)));
+    close_and_expect_success(demo, id);
+}
+
+// The drag-off / drag-on sequence in a program that has only the public
+// header and the event routine: no click.
+TEST_F(X11Demo, APublicLoopReportsNoClickForPressesGivenUp) {
+    xtest::Watchdog watchdog(60, "X11Demo.APublicLoopReportsNoClickForPressesGivenUp");
+    Demo program;
+    Demo::Options options;
+    options.program = BOUTON_BOUCLE_PUBLIQUE;
+    const unsigned long id = launch(program, options);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(wait_look(id, kButton2, no_indicator(kButton2, kFace)));
+    const Place button{10, 10, 128, 25};
+    // Press, drag to the empty area, release there, come back: hovered.
+    ASSERT_TRUE(move_to(id, button.x + 50, button.y + 12));
+    ASSERT_TRUE(xtest::press(1));
+    ASSERT_TRUE(move_to(id, kEmptyX, kEmptyY));
+    ASSERT_TRUE(xtest::release(1));
+    ASSERT_TRUE(move_to(id, button.x + 60, button.y + 12));
+    // (The program's colours are red + green * 256 + blue * 65536: its
+    // hovered gradient runs from red to orange.)
+    EXPECT_TRUE(wait_look(id, button, {{0, 0, kWhite}, {127, 24, kGrey}, {3, 3, kRed, 12}}))
+        << "back on the button: hovered, not pressed";
+    // Press on the empty area, drag onto the button, release: no click.
+    ASSERT_TRUE(move_to(id, kEmptyX, kEmptyY));
+    ASSERT_TRUE(xtest::press(1));
+    ASSERT_TRUE(move_to(id, button.x + 50, button.y + 12));
+    ASSERT_TRUE(xtest::release(1));
+    EXPECT_TRUE(expect_lines(program, {}));
+    // A real click is reported.
+    ASSERT_TRUE(xtest::click(1));
+    EXPECT_TRUE(expect_lines(program, {"clicked 1"}));
+    close_and_expect_success(program, id);
+}
+
 TEST_F(X11Demo, StartsQuicklyAndEndsOnACloseRequest) {
     xtest::Watchdog watchdog(60, "X11Demo.StartsQuicklyAndEndsOnACloseRequest");
     Demo demo;
     std::string reason;
-    ASSERT_TRUE(demo.start({server_->display(), {}, {}}, &reason)) << reason;
+    ASSERT_TRUE(demo.start({server_->display(), {}, {}, {}}, &reason)) << reason;
     // From the spawn to a first frame: the window exists and button 1's
     // top-left pixel is white.
     const unsigned long id = demo.window(10000);
@@ -730,7 +844,7 @@ TEST_F(X11Demo, WithoutFontsButtonsShowWithoutTextAndTheReasonIsSaid) {
     const std::string cache = dir.path() + "/cache";
     ASSERT_EQ(mkdir(cache.c_str(), 0700), 0);
     Demo demo;
-    const unsigned long id = launch(demo, {"", {"FONTCONFIG_FILE=" + conf, "XDG_CACHE_HOME=" + cache}, {}});
+    const unsigned long id = launch(demo, {"", {"FONTCONFIG_FILE=" + conf, "XDG_CACHE_HOME=" + cache}, {}, {}});
     ASSERT_NE(id, 0u);
     EXPECT_TRUE(wait_screen(id, [](const Screenshot& shot) {
         std::string out = mismatches(shot, kButton1, button1_edges(false));
@@ -846,7 +960,7 @@ TEST_F(X11Demo, ValgrindRun) {
         }
         return text;
     };
-    const unsigned long id = launch(demo, {"", {}, wrapper}, 120000);
+    const unsigned long id = launch(demo, {"", {}, wrapper, {}}, 120000);
     ASSERT_NE(id, 0u) << show_log();
     ASSERT_TRUE(wait_look(id, kButton4, button4_normal(), 60000)) << show_log();
 
