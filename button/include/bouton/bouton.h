@@ -7,7 +7,8 @@
 //
 // Usage:
 //
-//     #include <bouton.h>
+//     #include <bouton/bouton.h>
+//     using namespace bouton;
 //
 //     platform::init("");                      // real windows (SDL2)
 //     AllouerRegistreBouton();
@@ -20,8 +21,10 @@
 //     for (;;) {
 //         const auto event = platform::wait_event();
 //         if (event == platform::kEventCloseWindow) break;
-//         if (event == platform::kEventGadget && platform::event_gadget() == 1 &&
-//             EventBouton(1, platform::event_type()))
+//         // Every event, whatever its kind: the routine returns the button
+//         // the event clicked, or -1.
+//         if (TraiterEvenementBouton(event, platform::event_gadget(),
+//                                    platform::event_type()) == 1)
 //             platform::debug("clicked");
 //     }
 //     platform::shutdown();
@@ -44,7 +47,8 @@
 // - Canvas options: 1 sunken frame, 2 pointer confinement (always added),
 //   4 keyboard focus.
 // - Event codes (platform::wait_event): 13100 gadget event, 16 close window,
-//   514 left button released over no button, 160 pointer left a window.
+//   514 left button released over no button, 160 pointer left a window,
+//   256 and 257 key down and up (the key in event_type(), see runtime.h).
 //   Gadget event types (platform::event_type): 65537 mouse enter, 65538 mouse
 //   leave, 65539 move, 65540 left button down, 65541 left button up.
 // - Resources: the library owns the state images and fonts it creates and
@@ -88,7 +92,9 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
 
 // Handles one gadget event of a button's canvas: shows the state image that
 // fits and returns 1 when the event completes a click (a left release on the
-// button where the press began), else 0.
+// button where the press began), else 0. A number that names no created
+// button, or a disabled one, gets no click. A program's loop should give
+// every event to TraiterEvenementBouton instead, which calls this one.
 std::int64_t EventBouton(std::int64_t EventGadget, std::int64_t EventType);
 
 // 1 when the pointer lies within the gadget's window rectangle, right and
@@ -104,6 +110,13 @@ std::int64_t IsMouseOverGadget(std::int64_t Gadget);
 // button or the pointer crossing a window frame cancels pending presses,
 // key events drive focus and activation. Returns the number of the button
 // the event clicked, or -1 when it clicked none (0 is a valid button).
+// Keys (in the window of the key event): Tab and Shift+Tab move the focus
+// among the enabled buttons in creation order, wrapping; Space held shows
+// the focused button pressed and clicks on release (Escape, a focus move or
+// the window losing the keyboard gives it up); Return and keypad Enter click
+// at once, showing the pressed image briefly (this call then takes about a
+// tenth of a second). A left press gives a button the focus. The focused
+// button shows a dotted rectangle once a key was used in its window.
 std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget, std::int64_t EventType);
 
 // Enables (Actif 1) or disables (Actif 0) a button; buttons start enabled.
