@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!platform::is_window(kWindow)) platform::open_window(kWindow, 0, 0, 500, 300, "Fenêtre", platform::kWindowTitleBar);
 
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
-        switch (in.ConsumeIntegralInRange<int>(0, 15)) {
+        switch (in.ConsumeIntegralInRange<int>(0, 17)) {
         case 0: {
             const std::int64_t id = NumeroBouton(in), x = Nombre(in), y = Nombre(in), w = Taille(in), h = Taille(in);
             const std::string texte = in.ConsumeRandomLengthString(24), police = Police(in);
@@ -220,18 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::int64_t event = platform::wait_event(0);
                 if (event == 0) break;
                 const std::int64_t gadget = platform::event_gadget(), type = platform::event_type();
-                if (event == platform::kEventGadget) {
-                    EventBouton(gadget, type);
-                } else if (event == platform::kEventLeftButtonUp || event == platform::kEventNonClientMove) {
-                    if (IsMouseOverGadget(gadget) == 0 && gadget < NombreBouton) {
-                        for (const std::int32_t N : EnumerationBouton) {
-                            if (Caracteristiques* b = FicheBouton(N)) {
-                                b->EtasBouton = b->ImageNormale;
-                                b->EtasBoutonGaucheSouris = 0;
-                            }
-                        }
-                    }
-                }
+                const std::int64_t clic = TraiterEvenementBouton(event, gadget, type);
+                if (clic < -1 || clic >= NombreBoutonMax || (clic >= 0 && LireActifBouton(clic) != 1)) std::abort();
             }
             break;
         }
@@ -264,6 +254,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 14: {
             // Removing a canvas without the library knowing: later calls must cope.
             if (in.ConsumeIntegralInRange<int>(0, 3) == 0) platform::free_gadget(NumeroBouton(in));
+            break;
+        }
+        case 16: {
+            const std::int64_t id = NumeroBouton(in);
+            const std::int64_t r = ActiverBouton(id, Nombre(in));
+            if ((r != 0 && r != 1) || (r == 0 && LireActifBouton(id) != 0)) std::abort();
+            break;
+        }
+        case 17: {
+            // Keys: the ones the buttons use, or any number.
+            static const std::int64_t touches[] = {platform::kKeyTab, platform::kKeySpace, platform::kKeyReturn,
+                                                   platform::kKeyKeypadEnter, platform::kKeyEscape, 'a'};
+            const std::int64_t touche = in.ConsumeBool() ? touches[in.ConsumeIntegralInRange<int>(0, 5)] : Nombre(in);
+            const std::int64_t modificateurs = in.ConsumeBool() ? platform::kKeyShift : Nombre(in);
+            switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+            case 0: platform::headless::key_down(kWindow, touche, modificateurs); break;
+            case 1: platform::headless::key_up(kWindow, touche, modificateurs); break;
+            case 2: platform::headless::key(kWindow, touche, modificateurs); break;
+            default: platform::headless::keyboard_lost(kWindow); break;
+            }
             break;
         }
         case 15: {
