@@ -7,7 +7,9 @@
 #include "internal.h"
 
 #include <algorithm>
-#include <map>
+#include <deque>
+#include <utility>
+#include <vector>
 
 namespace bouton {
 
@@ -19,18 +21,33 @@ struct EtatLocal {
     bool actif = true;
     std::int64_t image_desactivee = 0;  // owned; 0 while enabled
     std::int64_t affichee = 0;          // the image last put on the canvas
+    std::int64_t fenetre = -1;          // the canvas's window, as created
 };
 
-// Keyed by number: entries appear on first use and go with OublierEtatBouton.
-std::map<std::int64_t, EtatLocal>& Locaux() {
-    static std::map<std::int64_t, EtatLocal> locaux;
+// Indexed by button number (below NombreBoutonMax), grown on demand; an
+// entry is cleared by OublierEtatBouton. References to an entry are only
+// used within one function, never across a call that could grow the table.
+std::vector<EtatLocal>& Locaux() {
+    static std::vector<EtatLocal> locaux;
     return locaux;
 }
 
-EtatLocal& Local(std::int64_t BoutonID) { return Locaux()[BoutonID]; }
+EtatLocal& Local(std::int64_t BoutonID) {
+    if (BoutonID < 0 || BoutonID >= NombreBoutonMax) {
+        static EtatLocal hors;  // no button has such a number: a blank entry
+        hors = EtatLocal{};
+        return hors;
+    }
+    auto& locaux = Locaux();
+    const auto i = static_cast<std::size_t>(BoutonID);
+    if (i >= locaux.size()) locaux.resize(i + 1);
+    return locaux[i];
+}
 
-std::map<std::int64_t, ClavierFenetre>& Claviers() {
-    static std::map<std::int64_t, ClavierFenetre> claviers;
+// Per window number; a program has few windows, so a short list searched in
+// order (a deque: adding a window leaves the other entries in place).
+std::deque<std::pair<std::int64_t, ClavierFenetre>>& Claviers() {
+    static std::deque<std::pair<std::int64_t, ClavierFenetre>> claviers;
     return claviers;
 }
 
@@ -76,18 +93,17 @@ bool EstCree(std::int64_t BoutonID) {
 }
 
 void OublierEtatBouton(std::int64_t BoutonID) {
-    auto& locaux = Locaux();
-    auto it = locaux.find(BoutonID);
-    if (it != locaux.end()) {
-        platform::free_image(it->second.image_desactivee);
-        locaux.erase(it);
+    if (BoutonID >= 0 && BoutonID < static_cast<std::int64_t>(Locaux().size())) {
+        EtatLocal& l = Locaux()[static_cast<std::size_t>(BoutonID)];
+        platform::free_image(l.image_desactivee);
+        l = EtatLocal{};
     }
     for (auto& [fenetre, clavier] : Claviers())
         if (clavier.focus == BoutonID) clavier.focus = -1;
 }
 
 void OublierTousLesEtats() {
-    for (auto& [n, l] : Locaux()) platform::free_image(l.image_desactivee);
+    for (const EtatLocal& l : Locaux()) platform::free_image(l.image_desactivee);
     Locaux().clear();
     Claviers().clear();
 }
@@ -97,9 +113,22 @@ void NouveauCanevasBouton(std::int64_t BoutonID) {
     l.survole = false;
     l.espace = false;
     l.affichee = 0;
+    l.fenetre = platform::gadget_window(BoutonID);
 }
 
-ClavierFenetre& Clavier(std::int64_t fenetre) { return Claviers()[fenetre]; }
+// The window of a button's canvas: kept at creation (events ask for it
+// often), else the runtime's answer.
+std::int64_t FenetreDe(std::int64_t BoutonID) {
+    const std::int64_t f = Local(BoutonID).fenetre;
+    return f >= 0 ? f : platform::gadget_window(BoutonID);
+}
+
+ClavierFenetre& Clavier(std::int64_t fenetre) {
+    auto& claviers = Claviers();
+    for (auto& [numero, clavier] : claviers)
+        if (numero == fenetre) return clavier;
+    return claviers.emplace_back(fenetre, ClavierFenetre{}).second;
+}
 
 comportement::Etat LireEtat(std::int64_t BoutonID) {
     comportement::Etat e;
@@ -111,7 +140,7 @@ comportement::Etat LireEtat(std::int64_t BoutonID) {
     e.survole = l.survole;
     e.espace = l.espace;
     e.actif = l.actif;
-    const std::int64_t fenetre = platform::gadget_window(BoutonID);
+    const std::int64_t fenetre = FenetreDe(BoutonID);
     e.focus = fenetre >= 0 && Clavier(fenetre).focus == BoutonID;
     return e;
 }
@@ -128,7 +157,7 @@ void EcrireEtat(std::int64_t BoutonID, const comportement::Etat& e, bool fiche) 
     l.survole = e.survole;
     l.espace = e.espace;
     l.actif = e.actif;
-    const std::int64_t fenetre = platform::gadget_window(BoutonID);
+    const std::int64_t fenetre = FenetreDe(BoutonID);
     if (fenetre >= 0) {
         ClavierFenetre& c = Clavier(fenetre);
         if (e.focus)
@@ -160,7 +189,7 @@ std::int64_t ImageDeVue(std::int64_t BoutonID, comportement::Vue vue) {
 }
 
 bool IndicateurVisible(std::int64_t BoutonID) {
-    const std::int64_t fenetre = platform::gadget_window(BoutonID);
+    const std::int64_t fenetre = FenetreDe(BoutonID);
     if (fenetre < 0) return false;
     const ClavierFenetre& c = Clavier(fenetre);
     return c.utilise && c.focus == BoutonID && Local(BoutonID).actif;
