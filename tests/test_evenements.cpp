@@ -125,6 +125,36 @@ TEST_F(Evenements, TransitionTable) {
     }
 }
 
+// A restyle of the pressed state while the button is held: the press
+// survives (EtasBouton names the new pressed image), the new image is shown
+// at once, and the release is a click. Each painter, through the
+// demonstration's dispatch.
+TEST_F(Evenements, RestyleWhileHeldKeepsTheClick) {
+    const std::vector<void (*)()> peintres = {
+        [] { TexteBoutonGadget(1, "appuyé", 0, 0, "", 9, kRouge, 0, "appuyé", 0); },
+        [] { BordureBoutonGadget(1, "appuyé", kRouge, kRouge, kVert, kVert, 2); },
+        [] { InterieurBoutonGadget(1, "APPUYÉ", kVert, kOrange, 1, 0, 1); },
+        [] { ImageBoutonGadget(1, "appuyé", Image3, 4, 4); },
+    };
+    platform::headless::move(0, X1, Y1);
+    Pomper();
+    for (std::size_t i = 0; i < peintres.size(); ++i) {
+        SCOPED_TRACE(i);
+        platform::headless::press(1);
+        EXPECT_EQ(Pomper(), std::vector<std::int64_t>{});
+        const std::int64_t ancienne = LireImageAppuyer(1);
+        peintres[i]();
+        EXPECT_NE(LireImageAppuyer(1), ancienne);
+        EXPECT_FALSE(platform::is_image(ancienne));
+        EXPECT_EQ(LireEtasBouton(1), LireImageAppuyer(1));
+        EXPECT_EQ(LireEtasBoutonGaucheSouris(1), 1);
+        EXPECT_EQ(Vue(1), 'A');
+        platform::headless::release(1);
+        EXPECT_EQ(Pomper(), std::vector<std::int64_t>{1});
+        EXPECT_EQ(Vue(1), 'S');
+    }
+}
+
 TEST_F(Evenements, IgnoredTypesAndUnknownNumbers) {
     EventBouton(1, platform::kTypeMouseEnter);
     const std::vector<std::int64_t> ignores = {platform::kTypeMouseMove,      platform::kTypeRightButtonDown,
