@@ -11,7 +11,7 @@ public:
     std::string name() const override { return "headless"; }
     bool open_window(WindowRecord&, std::int64_t, std::int64_t, std::string&) override { return true; }
     void close_window(WindowRecord&) override {}
-    void present(WindowRecord&, std::int64_t, std::int64_t, std::int64_t, std::int64_t) override {}
+    void present(WindowRecord&, const Rect*, std::size_t) override {}
     void set_cursor(WindowRecord&, std::int64_t) override {}
     void confine_pointer(WindowRecord&, std::int64_t, std::int64_t, std::int64_t, std::int64_t) override {}
     Point window_origin(const WindowRecord&) override { return Point{headless::kWindowScreenX, headless::kWindowScreenY}; }
