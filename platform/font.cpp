@@ -33,10 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <system_error>
-#include <thread>
 #include <tuple>
-#include <utility>
 #include <unordered_map>
 
 namespace bouton::platform {
@@ -280,30 +277,9 @@ bool start_ttf(State& s) {
     return true;
 }
 
-// fontconfig's configuration, loaded ahead by begin_font_setup() while the
-// display is being opened.
-struct EarlyConfig {
-    std::thread thread;
-    FcConfig* config = nullptr;
-    FcConfig* take() {
-        if (!thread.joinable()) return nullptr;
-        thread.join();
-        return std::exchange(config, nullptr);
-    }
-    ~EarlyConfig() {
-        if (FcConfig* c = take()) FcConfigDestroy(c);
-    }
-};
-
-EarlyConfig& early_config() {
-    static EarlyConfig e;
-    return e;
-}
-
 FcConfig* fc_config(State& s) {
     if (s.config || s.config_failed) return s.config;
-    s.config = early_config().take();
-    if (!s.config) s.config = FcInitLoadConfigAndFonts();
+    s.config = FcInitLoadConfigAndFonts();
     if (!s.config) s.config_failed = true;
     return s.config;
 }
@@ -836,21 +812,7 @@ void render_text(const Target& target, Number font, std::int64_t x, std::int64_t
     }
 }
 
-void begin_font_setup() {
-    EarlyConfig& early = early_config();
-    const State& s = state();
-    if (early.thread.joinable() || s.config || s.config_failed) return;
-    try {
-        early.thread = std::thread([&early] { early.config = FcInitLoadConfigAndFonts(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the first font load does the work itself.
-    }
-}
-
-void shutdown_fonts() {
-    state().close_all();
-    if (FcConfig* unused = early_config().take()) FcConfigDestroy(unused);
-}
+void shutdown_fonts() { state().close_all(); }
 
 }  // namespace detail
 

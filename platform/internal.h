@@ -153,9 +153,6 @@ void canvas_drawn(Number gadget);
 void mark_dirty(WindowRecord& window, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height);
 // Presents every window's dirty rectangles, one backend call a window.
 void flush_presents();
-// Starts the font set-up that does not depend on the display (fontconfig's
-// configuration) on a thread of its own; the first font load waits for it.
-void begin_font_setup();
 void free_all_images();
 
 }  // namespace bouton::platform::detail

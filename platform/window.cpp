@@ -284,11 +284,8 @@ bool init(std::string_view backend, std::string* reason) {
     auto& r = rt();
     if (r.backend) return true;
     std::string why;
-    if (backend.empty() || backend == "sdl") {
-        // fontconfig reads its configuration while SDL opens the display.
-        detail::begin_font_setup();
+    if (backend.empty() || backend == "sdl")
         r.backend = detail::make_sdl_backend(why);
-    }
     else if (backend == "headless")
         r.backend = detail::make_headless_backend();
     else
