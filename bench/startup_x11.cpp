@@ -363,7 +363,7 @@ int main(int argc, char** argv) {
     XCloseDisplay(display);
 
     struct Summary {
-        double complete, pictures, rss, anon, file, shmem, hover;
+        double complete, pictures, most_pictures, rss, anon, file, shmem, hover;
         long idle;
         int failed;
     };
@@ -387,7 +387,8 @@ int main(int argc, char** argv) {
             if (x.idle_ticks >= 0) s.idle = x.idle_ticks;
         }
         s.complete = median(complete);
-        s.pictures = pictures.empty() ? NAN : *std::max_element(pictures.begin(), pictures.end());
+        s.pictures = median(pictures);
+        s.most_pictures = pictures.empty() ? NAN : *std::max_element(pictures.begin(), pictures.end());
         s.rss = median(rss);
         s.anon = median(anon);
         s.file = median(file);
@@ -396,18 +397,24 @@ int main(int argc, char** argv) {
         summary[p.name] = s;
     }
     const Summary& ref = summary[options.programs.back().name];
-    std::printf("Medians of %d interleaved runs; ratios to %s. Pictures: the most seen up to the complete one "
-                "(1: the first picture shown is complete). Idle: CPU ticks over %.0f s.\n\n",
-                options.runs, options.programs.back().name.c_str(), options.idle_seconds);
+    double load = NAN;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = NAN;
+        std::fclose(f);
+    }
+    std::printf("Medians of %d interleaved runs (load average %.1f); ratios to %s. Pictures: shown up to and "
+                "including the complete one, median (most); 1: the first picture on screen is complete. "
+                "Idle: CPU ticks over %.0f s.\n\n",
+                options.runs, load, options.programs.back().name.c_str(), options.idle_seconds);
     std::printf("| program | first complete picture | pictures | resident | anonymous | file | shared | hover "
                 "latency | idle CPU |\n|---|---|---|---|---|---|---|---|---|\n");
     int failed = 0;
     for (const Program& p : options.programs) {
         const Summary& s = summary[p.name];
         failed += s.failed;
-        std::printf("| %s | %.1f ms (%s) | %.0f | %.1f MB (%s) | %.1f MB (%s) | %.1f MB | %.1f MB | %.2f ms (%s) | "
+        std::printf("| %s | %.1f ms (%s) | %.0f (%.0f) | %.1f MB (%s) | %.1f MB (%s) | %.1f MB | %.1f MB | %.2f ms (%s) | "
                     "%ld |\n",
-                    p.name.c_str(), s.complete, ratio(s.complete, ref.complete).c_str(), s.pictures, s.rss,
+                    p.name.c_str(), s.complete, ratio(s.complete, ref.complete).c_str(), s.pictures, s.most_pictures, s.rss,
                     ratio(s.rss, ref.rss).c_str(), s.anon, ratio(s.anon, ref.anon).c_str(), s.file, s.shmem,
                     s.hover, ratio(s.hover, ref.hover).c_str(), s.idle);
     }
