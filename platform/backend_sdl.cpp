@@ -151,8 +151,8 @@ struct NativeWindow {
 // can draw into it (SDL's windows have none: whatever lay there shows
 // through). Making the first picture the window's background for the map
 // lets the server paint it as part of mapping, so that the window appears
-// complete. Returns false when that cannot be done (not X11, no memory):
-// the caller then draws right after the map as usual.
+// complete. Returns false when that is not tried (not X11, not 32 bits a
+// pixel); the caller draws the picture right after the map in any case.
 bool set_background(SDL_Window* window, SDL_Surface* surface) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -369,12 +369,12 @@ public:
         if (lock) SDL_UnlockSurface(surface);
         if (first) {
             native->shown = true;
-            const bool painted_by_server = set_background(native->window, surface);
+            const bool background = set_background(native->window, surface);
             SDL_ShowWindow(native->window);
-            if (painted_by_server) {
-                clear_background(native->window);
-                return;
-            }
+            // The same picture is still drawn once the window is mapped: the
+            // server may have refused the background (a window too large for
+            // a pixmap), and that is only known later.
+            if (background) clear_background(native->window);
         }
         if (!update_rects_.empty())
             SDL_UpdateWindowSurfaceRects(native->window, update_rects_.data(),
