@@ -314,16 +314,8 @@ public:
         native->id = SDL_GetWindowID(window);
         record.native = native;
         ids_[native->id] = Entry{record.number, native};
-        // Without a window manager the window would show X's root cursor
-        // (a cross): set the arrow explicitly. SDL_SetCursor defines the
-        // cursor on every SDL window, the new one included.
-        // A hidden pointer is shown again until the next enter decides.
-        if (applied_shape_ == kHiddenShape) SDL_ShowCursor(SDL_ENABLE);
-        const std::int64_t shape =
-            (applied_shape_ < 0 || applied_shape_ == kHiddenShape) ? kCursorDefault : applied_shape_;
-        if (SDL_Cursor* cursor = system_cursor(shape)) SDL_SetCursor(cursor);
-        applied_shape_ = shape;
-        // Stays hidden until the core's first present gives it a complete picture.
+        // Stays hidden until the core's first present gives it a complete
+        // picture; its pointer shape is set then too.
         return true;
     }
 
@@ -379,6 +371,10 @@ public:
         if (!update_rects_.empty())
             SDL_UpdateWindowSurfaceRects(native->window, update_rects_.data(),
                                          static_cast<int>(update_rects_.size()));
+        // Loading the pointer shape takes over a millisecond (a cursor theme
+        // read from disk): done once the picture is on screen, before the
+        // pointer can be over the window.
+        if (first) arrow_for_new_window();
     }
 
     void set_cursor(WindowRecord& record, std::int64_t shape) override {
@@ -452,6 +448,18 @@ private:
         SDL_Cursor*& cursor = cursors_[static_cast<std::size_t>(shape)];
         if (!cursor) cursor = SDL_CreateSystemCursor(kShapes[static_cast<std::size_t>(shape)]);
         return cursor;
+    }
+
+    // Without a window manager a window would show X's root cursor (a
+    // cross): set the arrow explicitly. SDL_SetCursor defines the cursor on
+    // every SDL window, the new one included. A hidden pointer is shown
+    // again until the next enter decides.
+    void arrow_for_new_window() {
+        if (applied_shape_ == kHiddenShape) SDL_ShowCursor(SDL_ENABLE);
+        const std::int64_t shape =
+            (applied_shape_ < 0 || applied_shape_ == kHiddenShape) ? kCursorDefault : applied_shape_;
+        if (SDL_Cursor* cursor = system_cursor(shape)) SDL_SetCursor(cursor);
+        applied_shape_ = shape;
     }
 
     void apply_shape(std::int64_t shape) {
