@@ -17,7 +17,7 @@
 //    of the program to it.
 //  - resident memory from /proc once the window has settled: total,
 //    anonymous, file-backed and shared memory.
-//  - hover latency: the pointer is warped onto the first button and off it
+//  - hover latency: the pointer is warped onto the fourth button and off it
 //    again; the time from the warp to the server's report of the redraw.
 //  - idle CPU: clock ticks used while nobody touches the window (first run).
 // It prints the medians and their ratios to the last program, which is the
@@ -243,7 +243,8 @@ private:
         return (before < 0 || after < 0) ? -1 : after - before;
     }
 
-    // Median time from a pointer warp onto (or off) the first button to the
+    // Median time from a pointer warp onto (or off) the fourth button (whose
+    // hovered image differs from its normal one in the demonstration) to the
     // redraw the server reports.
     double hover(const Options& options) {
         int x = 0, y = 0;
@@ -254,7 +255,7 @@ private:
             const bool onto = i % 2 == 0;
             drain();
             const Clock::time_point warp = Clock::now();
-            XWarpPointer(dpy_, None, root_, 0, 0, 0, 0, x + (onto ? 60 : 300), y + (onto ? 22 : 200));
+            XWarpPointer(dpy_, None, root_, 0, 0, 0, 0, x + (onto ? 60 : 300), y + (onto ? 100 : 200));
             XFlush(dpy_);
             const Clock::time_point give_up = warp + std::chrono::milliseconds(500);
             bool seen = false;
