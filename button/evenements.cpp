@@ -128,6 +128,7 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
             if (!r.clic) return -1;
             if (r.eclair && EstCree(focus)) {
                 AfficherSurCanevas(focus, ImageDeVue(focus, comportement::Vue::Appuyee));
+                platform::present();  // on screen now, not at the next wait
                 platform::pause(kEclairMs);
                 if (EstCree(focus)) MontrerVue(focus);
             }
