@@ -76,6 +76,10 @@ TextSize measure_text(Number font, std::string_view text);
 void render_text(const Target& target, Number font, std::int64_t x, std::int64_t y,
                  std::string_view text, std::uint32_t front, std::uint32_t back, bool opaque);
 void shutdown_fonts();
+// load_font for a surface drawn `scale` device pixels per logical pixel:
+// the face is opened at points * scale (text is rasterised at its device
+// size, never enlarged afterwards).
+Number load_font_scaled(std::string_view face, std::int64_t points, std::int64_t style, double scale);
 
 // ------------------------------------------------------------------ windows
 struct GadgetRecord {
