@@ -39,4 +39,6 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfontconfig-dev l
 # Packages the demonstration's tour needs on a machine without a display.
 TOUR_PACKAGES=(xvfb xdotool x11-apps)
 # Packages for the tests, benchmarks and fuzzers.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb xdotool x11-apps)
+# fonts-kacst-one (Arabic, 51 kB) and fonts-motoya-l-cedar (Japanese, 1.1 MB): the
+# smallest faces that let the golden labels show Arabic and a second face.
+TEST_PACKAGES=(fonts-kacst-one fonts-motoya-l-cedar libgtest-dev libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb xdotool x11-apps)
