@@ -40,5 +40,6 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfontconfig-dev l
 TOUR_PACKAGES=(xvfb xdotool x11-apps)
 # Packages for the tests, benchmarks and fuzzers.
 # fonts-kacst-one (Arabic, 51 kB) and fonts-motoya-l-cedar (Japanese, 1.1 MB): the
-# smallest faces that let the golden labels show Arabic and a second face.
+# smallest fallback faces for those scripts. DejaVu Sans draws the Arabic and
+# Hebrew golden labels itself; the Latin + CJK label needs the Japanese face.
 TEST_PACKAGES=(fonts-kacst-one fonts-motoya-l-cedar libgtest-dev libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb xdotool x11-apps)
