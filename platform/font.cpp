@@ -53,7 +53,6 @@ using text::SizedFace;
 constexpr std::int64_t kMinPoints = 1;
 constexpr std::int64_t kMaxPoints = 1000;
 constexpr std::int64_t kDefaultPoints = 9;
-constexpr double kMaxScale = 8.0;
 constexpr const char* kDefaultFamily = "sans-serif";
 constexpr std::size_t kMaxIdleFaces = 8;
 constexpr std::size_t kMaxResolved = 256;
@@ -114,6 +113,8 @@ struct Face {
     std::vector<std::unique_ptr<SizedFace>> fallbacks;
     std::vector<bool> tried;
     bool want_bold = false, want_italic = false;
+    // The same face at other sizes, for outputs drawn at a scale factor.
+    std::vector<std::unique_ptr<Face>> twins;
     std::int64_t refs = 0;
     std::uint64_t released_at = 0;  // for the idle pool
 
@@ -347,6 +348,7 @@ const Resolved& resolve(State& s, std::string_view name, bool bold, bool italic)
 }
 
 void drop_lines_of(State& s, const Face* face) {
+    for (const auto& twin : face->twins) drop_lines_of(s, twin.get());
     for (Line& line : s.lines)
         if (line.face == face) line.face = nullptr;
     if (s.scratch.face == face) s.scratch.face = nullptr;
@@ -376,6 +378,22 @@ std::int64_t size64_of(std::int64_t points, double scale) {
     return std::max<std::int64_t>(1, std::llround(static_cast<double>(points) * 64.0 * scale));
 }
 
+std::unique_ptr<Face> open_face(FT_Library library, const FaceKey& key, const std::shared_ptr<const Chain>& chain,
+                                bool bold, bool italic) {
+    auto main = text::open_sized_face(library, key.file, key.index, key.size64, key.synth_bold, key.synth_italic);
+    if (!main) return nullptr;
+    auto face = std::make_unique<Face>();
+    face->main = std::move(main);
+    face->chain = chain;
+    const std::size_t n = chain ? chain->entries.size() : 0;
+    face->fallbacks.resize(n);
+    face->tried.assign(n, false);
+    face->want_bold = bold;
+    face->want_italic = italic;
+    face->key = key;
+    return face;
+}
+
 // A referenced face for a name, size and style; nullptr when none can be opened.
 Face* acquire_face(State& s, std::string_view name, std::int64_t points, bool bold, bool italic, double scale) {
     const std::int64_t size64 = size64_of(points, scale);
@@ -389,21 +407,29 @@ Face* acquire_face(State& s, std::string_view name, std::int64_t points, bool bo
         return it->second.get();
     }
     FaceKey key{r.file, view.index, size64, view.synth_bold, view.synth_italic};
-    auto main = text::open_sized_face(library, key.file, key.index, size64, key.synth_bold, key.synth_italic);
-    if (!main) return nullptr;
-    auto face = std::make_unique<Face>();
-    face->main = std::move(main);
-    face->chain = r.chain;
-    const std::size_t n = r.chain ? r.chain->entries.size() : 0;
-    face->fallbacks.resize(n);
-    face->tried.assign(n, false);
-    face->want_bold = bold;
-    face->want_italic = italic;
+    auto face = open_face(library, key, r.chain, bold, italic);
+    if (!face) return nullptr;
     face->refs = 1;
-    face->key = key;
     Face* raw = face.get();
     s.faces.emplace(std::move(key), std::move(face));
     return raw;
+}
+
+// The font's face at `scale` times its size, owned by the face.
+Face* twin(State& s, Face& face, double scale) {
+    if (scale == 1.0) return &face;
+    const std::int64_t size64 = std::max<std::int64_t>(
+        1, std::llround(static_cast<double>(face.key.size64) * std::clamp(scale, kMinScale, kMaxScale)));
+    for (const auto& t : face.twins)
+        if (t->key.size64 == size64) return t.get();
+    FT_Library library = ft_library(s);
+    if (!library) return nullptr;
+    FaceKey key = face.key;
+    key.size64 = size64;
+    auto t = open_face(library, key, face.chain, face.want_bold, face.want_italic);
+    if (!t) return nullptr;
+    face.twins.push_back(std::move(t));
+    return face.twins.back().get();
 }
 
 // The face behind a font number, or the default drawing font.
@@ -679,10 +705,11 @@ TextSize measure_text(Number font, std::string_view text) {
 }
 
 void render_text(const Target& target, Number font, std::int64_t x, std::int64_t y, std::string_view text,
-                 std::uint32_t front, std::uint32_t back, bool opaque) {
+                 std::uint32_t front, std::uint32_t back, bool opaque, double scale) {
     if (text.empty() || target.empty() || !target.pixels || (target.bpp != 3 && target.bpp != 4)) return;
     Selected sel = select(font);
     if (!sel.face) return;
+    if (scale != 1.0 && !(sel.face = twin(state(), *sel.face, scale))) return;
     const i128 cx = static_cast<i128>(target.origin_x) + x;
     const i128 cy = static_cast<i128>(target.origin_y) + y;
     const Line& line = line_for(state(), *sel.face, text);

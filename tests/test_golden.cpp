@@ -171,4 +171,83 @@ TEST_F(Golden, ShapedTextLabels) {
     if (mise_a_jour) std::printf("kTextReferences hashes:\n%s", table.c_str());
 }
 
+
+// Button 4 of the demonstration in a window at scale 2: state images of
+// 256 x 50 device pixels, borders 2, 4 and 6 pixels thick, the hovered
+// state's gradient computed over the 256 device columns with the same
+// formula, and text rasterised at 24 pixels (9 points times 2), which is
+// exactly what an 18-point font draws at scale 1.
+struct ScaledReference {
+    const char* etat;
+    std::uint64_t hash;
+};
+// clang-format off
+const ScaledReference kScaledReferences[] = {
+    {"normal", 0xcbd304127eb99fcaull},
+    {"survolé", 0x5e871e121d3659b9ull},
+    {"appuyé", 0xfa7f5d2751ff35d9ull},
+};
+// clang-format on
+
+TEST_F(Golden, DemonstrationButton4AtScale2) {
+    setenv("BOUTON_SCALE", "2", 1);
+    std::string raison;
+    const bool ouverte = platform::open_window(0, 0, 0, 500, 300, "Boutons", platform::kWindowTitleBar, &raison);
+    unsetenv("BOUTON_SCALE");
+    ASSERT_TRUE(ouverte) << raison;
+    ChargerImagesDemo();
+    CreerBoutonsDemonstration();
+
+    const bool mise_a_jour = std::getenv("BOUTON_GOLDEN_UPDATE") != nullptr &&
+                             std::string(std::getenv("BOUTON_GOLDEN_UPDATE")) == "1";
+    const char* dump = std::getenv("BOUTON_GOLDEN_DUMP");
+    std::string table;
+    const std::int64_t epaisseurs[] = {2, 4, 6};
+    const std::uint32_t hauts[] = {kRouge, kRouge, kOrange};
+    int i = 0;
+    for (const ScaledReference& r : kScaledReferences) {
+        SCOPED_TRACE(r.etat);
+        const std::int64_t image = ImageDe(4, r.etat);
+        ASSERT_EQ(platform::image_width(image), 256);
+        ASSERT_EQ(platform::image_height(image), 50);
+        // The top border: exactly 2, 4 or 6 rows of its colour.
+        for (std::int64_t y = 0; y < 10; ++y)
+            EXPECT_EQ(Pixel(image, 64, y) == hauts[i], y < epaisseurs[i]) << "row " << y;
+        const std::uint64_t h = Fnv1a64(image);
+        if (mise_a_jour) {
+            char ligne[96];
+            std::snprintf(ligne, sizeof ligne, "    {\"%s\", 0x%016llxull},\n", r.etat, static_cast<unsigned long long>(h));
+            table += ligne;
+            if (dump) Ecrire(image, std::string(dump) + "/4_" + NomFichier(r.etat) + "_x2.png");
+        } else {
+            EXPECT_EQ(h, r.hash) << std::hex << "0x" << h;
+        }
+        ++i;
+    }
+    if (mise_a_jour) std::printf("kScaledReferences:\n%s", table.c_str());
+
+    // The hovered state rebuilt by hand at device size: the gradient from
+    // column 256 to column 1, then the text in an 18-point bold font at
+    // (60, 10). Inside the borders and right of the picture, every pixel matches.
+    const std::int64_t survole = LireImageSurvoler(4);
+    const std::int64_t attendu = platform::create_image(256, 50, 24);
+    ASSERT_TRUE(platform::start_drawing_image(attendu));
+    platform::drawing_mode(platform::kModeGradient);
+    platform::linear_gradient(1, 1, 256, 1);
+    platform::gradient_color(1.0, kRouge);
+    platform::linear_gradient(256, 1, 1, 1);
+    platform::gradient_color(0.0, kOrange);
+    platform::box(0, 0, 256, 50, 0);
+    platform::drawing_mode(platform::kModeTransparent);
+    const std::int64_t police = platform::load_font("", 18, platform::kBold | platform::kHighQuality);
+    platform::draw_font(police);
+    platform::draw_text(60, 10, "Bouton survolé", kBleu, 0);
+    platform::stop_drawing();
+    platform::free_font(police);
+    for (std::int64_t y = 4; y < 46; ++y)
+        for (std::int64_t x = 50; x < 252; ++x)
+            ASSERT_EQ(Pixel(survole, x, y), Pixel(attendu, x, y)) << x << "," << y;
+    platform::free_image(attendu);
+}
+
 }  // namespace
