@@ -888,20 +888,20 @@ TEST_F(X11Demo, AtScaleTwoTheWindowDoublesAndClicksLandOnTheirButtons) {
     const unsigned long id = launch(demo, options);
     ASSERT_NE(id, 0u);
     std::optional<xtest::Screenshot> shot;
+    const Place b4{2 * kButton4.x, 2 * kButton4.y, 2 * kButton4.width, 2 * kButton4.height};
+    const Rgb red{255, 0, 0};
     ASSERT_TRUE(xtest::poll_until(
         [&] {
             shot = xtest::screenshot(id);
-            // Drawn: button 1's top-left pixel (device (20, 20)) is white.
+            // Drawn: button 1's top-left pixel (device (20, 20)) is white,
+            // and button 4's red top border is two device rows thick.
             return shot && shot->width() == 2 * kWindowWidth && shot->height() == 2 * kWindowHeight &&
-                   shot->pixel(20, 20) == kWhite;
+                   shot->pixel(20, 20) == kWhite && shot->pixel(b4.x + 100, b4.y) == red &&
+                   shot->pixel(b4.x + 100, b4.y + 1) == red && !(shot->pixel(b4.x + 100, b4.y + 2) == red);
         },
         10000, 20))
-        << "no 1000 x 600 window with its buttons drawn"
+        << "no 1000 x 600 window with its buttons drawn at scale 2"
         << (shot ? " (got " + std::to_string(shot->width()) + " x " + std::to_string(shot->height()) + ")" : "");
-    // Button 4's borders are two device pixels thick (one logical pixel).
-    const Place b4{2 * kButton4.x, 2 * kButton4.y, 2 * kButton4.width, 2 * kButton4.height};
-    EXPECT_TRUE(shot->pixel(b4.x + 100, b4.y) == shot->pixel(b4.x + 100, b4.y + 1));
-    EXPECT_FALSE(shot->pixel(b4.x + 100, b4.y + 1) == shot->pixel(b4.x + 100, b4.y + 2));
     if (const char* dir = std::getenv("BOUTON_SCREENSHOT_DIR")) {
         ASSERT_TRUE(xtest::save_png(*shot, std::string(dir) + "/window-scale2.png"));
     }
