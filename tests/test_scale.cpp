@@ -193,6 +193,21 @@ TEST_F(ScaledWindow, PicturesAreResampled) {
     EXPECT_GT(middle & 0xFF, 0u);
     EXPECT_LT(middle & 0xFF, 255u);
     EXPECT_EQ(FramePixel(6, 6), 0xFFFFFFu);  // the canvas beyond
+
+    // A picture made for 2x screens is copied pixel for pixel.
+    platform::set_image_scale(picture, 2.0);
+    EXPECT_EQ(platform::image_scale(picture), 2.0);
+    platform::set_image_scale(picture, 0.0);  // ignored
+    EXPECT_EQ(platform::image_scale(picture), 2.0);
+    ASSERT_TRUE(platform::start_drawing_canvas(1));
+    platform::box(0, 0, 10, 10, 0x0000FF);
+    platform::draw_image(picture, 1, 1);
+    platform::stop_drawing();
+    EXPECT_EQ(FramePixel(2, 2), 0xFFFFFFu);
+    EXPECT_EQ(FramePixel(3, 2), 0x000000u);
+    EXPECT_EQ(FramePixel(3, 3), 0xFFFFFFu);
+    EXPECT_EQ(FramePixel(4, 4), 0x0000FFu);
+    EXPECT_EQ(platform::image_scale(12345), 0.0);
 }
 
 }  // namespace
