@@ -105,18 +105,21 @@ TEST_F(Shaping, ArabicLettersJoin) {
 }
 
 bool SomeFaceCovers(std::uint32_t cp) {
-    FcInit();
+    // A configuration of its own, destroyed at the end: nothing stays behind.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return false;
     FcPattern* pattern = FcPatternCreate();
     FcCharSet* set = FcCharSetCreate();
     FcCharSetAddChar(set, cp);
     FcPatternAddCharSet(pattern, FC_CHARSET, set);
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
-    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    FcFontSet* fonts = FcFontList(config, pattern, objects);
     const bool found = fonts && fonts->nfont > 0;
     if (fonts) FcFontSetDestroy(fonts);
     FcObjectSetDestroy(objects);
     FcCharSetDestroy(set);
     FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     return found;
 }
 
