@@ -150,6 +150,10 @@ struct WindowRecord {
     std::int64_t device(std::int64_t v) const { return scale == 1.0 ? v : to_device(v, scale); }
     std::int64_t flags = 0;
     ImageRecord frame;  // 24-bit, the window's content as the program drew it
+    // Parts of the frame drawn since the last present, in device pixels,
+    // inside the frame and none inside another (see mark_dirty()). They reach
+    // the screen together when the program next waits for or polls events.
+    std::vector<Rect> dirty;
     void* native = nullptr;  // the backend's own data
 };
 
@@ -162,9 +166,11 @@ public:
     virtual bool open_window(WindowRecord& window, std::int64_t x, std::int64_t y,
                              std::string& reason) = 0;
     virtual void close_window(WindowRecord& window) = 0;
-    // Shows the part of the frame inside `rect` (window coordinates, clipped).
-    virtual void present(WindowRecord& window, std::int64_t x, std::int64_t y,
-                         std::int64_t width, std::int64_t height) = 0;
+    // Shows the parts of the frame inside the `count` rectangles (window
+    // coordinates, inside the frame, right and bottom exclusive) in one go.
+    // The first present of a window also maps it: windows open hidden, so
+    // that the first picture on screen is a complete one.
+    virtual void present(WindowRecord& window, const Rect* rects, std::size_t count) = 0;
     // The pointer shape to show while the pointer is over this window's gadget.
     virtual void set_cursor(WindowRecord& window, std::int64_t shape) = 0;
     // Confine the pointer to a rectangle of the window, or free it (width 0).
@@ -191,14 +197,19 @@ GadgetRecord* find_gadget(Number gadget);
 std::int64_t cursor_for(Number window, std::int32_t x, std::int32_t y);
 // The frame of every open window, for repaint on expose.
 std::vector<WindowRecord*> all_windows();
-// Drawing on a canvas: the part of its window's frame it covers, and the
-// present of that part once drawing stops. An empty target when no canvas.
+// Drawing on a canvas: the part of its window's frame it covers (an empty
+// target when no canvas), and marking that part dirty once drawing stops.
 Target canvas_target(Number gadget);
 // The scale of the window a gadget lies in (1 when none).
 double gadget_scale(Number gadget);
 // Drawing: the scale of the current output (1 for images unless set).
 void set_drawing_scale(double scale);
-void present_canvas(Number gadget);
+void canvas_drawn(Number gadget);
+// Adds a rectangle of the window (clipped to its frame) to what the next
+// flush_presents() shows.
+void mark_dirty(WindowRecord& window, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height);
+// Presents every window's dirty rectangles, one backend call a window.
+void flush_presents();
 void free_all_images();
 
 }  // namespace bouton::platform::detail

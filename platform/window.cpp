@@ -93,14 +93,13 @@ void fill_frame(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t wi
     }
 }
 
-// Shows a rectangle of a window (logical coordinates): the backend gets device pixels.
-void present(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
-    const std::int64_t x0 = std::max<std::int64_t>(w.device(x), 0), y0 = std::max<std::int64_t>(w.device(y), 0);
-    const std::int64_t x1 = std::min(w.device(x + width), w.frame.width);
-    const std::int64_t y1 = std::min(w.device(y + height), w.frame.height);
-    if (x0 >= x1 || y0 >= y1 || !rt().backend) return;
-    rt().backend->present(w, x0, y0, x1 - x0, y1 - y0);
+bool inside(const Rect& a, const Rect& b) {
+    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
 }
+
+// Past this many separate rectangles a window's dirty list becomes their
+// bounding box: one larger copy costs less than many small requests.
+constexpr std::size_t kMaxDirtyRects = 32;
 
 // Shows the pointer shape of the canvas under the pointer.
 void update_cursor() {
@@ -140,7 +139,7 @@ void remove_gadget(Number gadget, bool repaint) {
     auto wit = r.windows.find(g.window);
     if (wit == r.windows.end()) return;
     fill_frame(*wit->second, g.x, g.y, g.width, g.height, kWindowBackground);
-    present(*wit->second, g.x, g.y, g.width, g.height);
+    mark_dirty(*wit->second, g.x, g.y, g.width, g.height);
 }
 
 GadgetRecord* add_gadget(Number gadget, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
@@ -221,11 +220,47 @@ std::int32_t logical(const WindowRecord& w, std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<double>(std::floor(static_cast<double>(v) / w.scale), INT32_MIN, INT32_MAX));
 }
 
-void present_canvas(Number gadget) {
+void canvas_drawn(Number gadget) {
     auto* g = find_gadget(gadget);
     if (!g) return;
     auto* w = find_window(g->window);
-    if (w) present(*w, g->inner_x(), g->inner_y(), g->inner_width(), g->inner_height());
+    if (w) mark_dirty(*w, g->inner_x(), g->inner_y(), g->inner_width(), g->inner_height());
+}
+
+void mark_dirty(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
+    if (width <= 0 || height <= 0) return;
+    // Logical coordinates in, device pixels (what the backend shows) kept.
+    const std::int64_t x0 = std::max<std::int64_t>(w.device(x), 0), y0 = std::max<std::int64_t>(w.device(y), 0);
+    const std::int64_t x1 = std::min(w.device(x + width), w.frame.width);
+    const std::int64_t y1 = std::min(w.device(y + height), w.frame.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    // Window sides are at most 32000 pixels: the corners fit in 32 bits.
+    const Rect r{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1),
+                 static_cast<std::int32_t>(y1)};
+    for (const Rect& d : w.dirty)
+        if (inside(r, d)) return;
+    std::erase_if(w.dirty, [&](const Rect& d) { return inside(d, r); });
+    if (w.dirty.size() < kMaxDirtyRects) {
+        w.dirty.push_back(r);
+        return;
+    }
+    Rect box = r;
+    for (const Rect& d : w.dirty) {
+        box.left = std::min(box.left, d.left);
+        box.top = std::min(box.top, d.top);
+        box.right = std::max(box.right, d.right);
+        box.bottom = std::max(box.bottom, d.bottom);
+    }
+    w.dirty.assign(1, box);
+}
+
+void flush_presents() {
+    auto& r = rt();
+    for (auto& [number, w] : r.windows) {
+        if (w->dirty.empty()) continue;
+        if (r.backend) r.backend->present(*w, w->dirty.data(), w->dirty.size());
+        w->dirty.clear();
+    }
 }
 
 void feed_input(const RawInput& device_input) {
@@ -329,6 +364,9 @@ bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t wid
     if (!frame) return fail("out of memory for the window's frame");
     rec->frame = std::move(*frame);
     detail::fill_frame(*rec, 0, 0, width, height, detail::kWindowBackground);
+    // The whole frame is new: the first flush shows (and maps) the window
+    // with everything drawn into it until the program waits for events.
+    detail::mark_dirty(*rec, 0, 0, width, height);
     std::string why;
     if (!r.backend->open_window(*rec, detail::clamp_coordinate(x), detail::clamp_coordinate(y), why))
         return fail(why.empty() ? "the window system refused the window" : why);
@@ -357,6 +395,12 @@ void close_window(Number window) {
 
 bool is_window(Number window) { return detail::find_window(window) != nullptr; }
 Number current_window() { return rt().current_window; }
+
+bool use_window(Number window) {
+    if (!detail::find_window(window)) return false;
+    rt().current_window = window;
+    return true;
+}
 
 Number grab_window(Number window) {
     auto* w = detail::find_window(window);
@@ -387,7 +431,7 @@ bool canvas_gadget(Number gadget, std::int64_t x, std::int64_t y, std::int64_t w
         detail::fill_frame(w, g->x + 1, g->y + 1, g->width - 3, g->height - 3, 0x696969);
     }
     detail::fill_frame(w, g->inner_x(), g->inner_y(), g->inner_width(), g->inner_height(), detail::kWhite);
-    detail::present(w, g->x, g->y, g->width, g->height);
+    detail::mark_dirty(w, g->x, g->y, g->width, g->height);
     return true;
 }
 
@@ -455,9 +499,14 @@ bool gadget_screen_rect(Number gadget, Rect& rect) {
 
 Point pointer_position() { return rt().pointer; }
 
+void present() { detail::flush_presents(); }
+
 std::int64_t wait_event(std::int64_t timeout_ms) {
     auto& r = rt();
     if (!r.backend) return 0;
+    // What the program drew since it last came here reaches the screen now,
+    // in one present a window.
+    detail::flush_presents();
     const bool can_block = r.backend->name() != "headless";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<std::int64_t>(timeout_ms, 0));
     while (r.queue.empty()) {

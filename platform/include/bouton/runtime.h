@@ -76,6 +76,9 @@ std::size_t live_image_count();
 // 8-bit RGB (no transparency information) or RGBA rows. Returns 0 on bad
 // data (with a reason when asked) and for images above kMaxImageSide.
 Number decode_png(const void* data, std::size_t size, std::string* reason = nullptr);
+// PNG decoding from a file: as decode_png, the file read whole first. Returns
+// 0 with a reason naming the file (cannot open, empty, not a PNG file...).
+Number load_png(std::string_view path, std::string* reason = nullptr);
 // Encodes an image as a PNG file in memory (RGB or RGBA, 8 bits a channel).
 bool encode_png(Number image, std::vector<std::uint8_t>& out);
 
@@ -102,6 +105,9 @@ void free_font(Number font);
 std::size_t live_font_count();
 // The file behind a font, "" when none (for diagnostics and tests).
 std::string font_file(Number font);
+// The family name of that file ("DejaVu Sans"), "" when none: the face
+// actually used, which may be a substitute for the name asked for.
+std::string font_family(Number font);
 
 // ---------------------------------------------------------------- drawing
 
@@ -117,7 +123,7 @@ enum DrawMode : int {
 // (no segment: every pixel has position 1; no colour stop) and the font (the
 // default drawing font). Starting while an output is open fails.
 bool start_drawing_image(Number image);
-bool start_drawing_canvas(Number gadget);  // the canvas is presented on stop
+bool start_drawing_canvas(Number gadget);  // shown at the next wait_event (see present)
 void stop_drawing();
 bool drawing();
 
@@ -184,6 +190,9 @@ void close_window(Number window);
 bool is_window(Number window);
 // The current window for new gadgets, -1 when none.
 Number current_window();
+// Makes an open window the current one for new gadgets (and so for new
+// buttons). False, changing nothing, when no such window is open.
+bool use_window(Number window);
 // A copy of a window's frame as a new 24-bit image (0 when no window).
 Number grab_window(Number window);
 
@@ -257,8 +266,14 @@ enum EventType : std::int64_t {
 
 // Waits for the next event and returns its code. A negative timeout waits
 // without limit (the process sleeps); 0 only looks. Returns 0 when the time
-// ran out.
+// ran out. Before anything else it shows what was drawn into windows since
+// the previous call (canvases, new and freed gadgets, a newly opened window,
+// which is mapped then with its first complete picture), in one present a
+// window.
 std::int64_t wait_event(std::int64_t timeout_ms = -1);
+// Shows what was drawn since the last wait_event without waiting, for a
+// program that draws and does not come back to wait_event for a while.
+void present();
 // The gadget of the current event. Events 514 and 160 leave it as the
 // previous event set it; window events set it to 0.
 Number event_gadget();
