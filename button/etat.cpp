@@ -7,6 +7,7 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -56,14 +57,19 @@ constexpr std::uint32_t kFondFenetre = 240;
 int Luminance(const std::uint8_t* p) { return (p[0] * 77 + p[1] * 150 + p[2] * 29) >> 8; }
 
 // The indicator's colour: black over a light path, white over a dark one,
-// judged on the pixels of `image` it will cover.
+// judged on the pixels of `image` it will cover (L x H logical pixels; the
+// image may hold them at a scale).
 std::uint32_t CouleurIndicateur(std::int64_t image, std::int64_t L, std::int64_t H) {
     const platform::detail::ImageRecord* img = platform::detail::find_image(image);
-    if (!img || img->width < L || img->height < H) return 0;
+    if (!img) return 0;
+    const double echelle = img->scale > 0 ? img->scale : 1.0;
     const int bpp = img->depth / 8;
     std::int64_t somme = 0, n = 0;
     auto ajouter = [&](std::int64_t x, std::int64_t y) {
-        somme += Luminance(img->pixels.get() + y * img->pitch() + x * bpp);
+        const auto dx = static_cast<std::int64_t>(static_cast<double>(x) * echelle);
+        const auto dy = static_cast<std::int64_t>(static_cast<double>(y) * echelle);
+        if (dx < 0 || dy < 0 || dx >= img->width || dy >= img->height) return;
+        somme += Luminance(img->pixels.get() + dy * img->pitch() + dx * bpp);
         ++n;
     };
     for (std::int64_t x = 2; x <= L - 3; ++x) ajouter(x, 2), ajouter(x, H - 3);
@@ -198,8 +204,12 @@ bool IndicateurVisible(std::int64_t BoutonID) {
 void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image) {
     if (!platform::start_drawing_canvas(BoutonID)) return;
     platform::draw_image(image, 0, 0);
-    if (IndicateurVisible(BoutonID))
-        DessinerIndicateur(image, platform::image_width(image), platform::image_height(image));
+    if (IndicateurVisible(BoutonID)) {
+        // In logical pixels: the image may be held at the window's scale.
+        const double echelle = platform::image_scale(image) > 0 ? platform::image_scale(image) : 1.0;
+        DessinerIndicateur(image, std::llround(static_cast<double>(platform::image_width(image)) / echelle),
+                           std::llround(static_cast<double>(platform::image_height(image)) / echelle));
+    }
     platform::stop_drawing();
     Local(BoutonID).affichee = image;
 }
@@ -213,6 +223,7 @@ std::int64_t ImageDesactivee(std::int64_t normale) {
     const platform::detail::ImageRecord* src = find_image(normale);
     if (!src) return 0;
     const std::int64_t image = platform::create_image(src->width, src->height, 24);
+    platform::set_image_scale(image, src->scale);
     platform::detail::ImageRecord* dst = find_image(image);
     src = find_image(normale);
     if (!dst || !src) return image;

@@ -79,11 +79,12 @@ bool Scene::in_window(std::int64_t window, std::int32_t x, std::int32_t y) const
     return it != rt->windows.end() && x >= 0 && y >= 0 && x < it->second->width && y < it->second->height;
 }
 
-// Fills a rectangle of a window's frame, clipped.
+// Fills a rectangle of a window's frame (logical coordinates), clipped.
 void fill_frame(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
                 std::uint32_t colour) {
-    const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
-    const std::int64_t x1 = std::min(x + width, w.width), y1 = std::min(y + height, w.height);
+    const std::int64_t x0 = std::max<std::int64_t>(w.device(x), 0), y0 = std::max<std::int64_t>(w.device(y), 0);
+    const std::int64_t x1 = std::min(w.device(x + width), w.frame.width);
+    const std::int64_t y1 = std::min(w.device(y + height), w.frame.height);
     for (std::int64_t row = y0; row < y1; ++row) {
         std::uint8_t* p = w.frame.pixels.get() + row * w.frame.pitch() + x0 * 3;
         for (std::int64_t col = x0; col < x1; ++col, p += 3) {
@@ -200,13 +201,25 @@ Target canvas_target(Number gadget) {
     t.pixels = w->frame.pixels.get();
     t.pitch = w->frame.pitch();
     t.bpp = 3;
-    t.origin_x = g->inner_x();
-    t.origin_y = g->inner_y();
-    t.clip_x0 = std::clamp<std::int64_t>(g->inner_x(), 0, w->width);
-    t.clip_y0 = std::clamp<std::int64_t>(g->inner_y(), 0, w->height);
-    t.clip_x1 = std::clamp<std::int64_t>(g->inner_x() + g->inner_width(), 0, w->width);
-    t.clip_y1 = std::clamp<std::int64_t>(g->inner_y() + g->inner_height(), 0, w->height);
+    t.origin_x = w->device(g->inner_x());
+    t.origin_y = w->device(g->inner_y());
+    t.clip_x0 = std::clamp<std::int64_t>(w->device(g->inner_x()), 0, w->frame.width);
+    t.clip_y0 = std::clamp<std::int64_t>(w->device(g->inner_y()), 0, w->frame.height);
+    t.clip_x1 = std::clamp<std::int64_t>(w->device(g->inner_x() + g->inner_width()), 0, w->frame.width);
+    t.clip_y1 = std::clamp<std::int64_t>(w->device(g->inner_y() + g->inner_height()), 0, w->frame.height);
     return t;
+}
+
+double gadget_scale(Number gadget) {
+    auto* g = find_gadget(gadget);
+    auto* w = g ? find_window(g->window) : nullptr;
+    return w ? w->scale : 1.0;
+}
+
+// Window pixels to logical ones, rounding down.
+std::int32_t logical(const WindowRecord& w, std::int64_t v) {
+    if (w.scale == 1.0) return static_cast<std::int32_t>(v);
+    return static_cast<std::int32_t>(std::clamp<double>(std::floor(static_cast<double>(v) / w.scale), INT32_MIN, INT32_MAX));
 }
 
 void canvas_drawn(Number gadget) {
@@ -218,8 +231,10 @@ void canvas_drawn(Number gadget) {
 
 void mark_dirty(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0) return;
-    const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
-    const std::int64_t x1 = std::min(x + width, w.width), y1 = std::min(y + height, w.height);
+    // Logical coordinates in, device pixels (what the backend shows) kept.
+    const std::int64_t x0 = std::max<std::int64_t>(w.device(x), 0), y0 = std::max<std::int64_t>(w.device(y), 0);
+    const std::int64_t x1 = std::min(w.device(x + width), w.frame.width);
+    const std::int64_t y1 = std::min(w.device(y + height), w.frame.height);
     if (x0 >= x1 || y0 >= y1) return;
     // Window sides are at most 32000 pixels: the corners fit in 32 bits.
     const Rect r{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1),
@@ -250,14 +265,18 @@ void flush_presents() {
     }
 }
 
-void feed_input(const RawInput& input) {
+void feed_input(const RawInput& device_input) {
     auto& r = rt();
+    RawInput input = device_input;
     if (input.kind == RawInput::Move || input.kind == RawInput::ButtonDown || input.kind == RawInput::ButtonUp ||
         input.kind == RawInput::Wheel) {
         if (auto* w = find_window(input.window)) {
+            // Backends report window pixels; everything past here is logical.
             const Point origin = r.backend ? r.backend->window_origin(*w) : Point{};
-            r.pointer = Point{static_cast<std::int32_t>(origin.x + static_cast<std::int64_t>(input.x)),
-                              static_cast<std::int32_t>(origin.y + static_cast<std::int64_t>(input.y))};
+            r.pointer = Point{logical(*w, origin.x + static_cast<std::int64_t>(input.x)),
+                              logical(*w, origin.y + static_cast<std::int64_t>(input.y))};
+            input.x = logical(*w, input.x);
+            input.y = logical(*w, input.y);
         }
     }
     const Number captured_before = r.translator.captured();
@@ -269,7 +288,9 @@ void feed_input(const RawInput& input) {
         if (auto* g = find_gadget(captured_before >= 0 ? captured_before : captured_after)) {
             if (auto* w = find_window(g->window)) {
                 if (captured_after >= 0)
-                    r.backend->confine_pointer(*w, g->inner_x(), g->inner_y(), g->inner_width(), g->inner_height());
+                    r.backend->confine_pointer(*w, w->device(g->inner_x()), w->device(g->inner_y()),
+                                               w->device(g->inner_x() + g->inner_width()) - w->device(g->inner_x()),
+                                               w->device(g->inner_y() + g->inner_height()) - w->device(g->inner_y()));
                 else
                     r.backend->confine_pointer(*w, 0, 0, 0, 0);
             }
@@ -346,7 +367,11 @@ bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t wid
     rec->width = width;
     rec->height = height;
     rec->flags = flags;
-    auto frame = detail::allocate_image(width, height, 24);
+    rec->scale = r.backend->display_scale();
+    const std::int64_t device_width = rec->device(width), device_height = rec->device(height);
+    if (device_width > kMaxImageSide || device_height > kMaxImageSide)
+        return fail("the window is too large at this scale factor");
+    auto frame = detail::allocate_image(std::max<std::int64_t>(1, device_width), std::max<std::int64_t>(1, device_height), 24);
     if (!frame) return fail("out of memory for the window's frame");
     rec->frame = std::move(*frame);
     detail::fill_frame(*rec, 0, 0, width, height, detail::kWindowBackground);
@@ -392,10 +417,11 @@ bool use_window(Number window) {
 Number grab_window(Number window) {
     auto* w = detail::find_window(window);
     if (!w) return 0;
-    const Number image = create_image(w->width, w->height, 24);
+    const Number image = create_image(w->frame.width, w->frame.height, 24);
     if (auto* copy = detail::find_image(image)) {
-        std::memcpy(copy->pixels.get(), w->frame.pixels.get(), static_cast<std::size_t>(w->frame.pitch() * w->height));
+        std::memcpy(copy->pixels.get(), w->frame.pixels.get(), static_cast<std::size_t>(w->frame.pitch() * w->frame.height));
         copy->pixels_changed();
+        copy->scale = w->scale;
     }
     return image;
 }
@@ -475,7 +501,8 @@ bool gadget_screen_rect(Number gadget, Rect& rect) {
     if (!g) return false;
     auto* w = detail::find_window(g->window);
     if (!w || !rt().backend) return false;
-    const Point origin = rt().backend->window_origin(*w);
+    const Point device_origin = rt().backend->window_origin(*w);
+    const Point origin{detail::logical(*w, device_origin.x), detail::logical(*w, device_origin.y)};
     auto clamp32 = [](std::int64_t v) {
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
     };
