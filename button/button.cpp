@@ -9,6 +9,7 @@
 #include <bouton/button.hpp>
 
 #include "diagnostics.h"
+#include "etat.h"
 #include "registre.h"
 
 #include <algorithm>
@@ -446,7 +447,14 @@ Status Button::redraw_all() {
     if (Status s = recreate(); !s) return s;
     for (int s = 0; s < 3; ++s) Paint(number_, s, looks_->state[s], Groups{true, true, true, true});
     if (!was_enabled) ActiverBouton(number_, 0);
+    show_current();
     return {};
+}
+
+// The painters show only a new normal image at once; a button that is
+// hovered or held shows its new look too, as the caller just restyled it.
+void Button::show_current() {
+    if (number_ >= 0 && platform::is_gadget(number_)) MontrerVue(number_);
 }
 
 Button::~Button() { remove(); }
@@ -486,6 +494,7 @@ Status Button::apply(int state, const Style& style, bool) {
     if (Status s = Validate(style); !s) return s;
     const Groups g = Merge(looks_->state[state], style);
     Paint(number_, state, looks_->state[state], g);
+    show_current();
     return CheckFont(style.font);
 }
 

@@ -184,6 +184,22 @@ TEST_F(Typed, RestylingSurvivesRelabellingMovingAndResizing) {
     EXPECT_EQ(LireTexteBoutonNormale(n), "After");
 }
 
+TEST_F(Typed, ARestyledHoveredButtonShowsItsNewLookAtOnce) {
+    Button b(*window, {10, 10, 100, 30}, "old");
+    platform::headless::move(0, 40, 20);
+    Drain();
+    ASSERT_TRUE(b.set_text("new"));
+    ASSERT_TRUE(b.style(State::Hovered, {.fill = 0x3060C0}));
+    const std::int64_t hovered = LireImageSurvoler(b.number());
+    const std::int64_t grab = platform::grab_window(0);
+    bool same = true;
+    for (int y = 0; y < 30 && same; ++y)
+        for (int x = 0; x < 100 && same; ++x)
+            same = platform::image_pixel(grab, 10 + x, 10 + y) == platform::image_pixel(hovered, x, y);
+    platform::free_image(grab);
+    EXPECT_TRUE(same) << "the canvas does not show the new hovered image";
+}
+
 TEST_F(Typed, HandlersRunOnClicksAndMayRemoveTheirOwnButton) {
     std::vector<std::string> log;
     auto first = std::make_unique<Button>(*window, Rect{10, 10, 100, 30}, "one");
