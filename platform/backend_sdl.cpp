@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,6 +206,8 @@ public:
             // No text input (the runtime has no keyboard events); this also
             // keeps input methods from being set up on every window.
             SDL_StopTextInput();
+            wake_type_ = SDL_RegisterEvents(1);
+            if (wake_type_ == static_cast<Uint32>(-1)) wake_type_ = 0;
             started_ = true;
             return true;
         }
@@ -222,6 +225,13 @@ public:
 
     std::string name() const override { return "sdl"; }
 
+    void wake() override {
+        if (wake_type_ == 0) return;
+        SDL_Event event{};
+        event.type = wake_type_;
+        SDL_PushEvent(&event);  // thread-safe
+    }
+
     bool open_window(WindowRecord& record, std::int64_t x, std::int64_t y,
                      std::string& reason) override {
         if (record.native) close_window(record);
@@ -230,8 +240,9 @@ public:
         const bool centred = (record.flags & kWindowCentered) != 0;
         const int px = centred ? SDL_WINDOWPOS_CENTERED : clamp_int(x);
         const int py = centred ? SDL_WINDOWPOS_CENTERED : clamp_int(y);
+        const Uint32 resizable = (record.flags & kWindowResizable) ? SDL_WINDOW_RESIZABLE : 0;
         SDL_Window* window =
-            SDL_CreateWindow(record.title.c_str(), px, py, width, height, SDL_WINDOW_SHOWN);
+            SDL_CreateWindow(record.title.c_str(), px, py, width, height, SDL_WINDOW_SHOWN | resizable);
         if (!window) {
             reason = std::string("cannot open a window: ") + SDL_GetError();
             return false;
@@ -430,6 +441,10 @@ private:
     }
 
     void handle(const SDL_Event& event) {
+        if (wake_type_ != 0 && event.type == wake_type_) {
+            fed_ = true;  // wake(): the wait ends
+            return;
+        }
         switch (event.type) {
         case SDL_MOUSEMOTION: {
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -492,8 +507,14 @@ private:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                // SDL_GetWindowSurface (in present) makes a new surface
-                // after a size change.
+                // A resizable window's frame follows (the size event ends
+                // the wait); SDL_GetWindowSurface (in present) makes a new
+                // surface after a size change.
+                if ((record->flags & kWindowResizable) &&
+                    (event.window.data1 != record->width || event.window.data2 != record->height)) {
+                    resize_window(*record, event.window.data1, event.window.data2);
+                    fed_ = true;
+                }
                 repaint(*record);
                 break;
             default:
@@ -515,6 +536,7 @@ private:
     std::int64_t applied_shape_ = -1;  // shape last given to SDL, -1 none
     bool started_ = false;
     bool fed_ = false;
+    std::atomic<Uint32> wake_type_{0};
 };
 
 }  // namespace

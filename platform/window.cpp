@@ -3,17 +3,19 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
 
 namespace bouton::platform {
 namespace detail {
 namespace {
 
-constexpr std::uint32_t kWindowBackground = 240 | (240 << 8) | (240 << 16);
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::int64_t kMaxCoordinate = std::int64_t{1} << 31;
 
@@ -95,8 +97,8 @@ void fill_frame(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t wi
 void present(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
     const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
     const std::int64_t x1 = std::min(x + width, w.width), y1 = std::min(y + height, w.height);
-    if (x0 >= x1 || y0 >= y1 || !rt().backend) return;
-    rt().backend->present(w, x0, y0, x1 - x0, y1 - y0);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (Backend* b = backend_of(w)) b->present(w, x0, y0, x1 - x0, y1 - y0);
 }
 
 // Shows the pointer shape of the canvas under the pointer.
@@ -116,7 +118,7 @@ void update_cursor() {
     if (window == r.cursor_window && shape == r.cursor_shape) return;
     auto wit = r.windows.find(window);
     if (wit == r.windows.end()) return;
-    r.backend->set_cursor(*wit->second, shape);
+    if (Backend* b = backend_of(*wit->second)) b->set_cursor(*wit->second, shape);
     r.cursor_window = window;
     r.cursor_shape = shape;
 }
@@ -128,7 +130,8 @@ void remove_gadget(Number gadget, bool repaint) {
     const GadgetRecord g = it->second;
     if (r.translator.captured() == gadget) {
         auto wit = r.windows.find(g.window);
-        if (wit != r.windows.end() && r.backend) r.backend->confine_pointer(*wit->second, 0, 0, 0, 0);
+        if (wit != r.windows.end())
+            if (Backend* b = backend_of(*wit->second)) b->confine_pointer(*wit->second, 0, 0, 0, 0);
     }
     r.translator.forget_gadget(gadget);
     r.gadgets.erase(it);
@@ -136,7 +139,7 @@ void remove_gadget(Number gadget, bool repaint) {
     if (!repaint) return;
     auto wit = r.windows.find(g.window);
     if (wit == r.windows.end()) return;
-    fill_frame(*wit->second, g.x, g.y, g.width, g.height, kWindowBackground);
+    fill_frame(*wit->second, g.x, g.y, g.width, g.height, wit->second->background);
     present(*wit->second, g.x, g.y, g.width, g.height);
 }
 
@@ -213,12 +216,13 @@ void present_canvas(Number gadget) {
     if (w) present(*w, g->inner_x(), g->inner_y(), g->inner_width(), g->inner_height());
 }
 
-void feed_input(const RawInput& input) {
+bool feed_input(const RawInput& input) {
     auto& r = rt();
     if (input.kind == RawInput::Move || input.kind == RawInput::ButtonDown || input.kind == RawInput::ButtonUp ||
         input.kind == RawInput::Wheel) {
         if (auto* w = find_window(input.window)) {
-            const Point origin = r.backend ? r.backend->window_origin(*w) : Point{};
+            Backend* b = backend_of(*w);
+            const Point origin = b ? b->window_origin(*w) : Point{};
             r.pointer = Point{static_cast<std::int32_t>(origin.x + static_cast<std::int64_t>(input.x)),
                               static_cast<std::int32_t>(origin.y + static_cast<std::int64_t>(input.y))};
         }
@@ -226,19 +230,24 @@ void feed_input(const RawInput& input) {
     const Number captured_before = r.translator.captured();
     r.scratch.clear();
     r.translator.feed(input, r.scene, r.scratch);
-    for (const Event& e : r.scratch) r.queue.push_back(e);
+    bool to_canvas = false;
+    for (const Event& e : r.scratch) {
+        r.queue.push_back(e);
+        to_canvas = to_canvas || e.gadget >= 0;
+    }
     const Number captured_after = r.translator.captured();
-    if (captured_before != captured_after && r.backend) {
+    if (captured_before != captured_after) {
         if (auto* g = find_gadget(captured_before >= 0 ? captured_before : captured_after)) {
-            if (auto* w = find_window(g->window)) {
+            if (auto* w = find_window(g->window); w && backend_of(*w)) {
                 if (captured_after >= 0)
-                    r.backend->confine_pointer(*w, g->inner_x(), g->inner_y(), g->inner_width(), g->inner_height());
+                    backend_of(*w)->confine_pointer(*w, g->inner_x(), g->inner_y(), g->inner_width(), g->inner_height());
                 else
-                    r.backend->confine_pointer(*w, 0, 0, 0, 0);
+                    backend_of(*w)->confine_pointer(*w, 0, 0, 0, 0);
             }
         }
     }
     update_cursor();
+    return to_canvas;
 }
 
 }  // namespace detail
@@ -253,9 +262,12 @@ bool init(std::string_view backend, std::string* reason) {
         r.backend = detail::make_sdl_backend(why);
     else if (backend == "headless")
         r.backend = detail::make_headless_backend();
+    else if (backend == "host")
+        r.backend = detail::make_host_backend();
     else
-        why = "unknown backend \"" + std::string(backend) + "\" (use \"sdl\" or \"headless\")";
+        why = "unknown backend \"" + std::string(backend) + "\" (use \"sdl\", \"headless\" or \"host\")";
     if (!r.backend && reason) *reason = why.empty() ? "the backend could not start" : why;
+    detail::publish_backend(r.backend.get());
     return r.backend != nullptr;
 }
 
@@ -276,6 +288,7 @@ void shutdown() {
     stop_drawing();
     detail::free_all_images();
     detail::shutdown_fonts();
+    detail::publish_backend(nullptr);
     r.backend.reset();
 }
 
@@ -303,7 +316,7 @@ bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t wid
     auto frame = detail::allocate_image(width, height, 24);
     if (!frame) return fail("out of memory for the window's frame");
     rec->frame = std::move(*frame);
-    detail::fill_frame(*rec, 0, 0, width, height, detail::kWindowBackground);
+    detail::fill_frame(*rec, 0, 0, width, height, rec->background);
     std::string why;
     if (!r.backend->open_window(*rec, detail::clamp_coordinate(x), detail::clamp_coordinate(y), why))
         return fail(why.empty() ? "the window system refused the window" : why);
@@ -321,7 +334,7 @@ void close_window(Number window) {
         if (g.window == window) gadgets.push_back(n);
     for (Number g : gadgets) detail::remove_gadget(g, false);
     r.translator.forget_window(window);
-    if (r.backend) r.backend->close_window(*it->second);
+    if (detail::Backend* b = detail::backend_of(*it->second)) b->close_window(*it->second);
     r.windows.erase(it);
     if (r.current_window == window) r.current_window = -1;
     if (r.cursor_window == window) {
@@ -397,7 +410,8 @@ void set_gadget_attribute(Number gadget, int attribute, std::int64_t value) {
         g->clip_mouse = value != 0;
         if (!g->clip_mouse && r.translator.captured() == gadget) {
             r.translator.release_capture(gadget);
-            if (auto* w = detail::find_window(g->window); w && r.backend) r.backend->confine_pointer(*w, 0, 0, 0, 0);
+            if (auto* w = detail::find_window(g->window); w && detail::backend_of(*w))
+                detail::backend_of(*w)->confine_pointer(*w, 0, 0, 0, 0);
         }
     }
 }
@@ -414,8 +428,8 @@ bool gadget_screen_rect(Number gadget, Rect& rect) {
     auto* g = detail::find_gadget(gadget);
     if (!g) return false;
     auto* w = detail::find_window(g->window);
-    if (!w || !rt().backend) return false;
-    const Point origin = rt().backend->window_origin(*w);
+    if (!w || !detail::backend_of(*w)) return false;
+    const Point origin = detail::backend_of(*w)->window_origin(*w);
     auto clamp32 = [](std::int64_t v) {
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
     };
@@ -434,13 +448,14 @@ std::int64_t wait_event(std::int64_t timeout_ms) {
     const bool can_block = r.backend->name() != "headless";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<std::int64_t>(timeout_ms, 0));
     while (r.queue.empty()) {
-        if (!can_block) break;
+        if (!can_block || detail::take_wake()) break;
         std::int64_t wait = -1;
         if (timeout_ms >= 0) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
             wait = std::max<std::int64_t>(left, 0);
         }
         r.backend->pump(wait);
+        if (detail::take_wake()) break;
         if (timeout_ms >= 0 && std::chrono::steady_clock::now() >= deadline) break;
     }
     if (r.queue.empty()) {
@@ -463,6 +478,187 @@ Number event_window() { return rt().current.window; }
 void debug(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     std::fflush(stderr);
+}
+
+// ---------------------------------------------------------------- program-owned windows
+// Hosts, several windows, sizes, background colours and the wake-up.
+namespace detail {
+namespace {
+std::atomic<Backend*> published_backend{nullptr};
+std::atomic<void (*)()> host_wake_hook{nullptr};
+std::mutex wake_handler_lock;
+void (*wake_handler)(void*) = nullptr;
+void* wake_handler_data = nullptr;
+std::mutex wake_lock;
+std::condition_variable wake_signal;
+bool woken = false;  // guarded by wake_lock
+}  // namespace
+
+void publish_backend(Backend* backend) { published_backend.store(backend); }
+
+Backend* backend_of(WindowRecord& window) {
+    if (window.host) return window.host.get();
+    return rt().backend.get();
+}
+
+void set_host_wake_hook(void (*hook)()) { host_wake_hook.store(hook); }
+
+bool take_wake() {
+    std::lock_guard lock(wake_lock);
+    const bool was = woken;
+    woken = false;
+    return was;
+}
+
+void sleep_until_wake(std::int64_t timeout_ms) {
+    std::unique_lock lock(wake_lock);
+    if (timeout_ms < 0)
+        wake_signal.wait(lock, [] { return woken; });
+    else
+        wake_signal.wait_for(lock, std::chrono::milliseconds(timeout_ms), [] { return woken; });
+}
+
+bool attach_window(Number window, std::int64_t width, std::int64_t height, std::shared_ptr<Host> host,
+                   std::string* reason) {
+    auto fail = [&](const std::string& why) {
+        if (reason) *reason = why;
+        return false;
+    };
+    if (!host) return fail("no host");
+    if (!running() && !init("host", reason)) return false;
+    if (window < 0) return fail("a window number cannot be negative");
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
+        return fail("a window's width and height must lie between 1 and 32000 pixels");
+    auto frame = allocate_image(width, height, 24);
+    if (!frame) return fail("out of memory for the window's frame");
+    close_window(window);
+    auto rec = std::make_unique<WindowRecord>();
+    rec->number = window;
+    rec->width = width;
+    rec->height = height;
+    rec->frame = std::move(*frame);
+    rec->host = std::move(host);
+    fill_frame(*rec, 0, 0, width, height, rec->background);
+    present(*rec, 0, 0, width, height);
+    auto& r = rt();
+    r.windows[window] = std::move(rec);
+    r.current_window = window;
+    return true;
+}
+
+namespace {
+// A new frame of that size in the background colour, every gadget's pixels
+// kept in place, all of it presented.
+bool rebuild_frame(WindowRecord& w, std::int64_t width, std::int64_t height) {
+    auto frame = allocate_image(width, height, 24);
+    if (!frame) return false;
+    ImageRecord old = std::move(w.frame);
+    const std::int64_t old_width = w.width, old_height = w.height;
+    w.frame = std::move(*frame);
+    w.width = width;
+    w.height = height;
+    fill_frame(w, 0, 0, width, height, w.background);
+    // Gadgets keep their place and their pixels, in the order they were made.
+    std::vector<std::pair<std::uint64_t, const GadgetRecord*>> gadgets;
+    for (const auto& [n, g] : rt().gadgets)
+        if (g.window == w.number) gadgets.emplace_back(rt().gadget_order.at(n), &g);
+    std::sort(gadgets.begin(), gadgets.end());
+    for (const auto& [order, g] : gadgets) {
+        const std::int64_t x0 = std::max<std::int64_t>(g->x, 0), y0 = std::max<std::int64_t>(g->y, 0);
+        const std::int64_t x1 = std::min({g->x + g->width, width, old_width});
+        const std::int64_t y1 = std::min({g->y + g->height, height, old_height});
+        for (std::int64_t y = y0; y < y1 && x0 < x1; ++y)
+            std::memcpy(w.frame.pixels.get() + y * w.frame.pitch() + x0 * 3, old.pixels.get() + y * old.pitch() + x0 * 3,
+                        static_cast<std::size_t>((x1 - x0) * 3));
+    }
+    present(w, 0, 0, width, height);
+    return true;
+}
+}  // namespace
+
+bool resize_window(WindowRecord& w, std::int64_t width, std::int64_t height) {
+    width = std::clamp<std::int64_t>(width, 1, kMaxImageSide);
+    height = std::clamp<std::int64_t>(height, 1, kMaxImageSide);
+    if (width == w.width && height == w.height) return true;
+    if (!rebuild_frame(w, width, height)) return false;
+    rt().queue.push_back(Event{kEventSizeWindow, w.number, -1, 0});
+    return true;
+}
+
+void repaint_background(WindowRecord& w) { rebuild_frame(w, w.width, w.height); }
+
+std::vector<Rect> gadget_rects(Number window) {
+    std::vector<std::pair<std::uint64_t, Rect>> sorted;
+    auto* w = find_window(window);
+    if (!w) return {};
+    for (const auto& [n, g] : rt().gadgets) {
+        if (g.window != window) continue;
+        Rect rect{static_cast<std::int32_t>(std::clamp<std::int64_t>(g.x, 0, w->width)),
+                  static_cast<std::int32_t>(std::clamp<std::int64_t>(g.y, 0, w->height)),
+                  static_cast<std::int32_t>(std::clamp<std::int64_t>(g.x + g.width, 0, w->width)),
+                  static_cast<std::int32_t>(std::clamp<std::int64_t>(g.y + g.height, 0, w->height))};
+        if (rect.left < rect.right && rect.top < rect.bottom) sorted.emplace_back(rt().gadget_order.at(n), rect);
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Rect> out;
+    for (const auto& [order, rect] : sorted) out.push_back(rect);
+    return out;
+}
+
+}  // namespace detail
+
+bool use_window(Number window) {
+    if (!detail::find_window(window)) return false;
+    rt().current_window = window;
+    return true;
+}
+
+std::int64_t window_width(Number window) {
+    auto* w = detail::find_window(window);
+    return w ? w->width : 0;
+}
+
+std::int64_t window_height(Number window) {
+    auto* w = detail::find_window(window);
+    return w ? w->height : 0;
+}
+
+void set_window_color(Number window, std::uint32_t colour) {
+    auto* w = detail::find_window(window);
+    if (!w) return;
+    w->background = colour & 0xFFFFFF;
+    detail::repaint_background(*w);
+}
+
+std::uint32_t window_color(Number window) {
+    auto* w = detail::find_window(window);
+    return w ? w->background : 0;
+}
+
+std::int64_t poll_event() { return wait_event(0); }
+
+void wake() {
+    {
+        std::lock_guard lock(detail::wake_lock);
+        detail::woken = true;
+    }
+    detail::wake_signal.notify_all();
+    if (detail::Backend* b = detail::published_backend.load()) b->wake();
+    if (auto hook = detail::host_wake_hook.load()) hook();
+    void (*handler)(void*) = nullptr;
+    void* data = nullptr;
+    {
+        std::lock_guard lock(detail::wake_handler_lock);
+        handler = detail::wake_handler;
+        data = detail::wake_handler_data;
+    }
+    if (handler) handler(data);
+}
+
+void set_wake_handler(void (*handler)(void*), void* data) {
+    std::lock_guard lock(detail::wake_handler_lock);
+    detail::wake_handler = handler;
+    detail::wake_handler_data = data;
 }
 
 // ---------------------------------------------------------------- headless input

@@ -13,9 +13,12 @@
 // Colours are 24-bit RGB values packed as red + green * 256 + blue * 65536.
 // Pixels are stored as bytes R, G, B (24-bit images) or R, G, B, A (32-bit).
 //
-// Two backends exist: "sdl" (real windows through SDL2) and "headless"
+// Three backends exist: "sdl" (real windows through SDL2), "headless"
 // (windows are frames in memory, input is fed by the program through
-// headless_input). init() picks one by name.
+// headless.h) and "host" (the program owns its windows and its loop: it
+// attaches them through bouton/sdl.h or bouton/pixels.h, and the runtime
+// initialises no window system at all). init() picks one by name; attaching
+// a window to a runtime that is not running starts "host".
 #pragma once
 
 #include <cstddef>
@@ -30,7 +33,7 @@ using Number = std::int64_t;
 
 // ---------------------------------------------------------------- start-up
 
-// Starts the runtime with the backend of that name ("sdl" or "headless");
+// Starts the runtime with the backend of that name ("sdl", "headless" or "host");
 // an empty name means "sdl". Returns false and a reason when the backend
 // cannot start (no display, for instance). Calling it again while running
 // returns true and changes nothing.
@@ -162,14 +165,16 @@ std::int64_t text_height(std::string_view text);
 
 enum WindowFlags : std::int64_t {
     kWindowCentered = 1,         // centred on the screen: x and y are not used
+    kWindowResizable = 0x40000,  // the user may resize it (event kEventSizeWindow)
     kWindowMinimize = 0x20000,   // minimise box
     kWindowSystemMenu = 0x80000, // close box
     kWindowTitleBar = 0xC00000,
 };
 
 // Opens a window with the given inner size and UTF-8 title; it becomes the
-// current window for new gadgets. Its background is RGB(240, 240, 240).
-// Returns false with a reason when it cannot be opened.
+// current window for new gadgets. Its background is RGB(240, 240, 240)
+// until set_window_color changes it. Returns false with a reason when it
+// cannot be opened.
 bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t width,
                  std::int64_t height, std::string_view title, std::int64_t flags,
                  std::string* reason = nullptr);
@@ -177,6 +182,17 @@ void close_window(Number window);
 bool is_window(Number window);
 // The current window for new gadgets, -1 when none.
 Number current_window();
+// Makes a window current: the gadgets (and buttons) created next go into it.
+// False, and nothing changes, when no such window is open.
+bool use_window(Number window);
+// A window's inner size, 0 when no such window. It changes when the user
+// resizes a kWindowResizable window (or a host resizes an attached one).
+std::int64_t window_width(Number window);
+std::int64_t window_height(Number window);
+// The background colour: repaints every part of the window that no gadget
+// covers; gadgets keep their pixels. window_color gives it (0 when no window).
+void set_window_color(Number window, std::uint32_t colour);
+std::uint32_t window_color(Number window);
 // A copy of a window's frame as a new 24-bit image (0 when no window).
 Number grab_window(Number window);
 
@@ -229,6 +245,7 @@ Point pointer_position();
 
 enum EventCode : std::int64_t {
     kEventNone = 0,
+    kEventSizeWindow = 7,        // a window took a new size (window_width/height)
     kEventCloseWindow = 16,
     kEventNonClientMove = 160,   // the pointer left a window's area
     kEventLeftButtonUp = 514,    // left button released over no canvas
@@ -252,6 +269,19 @@ enum EventType : std::int64_t {
 // without limit (the process sleeps); 0 only looks. Returns 0 when the time
 // ran out.
 std::int64_t wait_event(std::int64_t timeout_ms = -1);
+// The next event without waiting: for a program that runs its own loop.
+// Same as wait_event(0); 0 when the queue is empty.
+std::int64_t poll_event();
+// Ends a blocking wait_event early (it returns 0), from any thread: the one
+// runtime call that is safe off the event thread. It also calls the wake
+// handler below, whose job is to end a wait of the program's own, and, with
+// an SDL host attached, pushes an SDL event (see bouton/sdl.h). A wake with
+// nobody waiting makes the next blocking wait_event return 0 at once.
+void wake();
+// The function wake() calls for a program that waits in a loop of its own
+// (for instance one that posts an empty event to its toolkit); nullptr
+// removes it. It runs on the thread that calls wake().
+void set_wake_handler(void (*handler)(void* data), void* data);
 // The gadget of the current event. Events 514 and 160 leave it as the
 // previous event set it; window events set it to 0.
 Number event_gadget();

@@ -1,0 +1,228 @@
+// Windows that live in the program's own surfaces: the dirty rectangles
+// every host collects, the copy out of the frame in the host's byte order,
+// the "host" backend (no window system at all), and the pixel-buffer host.
+#include <bouton/pixels.h>
+#include "internal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace bouton::platform::detail {
+
+namespace {
+
+bool contains(const Rect& outer, const Rect& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+Rect bounding(const Rect& a, const Rect& b) {
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+void Host::present(WindowRecord& window, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
+    const std::int64_t x0 = std::clamp<std::int64_t>(x, 0, window.width);
+    const std::int64_t y0 = std::clamp<std::int64_t>(y, 0, window.height);
+    const std::int64_t x1 = std::clamp<std::int64_t>(x + std::max<std::int64_t>(width, 0), 0, window.width);
+    const std::int64_t y1 = std::clamp<std::int64_t>(y + std::max<std::int64_t>(height, 0), 0, window.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const Rect rect{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1),
+                    static_cast<std::int32_t>(y1)};
+    for (const Rect& d : dirty)
+        if (contains(d, rect)) return;
+    std::erase_if(dirty, [&](const Rect& d) { return contains(rect, d); });
+    if (dirty.size() < kMaxDirty) {
+        dirty.push_back(rect);
+        return;
+    }
+    Rect all = rect;
+    for (const Rect& d : dirty) all = bounding(all, d);
+    dirty.assign(1, all);
+}
+
+void copy_frame_rect(const WindowRecord& window, const Rect& rect, std::uint8_t* out, std::int64_t pitch,
+                     PixelOrder order) {
+    const std::int64_t width = rect.right - rect.left;
+    if (width <= 0 || rect.bottom <= rect.top) return;
+    const std::int64_t src_pitch = window.frame.pitch();
+    const std::uint8_t* src = window.frame.pixels.get() + rect.top * src_pitch + rect.left * 3;
+    for (std::int64_t row = rect.top; row < rect.bottom; ++row, src += src_pitch, out += pitch) {
+        switch (order) {
+        case PixelOrder::RGB:
+            std::memcpy(out, src, static_cast<std::size_t>(width * 3));
+            break;
+        case PixelOrder::RGBA:
+            for (std::int64_t i = 0; i < width; ++i) {
+                out[i * 4 + 0] = src[i * 3 + 0];
+                out[i * 4 + 1] = src[i * 3 + 1];
+                out[i * 4 + 2] = src[i * 3 + 2];
+                out[i * 4 + 3] = 255;
+            }
+            break;
+        case PixelOrder::BGRA:
+            for (std::int64_t i = 0; i < width; ++i) {
+                out[i * 4 + 0] = src[i * 3 + 2];
+                out[i * 4 + 1] = src[i * 3 + 1];
+                out[i * 4 + 2] = src[i * 3 + 0];
+                out[i * 4 + 3] = 255;
+            }
+            break;
+        }
+    }
+}
+
+namespace {
+
+// The backend of a runtime whose windows all belong to the program: it
+// opens nothing, and a blocking wait sleeps until wake().
+class HostBackend final : public Backend {
+public:
+    std::string name() const override { return "host"; }
+    bool open_window(WindowRecord&, std::int64_t, std::int64_t, std::string& reason) override {
+        reason = "the \"host\" backend opens no windows: attach one (bouton/sdl.h, bouton/pixels.h)";
+        return false;
+    }
+    void close_window(WindowRecord&) override {}
+    void present(WindowRecord&, std::int64_t, std::int64_t, std::int64_t, std::int64_t) override {}
+    void set_cursor(WindowRecord&, std::int64_t) override {}
+    void confine_pointer(WindowRecord&, std::int64_t, std::int64_t, std::int64_t, std::int64_t) override {}
+    Point window_origin(const WindowRecord&) override { return {}; }
+    void pump(std::int64_t timeout_ms) override { sleep_until_wake(timeout_ms); }
+};
+
+// ------------------------------------------------------------- pixel buffers
+
+class PixelHost final : public Host {
+public:
+    std::uint8_t* pixels = nullptr;
+    std::int64_t pitch = 0;
+    PixelOrder order = PixelOrder::RGBA;
+    std::vector<Rect> last;           // what the latest update copied
+    std::int32_t x = 0, y = 0;        // latest pointer position
+};
+
+bool taken = false;
+
+PixelHost* pixel_host(Number window, WindowRecord** record = nullptr) {
+    WindowRecord* w = find_window(window);
+    if (!w) return nullptr;
+    auto* host = dynamic_cast<PixelHost*>(w->host.get());
+    if (host && record) *record = w;
+    return host;
+}
+
+int bytes_per_pixel(pixels::Order order) { return order == pixels::Order::RGB ? 3 : 4; }
+
+PixelOrder order_of(pixels::Order order) {
+    switch (order) {
+    case pixels::Order::RGB: return PixelOrder::RGB;
+    case pixels::Order::BGRA: return PixelOrder::BGRA;
+    case pixels::Order::RGBA: break;
+    }
+    return PixelOrder::RGBA;
+}
+
+bool check_buffer(const void* data, std::int64_t width, std::int64_t height, std::int64_t pitch, int bpp,
+                  std::string* reason) {
+    auto fail = [&](const char* why) {
+        if (reason) *reason = why;
+        return false;
+    };
+    if (!data) return fail("the buffer is null");
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
+        return fail("a buffer's width and height must lie between 1 and 32000 pixels");
+    if (pitch < width * bpp) return fail("the pitch is shorter than a row of the buffer");
+    if (pitch > (std::int64_t{1} << 40) / height) return fail("the pitch is too large");
+    return true;
+}
+
+void feed(Number window, RawInput::Kind kind, int button = 1) {
+    PixelHost* host = pixel_host(window);
+    if (!host) return;
+    taken = feed_input(RawInput{kind, window, host->x, host->y, button});
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> make_host_backend() { return std::make_unique<HostBackend>(); }
+
+}  // namespace bouton::platform::detail
+
+namespace bouton::pixels {
+
+using namespace platform::detail;
+
+bool attach(Number window, void* data, std::int64_t width, std::int64_t height, std::int64_t pitch, Order order,
+            std::string* reason) {
+    if (!check_buffer(data, width, height, pitch, bytes_per_pixel(order), reason)) return false;
+    auto host = std::make_shared<PixelHost>();
+    host->pixels = static_cast<std::uint8_t*>(data);
+    host->pitch = pitch;
+    host->order = order_of(order);
+    return attach_window(window, width, height, host, reason);
+}
+
+bool resize(Number window, void* data, std::int64_t width, std::int64_t height, std::int64_t pitch) {
+    WindowRecord* w = nullptr;
+    PixelHost* host = pixel_host(window, &w);
+    if (!host) return false;
+    const int bpp = host->order == PixelOrder::RGB ? 3 : 4;
+    if (!check_buffer(data, width, height, pitch, bpp, nullptr)) return false;
+    host->pixels = static_cast<std::uint8_t*>(data);
+    host->pitch = pitch;
+    host->dirty.clear();
+    if (width == w->width && height == w->height) {
+        host->present(*w, 0, 0, width, height);
+        return true;
+    }
+    if (!resize_window(*w, width, height)) return false;
+    return true;
+}
+
+const std::vector<Rect>& update(Number window) {
+    static const std::vector<Rect> none;
+    WindowRecord* w = nullptr;
+    PixelHost* host = pixel_host(window, &w);
+    if (!host) return none;
+    host->last.swap(host->dirty);
+    host->dirty.clear();
+    const int bpp = host->order == PixelOrder::RGB ? 3 : 4;
+    for (const Rect& r : host->last)
+        copy_frame_rect(*w, r, host->pixels + r.top * host->pitch + r.left * bpp, host->pitch, host->order);
+    return host->last;
+}
+
+void invalidate(Number window) {
+    WindowRecord* w = nullptr;
+    if (PixelHost* host = pixel_host(window, &w)) host->present(*w, 0, 0, w->width, w->height);
+}
+
+void invalidate_gadgets(Number window) {
+    WindowRecord* w = nullptr;
+    if (PixelHost* host = pixel_host(window, &w))
+        for (const Rect& r : gadget_rects(window)) host->present(*w, r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void pointer_move(Number window, std::int32_t x, std::int32_t y) {
+    PixelHost* host = pixel_host(window);
+    if (!host) return;
+    host->x = x;
+    host->y = y;
+    feed(window, platform::RawInput::Move);
+}
+
+void pointer_button(Number window, int button, bool down) {
+    if (button < 1 || button > 3) return;
+    feed(window, down ? platform::RawInput::ButtonDown : platform::RawInput::ButtonUp, button);
+}
+
+void pointer_wheel(Number window) { feed(window, platform::RawInput::Wheel); }
+void pointer_leave(Number window) { feed(window, platform::RawInput::LeaveWindow); }
+void close_request(Number window) { feed(window, platform::RawInput::CloseRequest); }
+bool pointer_taken() { return taken; }
+
+}  // namespace bouton::pixels
