@@ -195,7 +195,8 @@ bool take_wake();
 void sleep_until_wake(std::int64_t timeout_ms);
 
 // Called by backends with raw input; queues the resulting events. True when
-// one of them names a gadget (the input went to a canvas).
+// the input was a canvas's: the pointer is over a canvas or held by one
+// afterwards, or the input ended a hold.
 bool feed_input(const RawInput& input);
 // The rectangles of a window's gadgets (clipped to the window), oldest first.
 std::vector<Rect> gadget_rects(Number window);

@@ -230,11 +230,7 @@ bool feed_input(const RawInput& input) {
     const Number captured_before = r.translator.captured();
     r.scratch.clear();
     r.translator.feed(input, r.scene, r.scratch);
-    bool to_canvas = false;
-    for (const Event& e : r.scratch) {
-        r.queue.push_back(e);
-        to_canvas = to_canvas || e.gadget >= 0;
-    }
+    for (const Event& e : r.scratch) r.queue.push_back(e);
     const Number captured_after = r.translator.captured();
     if (captured_before != captured_after) {
         if (auto* g = find_gadget(captured_before >= 0 ? captured_before : captured_after)) {
@@ -247,7 +243,9 @@ bool feed_input(const RawInput& input) {
         }
     }
     update_cursor();
-    return to_canvas;
+    // The input was the canvases' when the pointer is over one or held by
+    // one, or a release ended a hold.
+    return r.translator.hovered() >= 0 || captured_after >= 0 || captured_before >= 0;
 }
 
 }  // namespace detail
