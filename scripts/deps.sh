@@ -40,3 +40,6 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev lib
 TOUR_PACKAGES=(xvfb xdotool x11-apps)
 # Packages for the tests, benchmarks and fuzzers.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb xdotool x11-apps)
+# The examples of buttons inside a program's own window: Dear ImGui with its
+# SDL2 and OpenGL 2 backends, and OpenGL headers.
+TEST_PACKAGES+=(libimgui-dev libgl-dev)
