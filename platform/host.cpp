@@ -5,6 +5,10 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <bit>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <cstring>
 #include <map>
 
@@ -44,6 +48,54 @@ void Host::present(WindowRecord& window, std::int64_t x, std::int64_t y, std::in
     dirty.assign(1, all);
 }
 
+namespace {
+
+// One row of RGB pixels as 4-byte pixels, alpha 255: one word load, one
+// shift or byte swap and one word store a pixel (the last pixel of a row
+// bytewise, so that no load reads past the row).
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels a step with SSSE3's byte shuffle: 12 bytes in, 16 out. The
+// 16-byte load reads 4 bytes past the 4 pixels, so it stops 2 pixels early.
+template <bool kSwap>
+__attribute__((target("ssse3"))) std::int64_t expand_ssse3(std::uint8_t* out, const std::uint8_t* src,
+                                                           std::int64_t width) {
+    const __m128i shuffle = kSwap ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                                  : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    std::int64_t i = 0;
+    for (; i + 6 <= width; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_or_si128(_mm_shuffle_epi8(v, shuffle), alpha));
+    }
+    return i;
+}
+const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+#endif
+
+template <bool kSwap>
+void expand_row(std::uint8_t* out, const std::uint8_t* src, std::int64_t width) {
+    std::int64_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHasSsse3) i = expand_ssse3<kSwap>(out, src, width);
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 1 < width; ++i) {
+            std::uint32_t v;
+            std::memcpy(&v, src + i * 3, 4);  // R | G << 8 | B << 16 | next byte << 24
+            v = kSwap ? (__builtin_bswap32(v << 8) | 0xFF000000u) : (v | 0xFF000000u);
+            std::memcpy(out + i * 4, &v, 4);
+        }
+    }
+    for (; i < width; ++i) {
+        out[i * 4 + 0] = src[i * 3 + (kSwap ? 2 : 0)];
+        out[i * 4 + 1] = src[i * 3 + 1];
+        out[i * 4 + 2] = src[i * 3 + (kSwap ? 0 : 2)];
+        out[i * 4 + 3] = 255;
+    }
+}
+
+}  // namespace
+
 void copy_frame_rect(const WindowRecord& window, const Rect& rect, std::uint8_t* out, std::int64_t pitch,
                      PixelOrder order) {
     const std::int64_t width = rect.right - rect.left;
@@ -52,25 +104,9 @@ void copy_frame_rect(const WindowRecord& window, const Rect& rect, std::uint8_t*
     const std::uint8_t* src = window.frame.pixels.get() + rect.top * src_pitch + rect.left * 3;
     for (std::int64_t row = rect.top; row < rect.bottom; ++row, src += src_pitch, out += pitch) {
         switch (order) {
-        case PixelOrder::RGB:
-            std::memcpy(out, src, static_cast<std::size_t>(width * 3));
-            break;
-        case PixelOrder::RGBA:
-            for (std::int64_t i = 0; i < width; ++i) {
-                out[i * 4 + 0] = src[i * 3 + 0];
-                out[i * 4 + 1] = src[i * 3 + 1];
-                out[i * 4 + 2] = src[i * 3 + 2];
-                out[i * 4 + 3] = 255;
-            }
-            break;
-        case PixelOrder::BGRA:
-            for (std::int64_t i = 0; i < width; ++i) {
-                out[i * 4 + 0] = src[i * 3 + 2];
-                out[i * 4 + 1] = src[i * 3 + 1];
-                out[i * 4 + 2] = src[i * 3 + 0];
-                out[i * 4 + 3] = 255;
-            }
-            break;
+        case PixelOrder::RGB: std::memcpy(out, src, static_cast<std::size_t>(width * 3)); break;
+        case PixelOrder::RGBA: expand_row<false>(out, src, width); break;
+        case PixelOrder::BGRA: expand_row<true>(out, src, width); break;
         }
     }
 }
