@@ -510,7 +510,7 @@ private:
                 // A resizable window's frame follows (the size event ends
                 // the wait); SDL_GetWindowSurface (in present) makes a new
                 // surface after a size change.
-                if ((record->flags & kWindowResizable) &&
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && (record->flags & kWindowResizable) &&
                     (event.window.data1 != record->width || event.window.data2 != record->height)) {
                     resize_window(*record, event.window.data1, event.window.data2);
                     fed_ = true;

@@ -83,7 +83,7 @@ bool Scene::in_window(std::int64_t window, std::int32_t x, std::int32_t y) const
 void fill_frame(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
                 std::uint32_t colour) {
     const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
-    const std::int64_t x1 = std::min(x + width, w.width), y1 = std::min(y + height, w.height);
+    const std::int64_t x1 = std::min(x + width, w.frame.width), y1 = std::min(y + height, w.frame.height);
     for (std::int64_t row = y0; row < y1; ++row) {
         std::uint8_t* p = w.frame.pixels.get() + row * w.frame.pitch() + x0 * 3;
         for (std::int64_t col = x0; col < x1; ++col, p += 3) {
@@ -202,10 +202,12 @@ Target canvas_target(Number gadget) {
     t.bpp = 3;
     t.origin_x = g->inner_x();
     t.origin_y = g->inner_y();
-    t.clip_x0 = std::clamp<std::int64_t>(g->inner_x(), 0, w->width);
-    t.clip_y0 = std::clamp<std::int64_t>(g->inner_y(), 0, w->height);
-    t.clip_x1 = std::clamp<std::int64_t>(g->inner_x() + g->inner_width(), 0, w->width);
-    t.clip_y1 = std::clamp<std::int64_t>(g->inner_y() + g->inner_height(), 0, w->height);
+    // Clipped to the frame, which is larger than the window once a
+    // resizable window was made smaller: canvases keep their pixels there.
+    t.clip_x0 = std::clamp<std::int64_t>(g->inner_x(), 0, w->frame.width);
+    t.clip_y0 = std::clamp<std::int64_t>(g->inner_y(), 0, w->frame.height);
+    t.clip_x1 = std::clamp<std::int64_t>(g->inner_x() + g->inner_width(), 0, w->frame.width);
+    t.clip_y1 = std::clamp<std::int64_t>(g->inner_y() + g->inner_height(), 0, w->frame.height);
     return t;
 }
 
@@ -349,7 +351,9 @@ Number grab_window(Number window) {
     if (!w) return 0;
     const Number image = create_image(w->width, w->height, 24);
     if (auto* copy = detail::find_image(image)) {
-        std::memcpy(copy->pixels.get(), w->frame.pixels.get(), static_cast<std::size_t>(w->frame.pitch() * w->height));
+        for (std::int64_t y = 0; y < w->height; ++y)
+            std::memcpy(copy->pixels.get() + y * copy->pitch(), w->frame.pixels.get() + y * w->frame.pitch(),
+                        static_cast<std::size_t>(copy->pitch()));
         copy->pixels_changed();
     }
     return image;
@@ -545,16 +549,14 @@ bool attach_window(Number window, std::int64_t width, std::int64_t height, std::
 }
 
 namespace {
-// A new frame of that size in the background colour, every gadget's pixels
-// kept in place, all of it presented.
+// A new frame of that size (at least the window's) in the background
+// colour, every gadget's pixels kept in place, the window presented.
 bool rebuild_frame(WindowRecord& w, std::int64_t width, std::int64_t height) {
     auto frame = allocate_image(width, height, 24);
     if (!frame) return false;
     ImageRecord old = std::move(w.frame);
-    const std::int64_t old_width = w.width, old_height = w.height;
+    const std::int64_t old_width = old.width, old_height = old.height;
     w.frame = std::move(*frame);
-    w.width = width;
-    w.height = height;
     fill_frame(w, 0, 0, width, height, w.background);
     // Gadgets keep their place and their pixels, in the order they were made.
     std::vector<std::pair<std::uint64_t, const GadgetRecord*>> gadgets;
@@ -569,7 +571,7 @@ bool rebuild_frame(WindowRecord& w, std::int64_t width, std::int64_t height) {
             std::memcpy(w.frame.pixels.get() + y * w.frame.pitch() + x0 * 3, old.pixels.get() + y * old.pitch() + x0 * 3,
                         static_cast<std::size_t>((x1 - x0) * 3));
     }
-    present(w, 0, 0, width, height);
+    present(w, 0, 0, w.width, w.height);
     return true;
 }
 }  // namespace
@@ -578,12 +580,19 @@ bool resize_window(WindowRecord& w, std::int64_t width, std::int64_t height) {
     width = std::clamp<std::int64_t>(width, 1, kMaxImageSide);
     height = std::clamp<std::int64_t>(height, 1, kMaxImageSide);
     if (width == w.width && height == w.height) return true;
-    if (!rebuild_frame(w, width, height)) return false;
+    // The frame only grows: a window made smaller and then larger again
+    // shows its canvases whole.
+    const std::int64_t frame_width = std::max(width, w.frame.width), frame_height = std::max(height, w.frame.height);
+    if ((frame_width != w.frame.width || frame_height != w.frame.height) && !rebuild_frame(w, frame_width, frame_height))
+        return false;
+    w.width = width;
+    w.height = height;
+    present(w, 0, 0, width, height);
     rt().queue.push_back(Event{kEventSizeWindow, w.number, -1, 0});
     return true;
 }
 
-void repaint_background(WindowRecord& w) { rebuild_frame(w, w.width, w.height); }
+void repaint_background(WindowRecord& w) { rebuild_frame(w, w.frame.width, w.frame.height); }
 
 std::vector<Rect> gadget_rects(Number window) {
     std::vector<std::pair<std::uint64_t, Rect>> sorted;

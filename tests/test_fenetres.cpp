@@ -172,6 +172,9 @@ TEST(Fenetres, CouleurDeFondEtNouvelleTaille) {
     EXPECT_EQ(platform::window_color(0), kFond);
     BoutonGadget(1, 10, 10, 100, 30, "Un", "", 0, 0, 0, 0, 9, 1, 0, kRouge, 0, 0, 0, 0, 0);
     const std::uint32_t bouton = Pixel(LireImageNormale(1), 50, 15);
+    InterieurBoutonGadget(1, "survolé", kBleu, kBleu, 1, 0, 1);
+    // Shows the hovered image, as a mouse enter would.
+    auto AfficherEtat = [](std::int64_t n) { EventBouton(n, platform::kTypeMouseEnter); };
 
     auto pixel = [](const std::vector<std::uint8_t>& b, std::int64_t largeur, std::int64_t x, std::int64_t y) {
         const std::uint8_t* p = b.data() + (y * largeur + x) * 3;
@@ -197,14 +200,19 @@ TEST(Fenetres, CouleurDeFondEtNouvelleTaille) {
     EXPECT_EQ(pixel(grand, 300, 60, 25), bouton);
     EXPECT_EQ(pixel(grand, 300, 250, 150), kVert);
     EXPECT_EQ(pixel(grand, 300, 10, 79), kVert);
-    // Smaller than the button: it is cut, not moved; back to a larger size
-    // the cut part is background.
+    // Smaller than the button, even 1 x 1, and back: the button is whole,
+    // also after a state change while it was out of sight.
     ASSERT_TRUE(pixels::resize(0, petit.data(), 50, 20, 120 * 3));
     EXPECT_EQ(platform::window_width(0), 50);
+    EXPECT_EQ(pixels::update(0).size(), 1u);
+    EXPECT_EQ(pixel(petit, 120, 30, 15), bouton);
+    ASSERT_TRUE(pixels::resize(0, petit.data(), 1, 1, 120 * 3));
+    AfficherEtat(1);
     ASSERT_TRUE(pixels::resize(0, grand.data(), 300, 200, 300 * 3));
     pixels::update(0);
-    EXPECT_EQ(pixel(grand, 300, 30, 15), bouton);
-    EXPECT_EQ(pixel(grand, 300, 60, 25), kVert);
+    EXPECT_EQ(pixel(grand, 300, 30, 15), Pixel(LireImageSurvoler(1), 20, 5));
+    EXPECT_EQ(pixel(grand, 300, 100, 35), Pixel(LireImageSurvoler(1), 90, 25));
+    EXPECT_EQ(pixel(grand, 300, 150, 25), kVert);
     // Bad buffers leave the window as it was.
     EXPECT_FALSE(pixels::resize(0, nullptr, 300, 200, 900));
     EXPECT_FALSE(pixels::resize(0, grand.data(), 300, 200, 10));
