@@ -139,6 +139,8 @@ public:
     PixelOrder order = PixelOrder::RGBA;
     std::vector<Rect> last;           // what the latest update copied
     std::int32_t x = 0, y = 0;        // latest pointer position
+    std::int64_t shape = 0;           // pointer shape wanted
+    void set_cursor(WindowRecord&, std::int64_t wanted) override { shape = wanted; }
 };
 
 bool taken = false;
@@ -260,5 +262,10 @@ void pointer_wheel(Number window) { feed(window, platform::RawInput::Wheel); }
 void pointer_leave(Number window) { feed(window, platform::RawInput::LeaveWindow); }
 void close_request(Number window) { feed(window, platform::RawInput::CloseRequest); }
 bool pointer_taken() { return taken; }
+
+std::int64_t cursor(Number window) {
+    PixelHost* host = pixel_host(window);
+    return host ? host->shape : 0;
+}
 
 }  // namespace bouton::pixels

@@ -41,6 +41,8 @@ void Fin() {
     EnumerationBouton.clear();
 }
 
+void SetGadgetCurseur() { platform::set_gadget_attribute(1, platform::kAttributeCursor, platform::kCursorHand); }
+
 struct Ordre {
     pixels::Order ordre;
     int octets;
@@ -85,8 +87,10 @@ TEST(Hotes, TamponDePixelsDansChaqueOrdre) {
         EXPECT_TRUE(Montre(tampon, pitch, o, LireImageNormale(2), 10, 50));
         EXPECT_TRUE(pixels::update(0).empty());
 
+        SetGadgetCurseur();
         pixels::pointer_move(0, 40, 20);
         EXPECT_TRUE(pixels::pointer_taken());
+        EXPECT_EQ(pixels::cursor(0), platform::kCursorHand);
         EXPECT_TRUE(pixels::update(0).empty()) << "nothing drawn before the program handles the events";
         EXPECT_TRUE(Clics().empty());
         const auto& survol = pixels::update(0);
@@ -111,6 +115,7 @@ TEST(Hotes, TamponDePixelsDansChaqueOrdre) {
         EXPECT_TRUE(Montre(tampon, pitch, o, LireImageSurvoler(2), 10, 50));
         pixels::pointer_move(0, 150, 90);
         EXPECT_FALSE(pixels::pointer_taken());
+        EXPECT_EQ(pixels::cursor(0), platform::kCursorDefault);
         Clics();
         pixels::close_request(0);
         EXPECT_EQ(platform::poll_event(), platform::kEventCloseWindow);

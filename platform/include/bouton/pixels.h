@@ -83,5 +83,9 @@ void close_request(Number window);
 // Whether the latest pointer input went to a canvas (for a program that
 // shares the pointer with other widgets).
 bool pointer_taken();
+// The pointer shape the canvas under the pointer asks for (platform::Cursor,
+// 0 the arrow), for the program to show; 0 for a window that is not a pixel
+// buffer.
+std::int64_t cursor(Number window);
 
 }  // namespace bouton::pixels
