@@ -69,7 +69,10 @@ __attribute__((target("ssse3"))) std::int64_t expand_ssse3(std::uint8_t* out, co
     }
     return i;
 }
-const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+const bool kHasSsse3 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
 #endif
 
 template <bool kSwap>

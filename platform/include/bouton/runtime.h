@@ -277,6 +277,7 @@ std::int64_t poll_event();
 // handler below, whose job is to end a wait of the program's own, and, with
 // an SDL host attached, pushes an SDL event (see bouton/sdl.h). A wake with
 // nobody waiting makes the next blocking wait_event return 0 at once.
+// The program makes sure no wake() runs while shutdown() does.
 void wake();
 // The function wake() calls for a program that waits in a loop of its own
 // (for instance one that posts an empty event to its toolkit); nullptr
