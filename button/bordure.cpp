@@ -1,5 +1,6 @@
 // The border painter.
 #include <bouton/bouton.h>
+#include "diagnostics.h"
 #include "rendu.h"
 
 namespace bouton {
@@ -8,6 +9,9 @@ std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEt
                                  std::int64_t CouleurBordureHaut, std::int64_t CouleurBordureBas,
                                  std::int64_t CouleurBordureGauche, std::int64_t CouleurBordureDroite,
                                  std::int64_t TailleDesBordures) {
+    if (DiagnosticsActifs())
+        DiagnostiquerBordure(BoutonID, NomEtasImage, CouleurBordureHaut, CouleurBordureBas, CouleurBordureGauche,
+                             CouleurBordureDroite, TailleDesBordures);
     BoutonID = VerificationValeurVariable(BoutonID);
     CouleurBordureHaut = VerificationValeurVariable(CouleurBordureHaut);
     CouleurBordureBas = VerificationValeurVariable(CouleurBordureBas);

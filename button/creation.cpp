@@ -1,6 +1,7 @@
 // Button creation: the record, the canvas and the three state images in the
 // default look.
 #include <bouton/bouton.h>
+#include "diagnostics.h"
 #include "rendu.h"
 
 #include <algorithm>
@@ -165,6 +166,10 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
                           std::int64_t OptionBouton) {
     // Registry: the number is normalised first, so the list only ever holds
     // numbers that have a record.
+    if (DiagnosticsActifs())
+        DiagnostiquerCreation(BoutonID, X, Y, Largeur, Hauteur, PoliceTexte, CouleurTexte, CouleurFondTexte,
+                              TailleTexte, TexteTransparent, OptionTexte, CouleurBouton, CurseurSurBouton,
+                              ImageBouton, XImage, YImage, OptionBouton);
     BoutonID = VerificationValeurVariable(BoutonID);
     Caracteristiques* fiche = FicheBoutonPourCreation(BoutonID);
     if (!fiche) return 0;

@@ -1,11 +1,13 @@
 // The picture painter.
 #include <bouton/bouton.h>
+#include "diagnostics.h"
 #include "rendu.h"
 
 namespace bouton {
 
 std::int64_t ImageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t ImageBouton,
                                std::int64_t XImage, std::int64_t YImage) {
+    if (DiagnosticsActifs()) DiagnostiquerImage(BoutonID, NomEtasImage, ImageBouton, XImage, YImage);
     BoutonID = VerificationValeurVariable(BoutonID);
     ImageBouton = VerificationValeurVariable(ImageBouton);
     XImage = VerificationValeurVariable(XImage);

@@ -1,5 +1,6 @@
 // The interior painter.
 #include <bouton/bouton.h>
+#include "diagnostics.h"
 #include "rendu.h"
 
 namespace bouton {
@@ -8,6 +9,9 @@ std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& Nom
                                    std::int64_t CouleurDegrader1, std::int64_t CouleurDegrader2,
                                    std::int64_t ActiverDegrader, std::int64_t OptionDegrader,
                                    std::int64_t TexteTransparent) {
+    if (DiagnosticsActifs())
+        DiagnostiquerInterieur(BoutonID, NomEtasImage, CouleurDegrader1, CouleurDegrader2, ActiverDegrader,
+                               OptionDegrader, TexteTransparent);
     BoutonID = VerificationValeurVariable(BoutonID);
     CouleurDegrader1 = VerificationValeurVariable(CouleurDegrader1);
     CouleurDegrader2 = VerificationValeurVariable(CouleurDegrader2);

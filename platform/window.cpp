@@ -346,6 +346,12 @@ void close_window(Number window) {
 bool is_window(Number window) { return detail::find_window(window) != nullptr; }
 Number current_window() { return rt().current_window; }
 
+bool use_window(Number window) {
+    if (!detail::find_window(window)) return false;
+    rt().current_window = window;
+    return true;
+}
+
 Number grab_window(Number window) {
     auto* w = detail::find_window(window);
     if (!w) return 0;
@@ -613,12 +619,6 @@ std::vector<Rect> gadget_rects(Number window) {
 }
 
 }  // namespace detail
-
-bool use_window(Number window) {
-    if (!detail::find_window(window)) return false;
-    rt().current_window = window;
-    return true;
-}
 
 std::int64_t window_width(Number window) {
     auto* w = detail::find_window(window);

@@ -147,4 +147,32 @@ example_pid=""
 [ "$status" -eq 0 ] || { cat "$tmp/example.err" >&2; fail "the example exited with $status"; }
 grep -qx "bouton-example: click 1" "$tmp/example.err" ||
     { cat "$tmp/example.err" >&2; fail "the click was not reported"; }
+
+echo "-- the typed-layer example: a click on each of its three buttons, then Quit"
+three="$tmp/example/three-buttons"
+[ -x "$three" ] || fail "the example's build made no three-buttons"
+[ "$(grep -cv '^\s*$' "$root/examples/three_buttons.cpp")" -le 30 ] || fail "examples/three_buttons.cpp is over 30 lines"
+"$three" 2>"$tmp/three.err" &
+example_pid=$!
+window="$(timeout 20 xdotool search --sync --name '^three buttons$' | head -n 1)" ||
+    { cat "$tmp/three.err" >&2; fail "the three-buttons window did not appear"; }
+for x in 50 155 260 370; do
+    xdotool mousemove --sync --window "$window" "$x" 30
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.3
+done
+for _ in $(seq 100); do
+    kill -0 "$example_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$example_pid" 2>/dev/null && fail "three-buttons did not end on a click of Quit"
+status=0
+wait "$example_pid" || status=$?
+example_pid=""
+[ "$status" -eq 0 ] || { cat "$tmp/three.err" >&2; fail "three-buttons exited with $status"; }
+[ "$(cat "$tmp/three.err")" = "$(printf 'three-buttons: star\nthree-buttons: leaf\nthree-buttons: drop')" ] ||
+    { cat "$tmp/three.err" >&2; fail "three-buttons did not report exactly its three clicks"; }
 echo "install test: passed"

@@ -72,6 +72,9 @@ std::size_t live_image_count();
 // 8-bit RGB (no transparency information) or RGBA rows. Returns 0 on bad
 // data (with a reason when asked) and for images above kMaxImageSide.
 Number decode_png(const void* data, std::size_t size, std::string* reason = nullptr);
+// PNG decoding from a file: as decode_png, the file read whole first. Returns
+// 0 with a reason naming the file (cannot open, empty, not a PNG file...).
+Number load_png(std::string_view path, std::string* reason = nullptr);
 // Encodes an image as a PNG file in memory (RGB or RGBA, 8 bits a channel).
 bool encode_png(Number image, std::vector<std::uint8_t>& out);
 
@@ -98,6 +101,9 @@ void free_font(Number font);
 std::size_t live_font_count();
 // The file behind a font, "" when none (for diagnostics and tests).
 std::string font_file(Number font);
+// The family name of that file ("DejaVu Sans"), "" when none: the face
+// actually used, which may be a substitute for the name asked for.
+std::string font_family(Number font);
 
 // ---------------------------------------------------------------- drawing
 
@@ -182,8 +188,8 @@ void close_window(Number window);
 bool is_window(Number window);
 // The current window for new gadgets, -1 when none.
 Number current_window();
-// Makes a window current: the gadgets (and buttons) created next go into it.
-// False, and nothing changes, when no such window is open.
+// Makes an open window the current one for new gadgets (and so for new
+// buttons). False, changing nothing, when no such window is open.
 bool use_window(Number window);
 // A window's inner size, 0 when no such window. It changes when the user
 // resizes a kWindowResizable window (or a host resizes an attached one).

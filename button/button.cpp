@@ -1,0 +1,603 @@
+// The typed layer: windows, buttons, styles and events over the procedures.
+//
+// A Button keeps the whole look of each state as the caller meant it (a
+// coordinate of 0 still means "centred", a picture is still the caller's
+// Picture), so that any change can be replayed through the painters: a style
+// change calls only the painters of the groups it touches; moving or
+// resizing creates the button again and replays all four groups of the
+// three states.
+#include <bouton/button.hpp>
+
+#include "diagnostics.h"
+#include "registre.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace bouton {
+
+namespace {
+
+// Click handlers, by button number. A handler is copied before it runs, so
+// it may remove its own button, or create others.
+std::map<std::int64_t, std::function<void()>>& Handlers() {
+    static std::map<std::int64_t, std::function<void()>> handlers;
+    return handlers;
+}
+
+constexpr std::int64_t kDefaultFill = 240 + 240 * 256 + 240 * 65536;
+
+bool ButtonExists(std::int64_t n) {
+    return std::find(EnumerationBouton.begin(), EnumerationBouton.end(), n) != EnumerationBouton.end();
+}
+
+void EnsureRegistry() {
+    if (Bouton.empty()) AllouerRegistreBouton();
+}
+
+Status BadColour(const Colour& c, const char* field) {
+    return Status::failure(Error::BadColour, std::string(field) + ": \"" + c.bad_text() +
+                                                 "\" is not a colour (use \"#RRGGBB\", \"#RGB\", 0xRRGGBB or rgb(r, g, b))");
+}
+
+// Checks every field of a style before anything changes.
+Status Validate(const Style& s) {
+    const std::pair<const std::optional<Colour>*, const char*> colours[] = {
+        {&s.fill, "fill"},
+        {&s.fill_to, "fill_to"},
+        {&s.border, "border"},
+        {&s.border_top, "border_top"},
+        {&s.border_bottom, "border_bottom"},
+        {&s.border_left, "border_left"},
+        {&s.border_right, "border_right"},
+        {&s.text_colour, "text_colour"},
+        {&s.text_background, "text_background"},
+    };
+    for (const auto& [c, name] : colours)
+        if (*c && !(*c)->valid()) return BadColour(**c, name);
+    if (s.border_width && *s.border_width < 1)
+        return Status::failure(Error::BadArgument,
+                               "border_width " + std::to_string(*s.border_width) + " is below 1 pixel");
+    if (s.font_size && *s.font_size < 1)
+        return Status::failure(Error::BadArgument, "font_size " + std::to_string(*s.font_size) + " is below 1 point");
+    if (s.picture && !s.picture->valid())
+        return Status::failure(Error::NoSuchPicture,
+                               "picture " + std::to_string(s.picture->number()) + " names no image");
+    return {};
+}
+
+// The face a font name stands for, when it is not installed.
+Status CheckFont(const std::optional<std::string>& font) {
+    if (!font || font->empty()) return {};
+    std::string used;
+    if (PoliceInstallee(*font, &used)) return {};
+    return Status::failure(Error::FontNotFound,
+                           "font \"" + *font + "\" is not installed; " +
+                               (used.empty() ? std::string("no font could be loaded") : "\"" + used + "\" is used"));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ errors
+
+const char* error_name(Error error) {
+    switch (error) {
+    case Error::None: return "None";
+    case Error::NoRuntime: return "NoRuntime";
+    case Error::NoWindow: return "NoWindow";
+    case Error::ButtonOutOfRange: return "ButtonOutOfRange";
+    case Error::NoSuchButton: return "NoSuchButton";
+    case Error::NoSuchPicture: return "NoSuchPicture";
+    case Error::UnknownState: return "UnknownState";
+    case Error::FontNotFound: return "FontNotFound";
+    case Error::BadColour: return "BadColour";
+    case Error::BadArgument: return "BadArgument";
+    case Error::FileError: return "FileError";
+    }
+    return "?";
+}
+
+// ------------------------------------------------------------------ colours
+
+namespace {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+Colour::Colour(const char* text) : Colour(std::string_view(text ? text : "")) {}
+
+Colour::Colour(std::string_view text) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '#') digits.remove_prefix(1);
+    std::uint32_t value = 0;
+    bool ok = digits.size() == 6 || digits.size() == 3;
+    for (const char c : digits) {
+        const int d = HexDigit(c);
+        if (d < 0) ok = false;
+        if (!ok) break;
+        value = value * 16 + static_cast<std::uint32_t>(d);
+        if (digits.size() == 3) value = value * 16 + static_cast<std::uint32_t>(d);  // #abc is #aabbcc
+    }
+    if (ok) {
+        rgb_ = value;
+        return;
+    }
+    valid_ = false;
+    const std::size_t n = std::min(text.size(), sizeof bad_ - 1);
+    std::memcpy(bad_, text.data(), n);
+    bad_[n] = '\0';
+}
+
+std::string Colour::to_string() const {
+    char out[8];
+    std::snprintf(out, sizeof out, "#%06X", static_cast<unsigned>(rgb_));
+    return out;
+}
+
+// ------------------------------------------------------------------ pictures
+
+Picture::Holder::~Holder() {
+    if (owned) platform::free_image(number);
+}
+
+Picture Picture::adopt(platform::Number image) {
+    Picture p;
+    p.holder_ = std::make_shared<Holder>();
+    p.holder_->number = image;
+    p.holder_->owned = true;
+    return p;
+}
+
+Picture Picture::borrow(platform::Number image) {
+    Picture p;
+    p.holder_ = std::make_shared<Holder>();
+    p.holder_->number = image;
+    return p;
+}
+
+Result<Picture> Picture::load(std::string_view png_path) {
+    std::string why;
+    const platform::Number image = platform::load_png(png_path, &why);
+    if (image == 0) return Status::failure(Error::FileError, why);
+    return adopt(image);
+}
+
+Result<Picture> Picture::from_png(const void* data, std::size_t size) {
+    std::string why;
+    const platform::Number image = platform::decode_png(data, size, &why);
+    if (image == 0) return Status::failure(Error::FileError, "PNG data: " + why);
+    return adopt(image);
+}
+
+bool Picture::valid() const { return platform::is_image(number()); }
+int Picture::width() const { return static_cast<int>(platform::image_width(number())); }
+int Picture::height() const { return static_cast<int>(platform::image_height(number())); }
+
+// ------------------------------------------------------------------ states
+
+Result<State> state_from_name(std::string_view name) {
+    const std::string n = platform::lower_case(name);
+    if (n == "normal") return State::Normal;
+    if (n == "hovered" || n == "survolé") return State::Hovered;
+    if (n == "pressed" || n == "appuyé") return State::Pressed;
+    return Status::failure(Error::UnknownState, "unknown state name \"" + std::string(name) +
+                                                    "\"; the states are \"normal\", \"hovered\" and \"pressed\"");
+}
+
+const char* state_name(State state) {
+    switch (state) {
+    case State::Normal: return "normal";
+    case State::Hovered: return "survolé";
+    case State::Pressed: return "appuyé";
+    }
+    return "";
+}
+
+// ------------------------------------------------------------------ windows
+
+Window::Window(std::string_view title, int width, int height, const WindowOptions& options) {
+    std::string why;
+    if (!platform::running() && !platform::init("", &why)) {
+        status_ = Status::failure(Error::NoRuntime, "the window system could not start: " + why);
+        return;
+    }
+    EnsureRegistry();
+    platform::Number n = 0;
+    if (options.number) {
+        n = *options.number;
+    } else {
+        while (platform::is_window(n)) ++n;
+    }
+    std::int64_t flags = 0;
+    if (!options.position) flags |= platform::kWindowCentered;
+    if (options.title_bar) flags |= platform::kWindowTitleBar;
+    if (options.close_box) flags |= platform::kWindowSystemMenu;
+    if (options.minimise_box) flags |= platform::kWindowMinimize;
+    const Point at = options.position.value_or(Point{});
+    if (!platform::open_window(n, at.x, at.y, width, height, title, flags, &why)) {
+        status_ = Status::failure(Error::NoWindow, "the window could not be opened: " + why);
+        return;
+    }
+    number_ = n;
+}
+
+Window::~Window() { close(); }
+
+Window::Window(Window&& other) noexcept : number_(other.number_), status_(std::move(other.status_)) {
+    other.number_ = -1;
+}
+
+Window& Window::operator=(Window&& other) noexcept {
+    if (this != &other) {
+        close();
+        number_ = std::exchange(other.number_, -1);
+        status_ = std::move(other.status_);
+    }
+    return *this;
+}
+
+bool Window::is_open() const { return number_ >= 0 && platform::is_window(number_); }
+
+void Window::close() {
+    if (number_ >= 0 && platform::is_window(number_)) platform::close_window(number_);
+}
+
+// ------------------------------------------------------------------ buttons
+
+// One state's look, every field filled in, in the procedures' terms.
+struct Look {
+    std::int64_t fill = kDefaultFill, fill_to = kDefaultFill, gradient = 1, direction = 0;
+    std::int64_t transparent = 1;
+    std::int64_t top = 0, bottom = 0, left = 0, right = 0, border_width = 1;
+    std::string text, font;
+    std::int64_t size = 9, options = 0, colour = 0, background = 0, text_x = 0, text_y = 0;
+    Picture picture;
+    std::int64_t picture_x = 0, picture_y = 0;
+};
+
+struct Button::Looks {
+    Look state[3];
+};
+
+namespace {
+
+void SetBit(std::int64_t& bits, const std::optional<bool>& on, std::int64_t bit) {
+    if (on) bits = *on ? (bits | bit) : (bits & ~bit);
+}
+
+// Which painter groups a style touches.
+struct Groups {
+    bool interior = false, borders = false, text = false, picture = false;
+};
+
+Groups Merge(Look& l, const Style& s) {
+    Groups g;
+    if (s.fill) {
+        l.fill = s.fill->native();
+        if (!s.fill_to && !s.gradient) l.fill_to = l.fill;  // a flat interior
+        g.interior = true;
+    }
+    if (s.fill_to) l.fill_to = s.fill_to->native(), g.interior = true;
+    if (s.gradient) l.gradient = *s.gradient ? 1 : 0, g.interior = true;
+    if (s.direction) l.direction = static_cast<std::int64_t>(*s.direction), g.interior = true;
+    if (s.text_opaque) l.transparent = *s.text_opaque ? 0 : 1, g.interior = true;
+
+    if (s.border) l.top = l.bottom = l.left = l.right = s.border->native(), g.borders = true;
+    if (s.border_top) l.top = s.border_top->native(), g.borders = true;
+    if (s.border_bottom) l.bottom = s.border_bottom->native(), g.borders = true;
+    if (s.border_left) l.left = s.border_left->native(), g.borders = true;
+    if (s.border_right) l.right = s.border_right->native(), g.borders = true;
+    if (s.border_width) l.border_width = *s.border_width, g.borders = true;
+
+    if (s.text) l.text = *s.text, g.text = true;
+    if (s.font) l.font = *s.font, g.text = true;
+    if (s.font_size) l.size = *s.font_size, g.text = true;
+    const std::int64_t before = l.options;
+    SetBit(l.options, s.bold, platform::kBold);
+    SetBit(l.options, s.italic, platform::kItalic);
+    SetBit(l.options, s.underline, platform::kUnderline);
+    SetBit(l.options, s.strike_out, platform::kStrikeOut);
+    if (l.options != before || s.bold || s.italic || s.underline || s.strike_out) g.text = true;
+    if (s.text_colour) l.colour = s.text_colour->native(), g.text = true;
+    if (s.text_background) l.background = s.text_background->native(), g.text = true;
+    if (s.text_position) l.text_x = s.text_position->x, l.text_y = s.text_position->y, g.text = true;
+
+    if (s.picture) l.picture = *s.picture, g.picture = true;
+    if (s.picture_position)
+        l.picture_x = s.picture_position->x, l.picture_y = s.picture_position->y, g.picture = true;
+    return g;
+}
+
+void Paint(std::int64_t id, int state, const Look& l, const Groups& g) {
+    const std::string name = state_name(static_cast<State>(state));
+    if (g.interior) InterieurBoutonGadget(id, name, l.fill, l.fill_to, l.gradient, l.direction, l.transparent);
+    if (g.borders) BordureBoutonGadget(id, name, l.top, l.bottom, l.left, l.right, l.border_width);
+    if (g.text)
+        TexteBoutonGadget(id, name, l.text_x, l.text_y, l.font, l.size, l.colour, l.background, l.text, l.options);
+    if (g.picture && l.picture.valid())
+        ImageBoutonGadget(id, name, l.picture.number(), l.picture_x, l.picture_y);
+}
+
+Style ToStyle(const Look& l) {
+    Style s;
+    s.fill = Colour::from_native(l.fill);
+    s.fill_to = Colour::from_native(l.fill_to);
+    s.gradient = l.gradient == 1;
+    s.direction = l.direction == 1 ? Direction::Vertical : Direction::Horizontal;
+    s.text_opaque = l.transparent != 1;
+    s.border_top = Colour::from_native(l.top);
+    s.border_bottom = Colour::from_native(l.bottom);
+    s.border_left = Colour::from_native(l.left);
+    s.border_right = Colour::from_native(l.right);
+    s.border_width = static_cast<int>(l.border_width);
+    s.text = l.text;
+    s.font = l.font;
+    s.font_size = static_cast<int>(l.size);
+    s.bold = (l.options & platform::kBold) != 0;
+    s.italic = (l.options & platform::kItalic) != 0;
+    s.underline = (l.options & platform::kUnderline) != 0;
+    s.strike_out = (l.options & platform::kStrikeOut) != 0;
+    s.text_colour = Colour::from_native(l.colour);
+    s.text_background = Colour::from_native(l.background);
+    s.text_position = Point{static_cast<int>(l.text_x), static_cast<int>(l.text_y)};
+    if (l.picture.valid()) s.picture = l.picture;
+    s.picture_position = Point{static_cast<int>(l.picture_x), static_cast<int>(l.picture_y)};
+    return s;
+}
+
+}  // namespace
+
+Button::Button(const Window& window, Rect geometry, std::string label, const Style& base, std::optional<int> number)
+    : Button(window.number(), geometry, std::move(label), base, number) {}
+
+Button::Button(platform::Number window, Rect geometry, std::string label, const Style& base,
+               std::optional<int> number) {
+    status_ = create(window, geometry, std::move(label), base, number);
+}
+
+Status Button::create(platform::Number window, Rect geometry, std::string label, const Style& base,
+                      std::optional<int> number) {
+    if (!platform::running() || !platform::is_window(window))
+        return Status::failure(Error::NoWindow, window < 0 ? std::string("no window is open; open a bouton::Window first")
+                                                           : "window " + std::to_string(window) + " is not open");
+    if (geometry.width < 1 || geometry.height < 1)
+        return Status::failure(Error::BadArgument, "a button needs a width and a height of at least 1 pixel (got " +
+                                                       std::to_string(geometry.width) + " x " +
+                                                       std::to_string(geometry.height) + ")");
+    if (Status s = Validate(base); !s) return s;
+    EnsureRegistry();
+    std::int64_t n = -1;
+    if (number) {
+        if (*number < 0 || *number >= NombreBoutonMax)
+            return Status::failure(Error::ButtonOutOfRange, "button number " + std::to_string(*number) +
+                                                                " is out of range (0 to " +
+                                                                std::to_string(NombreBoutonMax - 1) + ")");
+        if (ButtonExists(*number) || platform::is_gadget(*number))
+            return Status::failure(Error::BadArgument, "button number " + std::to_string(*number) + " is in use");
+        n = *number;
+    } else {
+        for (std::int64_t i = 0; i < NombreBoutonMax && n < 0; ++i)
+            if (!ButtonExists(i) && !platform::is_gadget(i)) n = i;
+        if (n < 0)
+            return Status::failure(Error::ButtonOutOfRange,
+                                   "no free button number: all " + std::to_string(NombreBoutonMax) + " are in use");
+    }
+
+    looks_ = std::make_unique<Looks>();
+    Look& normal = looks_->state[0];
+    normal.text = std::move(label);
+    Merge(normal, base);
+    for (int s = 1; s < 3; ++s) looks_->state[s] = normal;
+    number_ = n;
+    window_ = window;
+    geometry_ = geometry;
+    if (Status s = recreate(); !s) {
+        number_ = -1;
+        return s;
+    }
+    // The default look (a flat interior, light and dark edges swapped when
+    // pressed) is where the three looks start; the base style's interior and
+    // borders go over it. Its text and picture went into the creation.
+    for (int s = 0; s < 3; ++s) {
+        Look& l = looks_->state[s];
+        const std::string name = state_name(static_cast<State>(s));
+        const Caracteristiques* f = FicheBouton(number_);
+#define BOUTON_LIRE_LOOK(souche) (s == 0 ? f->souche##Normale : s == 1 ? f->souche##Survoler : f->souche##Appuyer)
+        l.fill = BOUTON_LIRE_LOOK(CouleurDegrader1InterieurBouton);
+        l.fill_to = BOUTON_LIRE_LOOK(CouleurDegrader2InterieurBouton);
+        l.gradient = BOUTON_LIRE_LOOK(ActiverDegraderBouton);
+        l.direction = BOUTON_LIRE_LOOK(OptionDegraderInterieurBouton);
+        l.transparent = BOUTON_LIRE_LOOK(TexteTransparentBouton);
+        l.top = BOUTON_LIRE_LOOK(CouleurBordureHautBouton);
+        l.bottom = BOUTON_LIRE_LOOK(CouleurBordureBasBouton);
+        l.left = BOUTON_LIRE_LOOK(CouleurBordureGaucheBouton);
+        l.right = BOUTON_LIRE_LOOK(CouleurBordureDroiteBouton);
+        l.border_width = std::max<std::int64_t>(1, BOUTON_LIRE_LOOK(TailleDesBorduresBouton));
+#undef BOUTON_LIRE_LOOK
+        Groups g = Merge(l, base);
+        g.interior = base.fill_to || base.gradient || base.direction;
+        g.text = g.picture = false;
+        Paint(number_, s, l, g);
+    }
+    if (Status font = CheckFont(base.font); !font) return font;  // made, with a substitute face
+    return {};
+}
+
+Status Button::recreate() {
+    if (!platform::use_window(window_))
+        return Status::failure(Error::NoWindow, "window " + std::to_string(window_) + " is not open");
+    const Look& n = looks_->state[0];
+    BoutonGadget(number_, geometry_.x, geometry_.y, geometry_.width, geometry_.height, n.text, n.font, n.text_x,
+                 n.text_y, n.colour, n.background, n.size, n.transparent, n.options, n.fill, cursor_,
+                 n.picture.number(), n.picture_x, n.picture_y, 0);
+    if (!platform::is_gadget(number_))
+        return Status::failure(Error::NoWindow, "the button's canvas could not be made in window " +
+                                                    std::to_string(window_));
+    return {};
+}
+
+Status Button::redraw_all() {
+    const bool was_enabled = LireActifBouton(number_) != 0;
+    if (Status s = recreate(); !s) return s;
+    for (int s = 0; s < 3; ++s) Paint(number_, s, looks_->state[s], Groups{true, true, true, true});
+    if (!was_enabled) ActiverBouton(number_, 0);
+    return {};
+}
+
+Button::~Button() { remove(); }
+
+Button::Button(Button&& other) noexcept
+    : number_(std::exchange(other.number_, -1)),
+      window_(other.window_),
+      geometry_(other.geometry_),
+      cursor_(other.cursor_),
+      looks_(std::move(other.looks_)),
+      status_(std::move(other.status_)) {}
+
+Button& Button::operator=(Button&& other) noexcept {
+    if (this != &other) {
+        remove();
+        number_ = std::exchange(other.number_, -1);
+        window_ = other.window_;
+        geometry_ = other.geometry_;
+        cursor_ = other.cursor_;
+        looks_ = std::move(other.looks_);
+        status_ = std::move(other.status_);
+    }
+    return *this;
+}
+
+void Button::remove() {
+    if (number_ < 0) return;
+    Handlers().erase(number_);
+    SupprimerBouton(number_);
+    number_ = -1;
+}
+
+Status Button::apply(int state, const Style& style, bool) {
+    if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (!platform::is_gadget(number_))
+        return Status::failure(Error::NoWindow, "the window of button " + std::to_string(number_) + " is closed");
+    if (Status s = Validate(style); !s) return s;
+    const Groups g = Merge(looks_->state[state], style);
+    Paint(number_, state, looks_->state[state], g);
+    return CheckFont(style.font);
+}
+
+Status Button::style(State state, const Style& s) { return apply(static_cast<int>(state), s, false); }
+
+Status Button::style(std::string_view name, const Style& s) {
+    const Result<State> state = state_from_name(name);
+    if (!state) return state.status();
+    return style(state.value(), s);
+}
+
+Status Button::style_all(const Style& s) {
+    if (Status v = Validate(s); !v) return v;
+    Status out;
+    for (int state = 0; state < 3; ++state) {
+        Status r = apply(state, s, false);
+        if (!r && out) out = r;
+        if (r.error == Error::NoSuchButton || r.error == Error::NoWindow) return r;
+    }
+    return out;
+}
+
+Style Button::style_of(State state) const {
+    if (!looks_) return {};
+    return ToStyle(looks_->state[static_cast<int>(state)]);
+}
+
+Status Button::set_text(std::string text) {
+    Style s;
+    s.text = std::move(text);
+    return style_all(s);
+}
+
+Status Button::move_to(int x, int y) {
+    if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    geometry_.x = x;
+    geometry_.y = y;
+    return redraw_all();
+}
+
+Status Button::resize(int width, int height) {
+    if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (width < 1 || height < 1)
+        return Status::failure(Error::BadArgument, "a button needs a width and a height of at least 1 pixel");
+    geometry_.width = width;
+    geometry_.height = height;
+    return redraw_all();
+}
+
+Rect Button::geometry() const { return geometry_; }
+
+Status Button::set_cursor(platform::Cursor cursor) {
+    if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (cursor < platform::kCursorDefault || cursor > platform::kCursorInvisible)
+        return Status::failure(Error::BadArgument, "no such pointer shape: " + std::to_string(cursor));
+    cursor_ = cursor;
+    platform::set_gadget_attribute(number_, platform::kAttributeCursor, cursor);
+    return {};
+}
+
+void Button::on_click(std::function<void()> handler) {
+    if (number_ < 0) return;
+    if (handler)
+        Handlers()[number_] = std::move(handler);
+    else
+        Handlers().erase(number_);
+}
+
+Status Button::set_enabled(bool enabled) {
+    if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    ActiverBouton(number_, enabled ? 1 : 0);
+    return {};
+}
+
+bool Button::enabled() const { return number_ >= 0 && LireActifBouton(number_) != 0; }
+
+// ------------------------------------------------------------------ events
+
+Event next_event(std::int64_t timeout_ms) {
+    Event e;
+    e.code = platform::wait_event(timeout_ms);
+    e.window = platform::event_window();
+    e.gadget = platform::event_gadget();
+    e.type = platform::event_type();
+    return e;
+}
+
+std::int64_t dispatch(const Event& event) {
+    const std::int64_t clicked = TraiterEvenementBouton(event.code, event.gadget, event.type);
+    if (clicked < 0) return clicked;
+    auto it = Handlers().find(clicked);
+    if (it == Handlers().end()) return clicked;
+    const std::function<void()> handler = it->second;  // the handler may remove its button
+    handler();
+    return clicked;
+}
+
+int run(Window& window) {
+    if (!window.is_open()) return 1;
+    while (window.is_open()) {
+        const Event e = next_event();
+        if (e.code == platform::kEventCloseWindow) {
+            if (e.window == window.number()) {
+                window.close();
+                break;
+            }
+            platform::close_window(e.window);
+            continue;
+        }
+        dispatch(e);
+    }
+    return 0;
+}
+
+}  // namespace bouton

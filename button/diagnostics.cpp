@@ -1,0 +1,190 @@
+// The diagnostic channel's checks. Each one looks at the raw arguments of a
+// procedure and says what the procedure is about to do with them.
+#include "diagnostics.h"
+
+#include "registre.h"
+
+#include <bouton/runtime.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace bouton {
+
+namespace {
+
+std::string Texte(const std::string& s) { return "\"" + s + "\""; }
+std::string Nombre(std::int64_t n) { return std::to_string(n); }
+
+// Family names compared without case, spaces or dashes ("dejavusans").
+std::string Cle(const std::string& s) {
+    std::string out;
+    for (const unsigned char c : s)
+        if (c != ' ' && c != '-' && c != '_') out.push_back(static_cast<char>(std::tolower(c)));
+    return out;
+}
+
+bool Cree(std::int64_t BoutonID) {
+    return std::find(EnumerationBouton.begin(), EnumerationBouton.end(), BoutonID) != EnumerationBouton.end() &&
+           platform::is_gadget(BoutonID);
+}
+
+// The button number, as every painter normalises and then looks it up.
+// Returns false when the call will be ignored.
+bool VerifierNumero(const char* proc, std::int64_t BoutonID, bool creation) {
+    if (BoutonID < 0) {
+        Diagnostic(proc, "BoutonID " + Nombre(BoutonID) + " became 0");
+        BoutonID = 0;
+    }
+    if (BoutonID >= NombreBoutonMax) {
+        Diagnostic(proc, "BoutonID " + Nombre(BoutonID) + " is past the last button number (" +
+                             Nombre(NombreBoutonMax - 1) + "); call ignored");
+        return false;
+    }
+    if (!creation && !Cree(BoutonID)) {
+        Diagnostic(proc, "BoutonID " + Nombre(BoutonID) + " names no button; call ignored");
+        return false;
+    }
+    return true;
+}
+
+void VerifierEtat(const char* proc, const std::string& nom) {
+    if (EtatSelonNom(nom) < 0)
+        Diagnostic(proc, "NomEtasImage " + Texte(nom) +
+                             " names no state (normal, survolé, appuyé); nothing restyled");
+}
+
+void VerifierCouleur(const char* proc, const char* arg, std::int64_t c) {
+    if (c < 0)
+        Diagnostic(proc, std::string(arg) + " " + Nombre(c) + " became 0");
+    else if (c > 0xFFFFFF)
+        Diagnostic(proc, std::string(arg) + " " + Nombre(c) + " is above 16777215; only its low 24 bits are used");
+}
+
+void VerifierPlancher(const char* proc, const char* arg, std::int64_t v) {
+    if (v < 0) Diagnostic(proc, std::string(arg) + " " + Nombre(v) + " became 0");
+}
+
+void VerifierPolice(const char* proc, const char* arg, const std::string& nom) {
+    std::string used;
+    if (PoliceInstallee(nom, &used)) return;
+    Diagnostic(proc, std::string(arg) + " " + Texte(nom) + " is not installed; " +
+                         (used.empty() ? std::string("no font could be loaded") : Texte(used) + " is used"));
+}
+
+void VerifierImage(const char* proc, const char* arg, std::int64_t image) {
+    if (image > 0 && !platform::is_image(image))
+        Diagnostic(proc, std::string(arg) + " " + Nombre(image) + " names no image; no picture is drawn");
+}
+
+void VerifierOptionTexte(const char* proc, std::int64_t option) {
+    if (option < -1) Diagnostic(proc, "OptionTexte " + Nombre(option) + " became -1 (every style)");
+}
+
+}  // namespace
+
+bool DiagnosticsActifs() {
+    static const bool actifs = [] {
+        const char* v = std::getenv("BOUTON_DIAGNOSTICS");
+        return v && *v && std::string(v) != "0";
+    }();
+    return actifs;
+}
+
+void Diagnostic(const char* procedure, const std::string& line) {
+    std::fprintf(stderr, "bouton: %s: %s\n", procedure, line.c_str());
+    std::fflush(stderr);
+}
+
+bool PoliceInstallee(const std::string& nom, std::string* used) {
+    if (nom.empty()) return true;
+    const platform::Number font = platform::load_font(nom, 9, 0);
+    const std::string famille = platform::font_family(font);
+    platform::free_font(font);
+    if (used) *used = famille;
+    return !famille.empty() && Cle(famille) == Cle(nom);
+}
+
+void DiagnostiquerCreation(std::int64_t BoutonID, std::int64_t X, std::int64_t Y, std::int64_t Largeur,
+                           std::int64_t Hauteur, const std::string& PoliceTexte, std::int64_t CouleurTexte,
+                           std::int64_t CouleurFondTexte, std::int64_t TailleTexte, std::int64_t TexteTransparent,
+                           std::int64_t OptionTexte, std::int64_t CouleurBouton, std::int64_t CurseurSurBouton,
+                           std::int64_t ImageBouton, std::int64_t XImage, std::int64_t YImage,
+                           std::int64_t OptionBouton) {
+    const char* p = "BoutonGadget";
+    if (!VerifierNumero(p, BoutonID, true)) return;
+    if (platform::current_window() < 0) Diagnostic(p, "no window is open; the button has no canvas and shows nothing");
+    VerifierPlancher(p, "X", X);
+    VerifierPlancher(p, "Y", Y);
+    VerifierPlancher(p, "Largeur", Largeur);
+    VerifierPlancher(p, "Hauteur", Hauteur);
+    VerifierPolice(p, "PoliceTexte", PoliceTexte);
+    VerifierCouleur(p, "CouleurTexte", CouleurTexte);
+    VerifierCouleur(p, "CouleurFondTexte", CouleurFondTexte);
+    if (TailleTexte < 1) Diagnostic(p, "TailleTexte " + Nombre(TailleTexte) + " became 1");
+    if (TexteTransparent > 1) Diagnostic(p, "TexteTransparent " + Nombre(TexteTransparent) + " became 1");
+    VerifierOptionTexte(p, OptionTexte);
+    VerifierCouleur(p, "CouleurBouton", CouleurBouton);
+    if (CurseurSurBouton < 0 || CurseurSurBouton > 11)
+        Diagnostic(p, "CurseurSurBouton " + Nombre(CurseurSurBouton) + " is no pointer shape (0 to 11); the arrow is kept");
+    VerifierImage(p, "ImageBouton", ImageBouton);
+    VerifierPlancher(p, "ImageBouton", ImageBouton);
+    VerifierPlancher(p, "XImage", XImage);
+    VerifierPlancher(p, "YImage", YImage);
+    VerifierPlancher(p, "OptionBouton", OptionBouton);
+}
+
+void DiagnostiquerBordure(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Haut,
+                          std::int64_t Bas, std::int64_t Gauche, std::int64_t Droite, std::int64_t Taille) {
+    const char* p = "BordureBoutonGadget";
+    if (!VerifierNumero(p, BoutonID, false)) return;
+    VerifierEtat(p, NomEtasImage);
+    VerifierCouleur(p, "CouleurBordureHaut", Haut);
+    VerifierCouleur(p, "CouleurBordureBas", Bas);
+    VerifierCouleur(p, "CouleurBordureGauche", Gauche);
+    VerifierCouleur(p, "CouleurBordureDroite", Droite);
+    if (Taille <= 0) Diagnostic(p, "TailleDesBordures " + Nombre(Taille) + " became 1");
+}
+
+void DiagnostiquerInterieur(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Couleur1,
+                            std::int64_t Couleur2, std::int64_t ActiverDegrader, std::int64_t OptionDegrader,
+                            std::int64_t TexteTransparent) {
+    const char* p = "InterieurBoutonGadget";
+    if (!VerifierNumero(p, BoutonID, false)) return;
+    VerifierEtat(p, NomEtasImage);
+    VerifierCouleur(p, "CouleurDegrader1", Couleur1);
+    VerifierCouleur(p, "CouleurDegrader2", Couleur2);
+    if (ActiverDegrader > 1) Diagnostic(p, "ActiverDegrader " + Nombre(ActiverDegrader) + " became 1");
+    if (OptionDegrader > 1) Diagnostic(p, "OptionDegrader " + Nombre(OptionDegrader) + " became 1");
+    if (TexteTransparent > 1) Diagnostic(p, "TexteTransparent " + Nombre(TexteTransparent) + " became 1");
+}
+
+void DiagnostiquerTexte(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t XTexte,
+                        std::int64_t YTexte, const std::string& Pocile, std::int64_t Taille,
+                        std::int64_t CouleurTexte, std::int64_t CouleurFondTexte, std::int64_t OptionTexte) {
+    const char* p = "TexteBoutonGadget";
+    if (!VerifierNumero(p, BoutonID, false)) return;
+    VerifierEtat(p, NomEtasImage);
+    VerifierPlancher(p, "XTexte", XTexte);
+    VerifierPlancher(p, "YTexte", YTexte);
+    VerifierPolice(p, "Pocile", Pocile);
+    if (Taille < 1) Diagnostic(p, "Taille " + Nombre(Taille) + " is below 1; the font loads at 1 point");
+    VerifierCouleur(p, "CouleurTexte", CouleurTexte);
+    VerifierCouleur(p, "CouleurFondTexte", CouleurFondTexte);
+    VerifierOptionTexte(p, OptionTexte);
+}
+
+void DiagnostiquerImage(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t ImageBouton,
+                        std::int64_t XImage, std::int64_t YImage) {
+    const char* p = "ImageBoutonGadget";
+    if (!VerifierNumero(p, BoutonID, false)) return;
+    VerifierEtat(p, NomEtasImage);
+    VerifierImage(p, "ImageBouton", ImageBouton);
+    VerifierPlancher(p, "ImageBouton", ImageBouton);
+    VerifierPlancher(p, "XImage", XImage);
+    VerifierPlancher(p, "YImage", YImage);
+}
+
+}  // namespace bouton

@@ -1,0 +1,48 @@
+// The opt-in diagnostic channel: with BOUTON_DIAGNOSTICS=1 in the
+// environment, each procedure call that is ignored, or has an argument
+// normalised, writes one line on standard error naming the procedure, the
+// argument and what was done:
+//
+//     bouton: BordureBoutonGadget: TailleDesBordures -2 became 1
+//     bouton: TexteBoutonGadget: BoutonID 5000 names no button; call ignored
+//     bouton: InterieurBoutonGadget: NomEtasImage "hover" names no state; nothing restyled
+//
+// The checks only read their arguments; the procedures behave the same
+// with the channel on or off.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace bouton {
+
+// Whether BOUTON_DIAGNOSTICS is set to something other than "" or "0"
+// (read once).
+bool DiagnosticsActifs();
+// Writes "bouton: <procedure>: <line>" on standard error.
+void Diagnostic(const char* procedure, const std::string& line);
+
+// Whether a font name resolves to a face of that family; when not, `used`
+// receives the family actually used (empty when no font loads at all). An
+// empty name (the default face) always resolves.
+bool PoliceInstallee(const std::string& nom, std::string* used);
+
+// One check per procedure, called first thing with the raw arguments.
+void DiagnostiquerCreation(std::int64_t BoutonID, std::int64_t X, std::int64_t Y, std::int64_t Largeur,
+                           std::int64_t Hauteur, const std::string& PoliceTexte, std::int64_t CouleurTexte,
+                           std::int64_t CouleurFondTexte, std::int64_t TailleTexte, std::int64_t TexteTransparent,
+                           std::int64_t OptionTexte, std::int64_t CouleurBouton, std::int64_t CurseurSurBouton,
+                           std::int64_t ImageBouton, std::int64_t XImage, std::int64_t YImage,
+                           std::int64_t OptionBouton);
+void DiagnostiquerBordure(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Haut,
+                          std::int64_t Bas, std::int64_t Gauche, std::int64_t Droite, std::int64_t Taille);
+void DiagnostiquerInterieur(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Couleur1,
+                            std::int64_t Couleur2, std::int64_t ActiverDegrader, std::int64_t OptionDegrader,
+                            std::int64_t TexteTransparent);
+void DiagnostiquerTexte(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t XTexte,
+                        std::int64_t YTexte, const std::string& Pocile, std::int64_t Taille,
+                        std::int64_t CouleurTexte, std::int64_t CouleurFondTexte, std::int64_t OptionTexte);
+void DiagnostiquerImage(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t ImageBouton,
+                        std::int64_t XImage, std::int64_t YImage);
+
+}  // namespace bouton

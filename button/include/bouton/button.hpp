@@ -1,0 +1,333 @@
+// button.hpp — the typed C++ layer over the button procedures.
+//
+//     #include <bouton/button.hpp>
+//
+//     int main() {
+//         bouton::Window window("Hello", 260, 60);
+//         if (!window) return std::fprintf(stderr, "%s\n", window.status().message.c_str()), 1;
+//         bouton::Button hello(window, {10, 15, 110, 30}, "Hello");
+//         hello.style(bouton::State::Hovered, {.fill = "#0050C8", .fill_to = "#00C6FF",
+//                                              .gradient = true, .text_colour = 0xFFFFFF});
+//         hello.on_click([] { std::puts("hello"); });
+//         bouton::Button quit(window, {140, 15, 110, 30}, "Quit");
+//         quit.on_click([&] { window.close(); });
+//         return bouton::run(window);
+//     }
+//
+// Everything here is built on the procedures of <bouton/bouton.h> (the same
+// records, the same renders); that header stays the complete reference.
+//
+// Conventions
+// - Colours are written the web's way: 0xRRGGBB, "#RRGGBB" (or "#RGB"), or
+//   rgb(r, g, b). (The procedures take red + green * 256 + blue * 65536;
+//   Colour::native() converts.)
+// - A Style lists optional fields: only the fields given change, the others
+//   keep what the state had. Use it with designated initialisers (C++20):
+//   {.fill = 0xF0F0F0, .bold = true}. The header itself needs C++17.
+// - Calls that can go wrong return a Status (or a Result<T>) that says what
+//   went wrong: an Error code and a message. A status converts to true on
+//   success. Nothing throws.
+// - Buttons and windows are RAII handles: moving one moves the button or
+//   window; destroying it removes the button or closes the window.
+// - One thread: call everything from the thread that runs the events.
+#pragma once
+
+#include <bouton/bouton.h>
+#include <bouton/runtime.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace bouton {
+
+// ------------------------------------------------------------------ errors
+
+enum class Error {
+    None = 0,
+    NoRuntime,         // the window system could not start
+    NoWindow,          // no such window (or it is closed)
+    ButtonOutOfRange,  // a button number outside 0..NombreBoutonMax-1, or none free
+    NoSuchButton,      // a handle that holds no button (moved from, or removed)
+    NoSuchPicture,     // a picture that names no image
+    UnknownState,      // a state name that is not normal / hovered / pressed
+    FontNotFound,      // the face asked for is not installed (a substitute is used)
+    BadColour,         // a colour text that is not "#RRGGBB" or "#RGB"
+    BadArgument,       // a size or value out of its range
+    FileError,         // a file that cannot be read or decoded
+};
+
+// The name of an error code ("FontNotFound").
+const char* error_name(Error error);
+
+struct Status {
+    Error error = Error::None;
+    std::string message;  // what went wrong, for people; "" on success
+    bool ok() const { return error == Error::None; }
+    explicit operator bool() const { return ok(); }
+    static Status success() { return {}; }
+    static Status failure(Error error, std::string message) { return {error, std::move(message)}; }
+};
+
+// A value, or the status that says why there is none.
+template <class T>
+class Result {
+public:
+    Result(T value) : value_(std::move(value)) {}
+    Result(Status status) : status_(std::move(status)) {}
+    bool ok() const { return value_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    const Status& status() const { return status_; }
+    T& value() { return *value_; }
+    const T& value() const { return *value_; }
+    T* operator->() { return &*value_; }
+    T& operator*() { return *value_; }
+
+private:
+    std::optional<T> value_;
+    Status status_;
+};
+
+// ------------------------------------------------------------------ colours
+
+class Colour {
+public:
+    constexpr Colour() = default;
+    // 0xRRGGBB: red in the high byte, as on the web.
+    constexpr Colour(int rrggbb) : rgb_(static_cast<std::uint32_t>(rrggbb) & 0xFFFFFFu) {}
+    constexpr Colour(unsigned rrggbb) : rgb_(rrggbb & 0xFFFFFFu) {}
+    constexpr Colour(long rrggbb) : rgb_(static_cast<std::uint32_t>(rrggbb) & 0xFFFFFFu) {}
+    // "#RRGGBB" or "#RGB" (the '#' may be left out). Any other text makes a
+    // colour that is not valid(); using it reports Error::BadColour.
+    Colour(const char* text);
+    Colour(std::string_view text);
+    Colour(const std::string& text) : Colour(std::string_view(text)) {}
+
+    static constexpr Colour from_rgb(int r, int g, int b) {
+        return Colour(static_cast<unsigned>(((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF)));
+    }
+    // From and to the procedures' encoding, red + green * 256 + blue * 65536.
+    static constexpr Colour from_native(std::int64_t native) {
+        return from_rgb(static_cast<int>(native & 0xFF), static_cast<int>((native >> 8) & 0xFF),
+                        static_cast<int>((native >> 16) & 0xFF));
+    }
+    constexpr std::int64_t native() const {
+        return static_cast<std::int64_t>(red()) + green() * 256 + static_cast<std::int64_t>(blue()) * 65536;
+    }
+    constexpr std::uint32_t hex() const { return rgb_; }
+    constexpr int red() const { return static_cast<int>((rgb_ >> 16) & 0xFF); }
+    constexpr int green() const { return static_cast<int>((rgb_ >> 8) & 0xFF); }
+    constexpr int blue() const { return static_cast<int>(rgb_ & 0xFF); }
+    constexpr bool valid() const { return valid_; }
+    // The text a colour that is not valid was parsed from (its first 31 bytes).
+    std::string bad_text() const { return std::string(bad_); }
+    // "#RRGGBB".
+    std::string to_string() const;
+    friend constexpr bool operator==(const Colour& a, const Colour& b) {
+        return a.rgb_ == b.rgb_ && a.valid_ == b.valid_;
+    }
+    friend constexpr bool operator!=(const Colour& a, const Colour& b) { return !(a == b); }
+
+private:
+    std::uint32_t rgb_ = 0;
+    bool valid_ = true;
+    char bad_[32] = {};
+};
+
+constexpr Colour rgb(int r, int g, int b) { return Colour::from_rgb(r, g, b); }
+
+// ------------------------------------------------------------------ pictures
+
+// A picture (an image of the runtime) that buttons show. Copies share it;
+// the image is freed when the last copy, and the last button style holding
+// it, is gone.
+class Picture {
+public:
+    Picture() = default;
+    // Takes over an image number of the runtime (freed with the last copy).
+    static Picture adopt(platform::Number image);
+    // Refers to an image the caller keeps and frees.
+    static Picture borrow(platform::Number image);
+    static Result<Picture> load(std::string_view png_path);
+    static Result<Picture> from_png(const void* data, std::size_t size);
+    platform::Number number() const { return holder_ ? holder_->number : 0; }
+    bool valid() const;  // names an image that exists
+    int width() const;
+    int height() const;
+
+private:
+    struct Holder {
+        platform::Number number = 0;
+        bool owned = false;
+        ~Holder();
+    };
+    std::shared_ptr<Holder> holder_;
+};
+
+// ------------------------------------------------------------------ styles
+
+enum class State { Normal = 0, Hovered = 1, Pressed = 2 };
+// "normal", "hovered", "pressed" (or the procedures' "survolé", "appuyé"),
+// in any case; anything else is Error::UnknownState.
+Result<State> state_from_name(std::string_view name);
+// The procedures' name of a state: "normal", "survolé", "appuyé".
+const char* state_name(State state);
+
+enum class Direction { Horizontal = 0, Vertical = 1 };
+
+struct Point {
+    int x = 0, y = 0;
+};
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// One state's look. Every field is optional: what is not given is kept.
+struct Style {
+    // Interior: `fill` alone paints it flat; with `fill_to`, `gradient` true
+    // blends fill into fill_to, false paints two flat halves; `direction`
+    // says which way (Horizontal: left to right).
+    std::optional<Colour> fill{};
+    std::optional<Colour> fill_to{};
+    std::optional<bool> gradient{};
+    std::optional<Direction> direction{};
+    // Borders: `border` sets all four colours, the others one side each.
+    std::optional<Colour> border{};
+    std::optional<Colour> border_top{}, border_bottom{}, border_left{}, border_right{};
+    std::optional<int> border_width{};  // pixels, at least 1
+    // Text.
+    std::optional<std::string> text{};
+    std::optional<std::string> font{};  // a family name; "" is the default face
+    std::optional<int> font_size{};     // points, at least 1
+    std::optional<bool> bold{}, italic{}, underline{}, strike_out{};  // text is always anti-aliased
+    std::optional<Colour> text_colour{};
+    std::optional<Colour> text_background{};  // the text's box when text_opaque
+    std::optional<bool> text_opaque{};         // draw the box behind the text
+    std::optional<Point> text_position{};      // a coordinate of 0 centres that axis
+    // Picture, drawn under the text.
+    std::optional<Picture> picture{};
+    std::optional<Point> picture_position{};   // a coordinate of 0 centres that axis
+};
+
+// ------------------------------------------------------------------ windows
+
+struct WindowOptions {
+    std::optional<Point> position{};  // none: centred on the screen
+    bool title_bar = true;
+    bool close_box = true;
+    bool minimise_box = false;
+    std::optional<int> number{};      // the runtime window number; none: the lowest free one
+};
+
+// A window of the runtime. Opening the first one starts the runtime.
+class Window {
+public:
+    Window(std::string_view title, int width, int height, const WindowOptions& options = {});
+    ~Window();
+    Window(Window&& other) noexcept;
+    Window& operator=(Window&& other) noexcept;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    const Status& status() const { return status_; }
+    explicit operator bool() const { return is_open(); }
+    bool is_open() const;
+    platform::Number number() const { return number_; }
+    // Closes the window (its buttons stay as records until removed); run()
+    // on it returns.
+    void close();
+
+private:
+    platform::Number number_ = -1;
+    Status status_;
+};
+
+// ------------------------------------------------------------------ buttons
+
+class Button {
+public:
+    // A button in `window` at `geometry`, labelled `label` in every state,
+    // with `base` applied to all three states. `number` picks the button
+    // number; by default the lowest one that no button or gadget uses.
+    Button(const Window& window, Rect geometry, std::string label, const Style& base = {},
+           std::optional<int> number = std::nullopt);
+    Button(platform::Number window, Rect geometry, std::string label, const Style& base = {},
+           std::optional<int> number = std::nullopt);
+    ~Button();
+    Button(Button&& other) noexcept;
+    Button& operator=(Button&& other) noexcept;
+    Button(const Button&) = delete;
+    Button& operator=(const Button&) = delete;
+
+    // How creation went; a button that failed to be made holds none.
+    const Status& status() const { return status_; }
+    explicit operator bool() const { return number_ >= 0; }
+    std::int64_t number() const { return number_; }
+
+    // Changes the fields given for one state; the others stay.
+    Status style(State state, const Style& style);
+    Status style(std::string_view state_name, const Style& style);
+    // Changes the fields given for all three states.
+    Status style_all(const Style& style);
+    // The state's look as the button keeps it (every field filled in).
+    Style style_of(State state) const;
+
+    // The label of all three states; the restyling stays.
+    Status set_text(std::string text);
+    // Moves or resizes the button; the restyling stays.
+    Status move_to(int x, int y);
+    Status resize(int width, int height);
+    Rect geometry() const;
+    // The pointer shape over the button.
+    Status set_cursor(platform::Cursor cursor);
+
+    void on_click(std::function<void()> handler);
+    Status set_enabled(bool enabled);
+    bool enabled() const;
+
+    // Removes the button now (the destructor does it otherwise).
+    void remove();
+
+private:
+    struct Looks;
+    Status create(platform::Number window, Rect geometry, std::string label, const Style& base,
+                  std::optional<int> number);
+    Status apply(int state, const Style& style, bool all_groups);
+    Status recreate();
+    Status redraw_all();
+    void show_current();
+
+    std::int64_t number_ = -1;
+    platform::Number window_ = -1;
+    Rect geometry_;
+    platform::Cursor cursor_ = platform::kCursorDefault;
+    std::unique_ptr<Looks> looks_;
+    Status status_;
+};
+
+// ------------------------------------------------------------------ events
+
+// One runtime event, as wait_event and the event accessors give it.
+struct Event {
+    std::int64_t code = 0;
+    platform::Number window = -1;
+    platform::Number gadget = 0;
+    std::int64_t type = 0;
+};
+
+// Waits for the next event (timeout_ms < 0: without limit; 0 only looks).
+// An event with code 0 means the time ran out.
+Event next_event(std::int64_t timeout_ms = -1);
+// Hands one event to the buttons (TraiterEvenementBouton) and calls the
+// click handler of the button it clicked. Returns that button's number, or
+// -1 when it clicked none.
+std::int64_t dispatch(const Event& event);
+// Runs the events until `window` is closed (by the user or by close()):
+// returns 0, or 1 when the window is not open.
+int run(Window& window);
+
+}  // namespace bouton
