@@ -1,4 +1,4 @@
-// Stand-ins until the event routine, enabling and removal land; removed then.
+// Stand-ins until the event routine and enabling land; removed then.
 #include <bouton/bouton.h>
 #include "registre.h"
 
@@ -15,19 +15,5 @@ __attribute__((weak)) std::int64_t TraiterEvenementBouton(std::int64_t Event, st
 }
 __attribute__((weak)) std::int64_t ActiverBouton(std::int64_t, std::int64_t) { return 0; }
 __attribute__((weak)) std::int64_t LireActifBouton(std::int64_t BoutonID) { return FicheBouton(BoutonID) ? 1 : 0; }
-__attribute__((weak)) std::int64_t SupprimerBouton(std::int64_t BoutonID) {
-    auto it = std::find(EnumerationBouton.begin(), EnumerationBouton.end(), BoutonID);
-    if (it == EnumerationBouton.end()) return 0;
-    EnumerationBouton.erase(it);
-    platform::free_gadget(BoutonID);
-    if (Caracteristiques* f = FicheBouton(BoutonID)) {
-        for (int e = 0; e < 3; ++e) platform::free_image(ImageEtat(*f, e));
-        platform::free_font(f->NumeroPoliceBoutonNormale);
-        platform::free_font(f->NumeroPoliceBoutonSurvoler);
-        platform::free_font(f->NumeroPoliceBoutonAppuyer);
-        *f = Caracteristiques{};
-    }
-    return 1;
-}
 
 }  // namespace bouton

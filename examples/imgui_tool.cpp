@@ -27,12 +27,6 @@ constexpr int kPanelWidth = 300, kPanelHeight = 150;
 
 constexpr std::int64_t RGB(std::int64_t r, std::int64_t g, std::int64_t b) { return r + g * 256 + b * 65536; }
 
-std::int64_t Click(std::int64_t event) {
-    if (event != platform::kEventGadget) return -1;
-    const std::int64_t gadget = platform::event_gadget();
-    return EventBouton(gadget, platform::event_type()) == 1 ? gadget : -1;
-}
-
 }  // namespace
 
 int main() {
@@ -111,7 +105,7 @@ int main() {
             }
         } while (SDL_PollEvent(&event));
         while (const std::int64_t e = platform::poll_event()) {
-            const std::int64_t clicked = Click(e);
+            const std::int64_t clicked = TraiterEvenementBouton(e, platform::event_gadget(), platform::event_type());
             if (clicked < 0) continue;
             std::fprintf(stderr, "bouton-imgui: click %lld\n", static_cast<long long>(clicked));
             log.push_back(std::string("clicked ") + names[clicked - 1]);

@@ -25,12 +25,6 @@ constexpr int kWidth = 320, kHeight = 110;
 
 constexpr std::int64_t RGB(std::int64_t r, std::int64_t g, std::int64_t b) { return r + g * 256 + b * 65536; }
 
-std::int64_t Click(std::int64_t event) {
-    if (event != platform::kEventGadget) return -1;
-    const std::int64_t gadget = platform::event_gadget();
-    return EventBouton(gadget, platform::event_type()) == 1 ? gadget : -1;
-}
-
 }  // namespace
 
 int main() {
@@ -105,7 +99,7 @@ int main() {
         }
         while (const std::int64_t e = platform::poll_event()) {
             if (e == platform::kEventCloseWindow) running = false;
-            const std::int64_t clicked = Click(e);
+            const std::int64_t clicked = TraiterEvenementBouton(e, platform::event_gadget(), platform::event_type());
             if (clicked >= 0) std::fprintf(stderr, "bouton-pixels: click %lld\n", static_cast<long long>(clicked));
         }
         // Only what changed goes to the X server.

@@ -22,13 +22,6 @@ constexpr int kWidth = 480, kHeight = 240;
 
 constexpr std::int64_t RGB(std::int64_t r, std::int64_t g, std::int64_t b) { return r + g * 256 + b * 65536; }
 
-// A button's click, from one runtime event.
-std::int64_t Click(std::int64_t event) {
-    if (event != platform::kEventGadget) return -1;
-    const std::int64_t gadget = platform::event_gadget();
-    return EventBouton(gadget, platform::event_type()) == 1 ? gadget : -1;
-}
-
 void Scene(SDL_Renderer* renderer, double t) {
     SDL_SetRenderDrawColor(renderer, 16, 24, 48, 255);
     SDL_RenderClear(renderer);
@@ -89,7 +82,7 @@ int main() {
         }
         while (const std::int64_t e = platform::poll_event()) {
             if (e == platform::kEventCloseWindow) running = false;
-            const std::int64_t clicked = Click(e);
+            const std::int64_t clicked = TraiterEvenementBouton(e, platform::event_gadget(), platform::event_type());
             if (clicked < 0) continue;
             std::fprintf(stderr, "bouton-sdl: click %lld\n", static_cast<long long>(clicked));
             paused = clicked == 2;
