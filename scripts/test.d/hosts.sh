@@ -3,8 +3,9 @@
 # renderer, pixel buffer, Dear ImGui), built against an installed copy of
 # the library and run in a virtual X server: xdotool clicks each button,
 # each click must be reported for that button, only the program's own
-# window may appear (the runtime opens none), and a close request must end
-# the program with status 0.
+# window may appear (the runtime opens none), the programs that wait for
+# events must take no CPU while idle, and a close request must end the
+# program with status 0.
 #
 # Usage: hosts.sh <repository root> [build directory]
 set -euo pipefail
@@ -74,6 +75,14 @@ run_program() {
         if [ "$(xdotool getwindowpid "$w" 2>/dev/null || true)" = "$program_pid" ]; then echo "$w"; fi
         done | sort -u | wc -l)"
     [ "$windows" -le 1 ] || fail "$name: $windows windows belong to the program (the runtime opened one)"
+    # A program that waits for its events takes no CPU while nothing happens.
+    if [ -n "${IDLE_CHECK:-}" ]; then
+        local before after
+        before="$(awk '{print $14 + $15}' "/proc/$program_pid/stat")"
+        sleep 2
+        after="$(awk '{print $14 + $15}' "/proc/$program_pid/stat")"
+        [ $((after - before)) -le 2 ] || fail "$name: $((after - before)) CPU ticks in 2 s of idling"
+    fi
     local dx=0 dy=0
     if [ "${1:0:1}" = "@" ]; then
         local at
@@ -113,9 +122,9 @@ run_program() {
 }
 
 run_program sdl "$tmp/examples/bouton-sdl-example" "bouton sdl example" bouton-sdl 95,115 240,115 385,115
-run_program pixels "$tmp/examples/bouton-pixels-example" "bouton pixels example" bouton-pixels 60,55 160,55 260,55
+IDLE_CHECK=1 run_program pixels "$tmp/examples/bouton-pixels-example" "bouton pixels example" bouton-pixels 60,55 160,55 260,55
 if [ -x "$tmp/examples/bouton-imgui-example" ]; then
-    run_program imgui "$tmp/examples/bouton-imgui-example" "bouton imgui example" bouton-imgui \
+    IDLE_CHECK=1 run_program imgui "$tmp/examples/bouton-imgui-example" "bouton imgui example" bouton-imgui \
         @80,42 @220,42 @80,107 @220,107
 else
     fail "bouton-imgui-example was not built (libimgui-dev missing?)"
