@@ -27,6 +27,9 @@
 //         SDL_RenderPresent(renderer);
 //     }
 //
+// The SDL window (and renderer) must outlive its runtime window: call
+// platform::close_window() or platform::shutdown() before destroying them.
+//
 // SDL types are only declared here: include <SDL.h> to use them.
 #pragma once
 
