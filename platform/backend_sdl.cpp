@@ -19,17 +19,21 @@
 #include "internal.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 
 namespace bouton::platform::detail {
 namespace {
@@ -141,7 +145,76 @@ struct NativeWindow {
     std::int64_t shape = 0;  // shape to show while the pointer is over it
     bool has_last = false;   // last position fed as a Move
     std::int32_t last_x = 0, last_y = 0;
+    bool shown = false;      // mapped by its first present
 };
+
+// X11 shows a newly mapped window with its background before the program
+// can draw into it (SDL's windows have none: whatever lay there shows
+// through). Making the first picture the window's background for the map
+// lets the server paint it as part of mapping, so that the window appears
+// complete. Returns false when that is not tried (not X11, not 32 bits a
+// pixel); the caller draws the picture right after the map in any case.
+bool set_background(SDL_Window* window, SDL_Surface* surface) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    const Window xwindow = info.info.x11.window;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, xwindow, &attributes)) return false;
+    if (surface->format->BytesPerPixel != 4 || attributes.depth < 24) return false;
+    XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                                 static_cast<char*>(surface->pixels), static_cast<unsigned>(surface->w),
+                                 static_cast<unsigned>(surface->h), 32, surface->pitch);
+    if (!image) return false;
+    const Pixmap pixmap = XCreatePixmap(display, xwindow, static_cast<unsigned>(surface->w),
+                                        static_cast<unsigned>(surface->h), static_cast<unsigned>(attributes.depth));
+    GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(surface->w),
+              static_cast<unsigned>(surface->h));
+    XFreeGC(display, gc);
+    image->data = nullptr;  // SDL's pixels, not ours to free
+    XDestroyImage(image);
+    XSetWindowBackgroundPixmap(display, xwindow, pixmap);
+    XFreePixmap(display, pixmap);  // the window holds it while it is its background
+    return true;
+}
+
+// Back to no background once mapped: later exposures are repainted from the
+// frame, and a stale first picture must not flash before them.
+void clear_background(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XSetWindowBackgroundPixmap(info.info.x11.display, info.info.x11.window, None);
+    XFlush(info.info.x11.display);
+}
+
+// Converts a rectangle of a 24-bit frame into the window surface's format.
+void copy_to_surface(const ImageRecord& frame, SDL_Surface* surface, std::int64_t x0, std::int64_t y0,
+                     std::int64_t x1, std::int64_t y1) {
+    const int bpp = surface->format->BytesPerPixel;
+    const std::int64_t src_pitch = frame.pitch();
+    const std::uint8_t* src = frame.pixels.get() + y0 * src_pitch + x0 * 3;
+    auto* dst = static_cast<std::uint8_t*>(surface->pixels) + y0 * surface->pitch + x0 * bpp;
+    const int w = static_cast<int>(x1 - x0);
+    const int h = static_cast<int>(y1 - y0);
+    const SDL_PixelFormat* f = surface->format;
+    if (bpp == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0) {
+        // The usual case (XRGB8888 and friends): direct conversion.
+        const Uint32 alpha = f->Amask;
+        for (int row = 0; row < h; ++row) {
+            const std::uint8_t* s = src + row * src_pitch;
+            auto* d = reinterpret_cast<Uint32*>(dst + static_cast<std::int64_t>(row) * surface->pitch);
+            for (int col = 0; col < w; ++col, s += 3)
+                d[col] = (Uint32{s[0]} << f->Rshift) | (Uint32{s[1]} << f->Gshift) | (Uint32{s[2]} << f->Bshift) |
+                         alpha;
+        }
+    } else {
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB24, src, static_cast<int>(src_pitch), f->format, dst,
+                          surface->pitch);
+    }
+}
 
 NativeWindow* native_of(const WindowRecord& record) {
     return static_cast<NativeWindow*>(record.native);
@@ -242,7 +315,7 @@ public:
         const int py = centred ? SDL_WINDOWPOS_CENTERED : clamp_int(y);
         const Uint32 resizable = (record.flags & kWindowResizable) ? SDL_WINDOW_RESIZABLE : 0;
         SDL_Window* window =
-            SDL_CreateWindow(record.title.c_str(), px, py, width, height, SDL_WINDOW_SHOWN | resizable);
+            SDL_CreateWindow(record.title.c_str(), px, py, width, height, SDL_WINDOW_HIDDEN | resizable);
         if (!window) {
             reason = std::string("cannot open a window: ") + SDL_GetError();
             return false;
@@ -252,16 +325,8 @@ public:
         native->id = SDL_GetWindowID(window);
         record.native = native;
         ids_[native->id] = Entry{record.number, native};
-        // Without a window manager the window would show X's root cursor
-        // (a cross): set the arrow explicitly. SDL_SetCursor defines the
-        // cursor on every SDL window, the new one included.
-        // A hidden pointer is shown again until the next enter decides.
-        if (applied_shape_ == kHiddenShape) SDL_ShowCursor(SDL_ENABLE);
-        const std::int64_t shape =
-            (applied_shape_ < 0 || applied_shape_ == kHiddenShape) ? kCursorDefault : applied_shape_;
-        if (SDL_Cursor* cursor = system_cursor(shape)) SDL_SetCursor(cursor);
-        applied_shape_ = shape;
-        repaint(record);
+        // Stays hidden until the core's first present gives it a complete
+        // picture; its pointer shape is set then too.
         return true;
     }
 
@@ -277,49 +342,50 @@ public:
         record.native = nullptr;
     }
 
-    void present(WindowRecord& record, std::int64_t x, std::int64_t y, std::int64_t width,
-                 std::int64_t height) override {
+    void present(WindowRecord& record, const Rect* rects, std::size_t count) override {
         NativeWindow* native = native_of(record);
-        if (!native || !native->window) return;
-        // Clip to the frame.
-        std::int64_t x0 = std::max<std::int64_t>(x, 0);
-        std::int64_t y0 = std::max<std::int64_t>(y, 0);
-        std::int64_t x1 = std::min<std::int64_t>(record.frame.width,
-                                                 width > 0 ? x + width : x);
-        std::int64_t y1 = std::min<std::int64_t>(record.frame.height,
-                                                 height > 0 ? y + height : y);
-        if (width <= 0 || height <= 0 || x0 >= x1 || y0 >= y1) return;
+        if (!native || !native->window || count == 0) return;
         SDL_Surface* surface = SDL_GetWindowSurface(native->window);
         if (!surface || !record.frame.pixels || record.frame.depth != 24) return;
-        x1 = std::min<std::int64_t>(x1, surface->w);
-        y1 = std::min<std::int64_t>(y1, surface->h);
-        if (x0 >= x1 || y0 >= y1) return;
+        // The window is still hidden: fill its whole new surface, then map it
+        // with that picture, so that nothing incomplete is ever on screen.
+        const bool first = !native->shown;
+        const Rect whole{0, 0, static_cast<std::int32_t>(std::min<std::int64_t>(record.frame.width, INT32_MAX)),
+                         static_cast<std::int32_t>(std::min<std::int64_t>(record.frame.height, INT32_MAX))};
+        if (first) {
+            rects = &whole;
+            count = 1;
+        }
         const bool lock = SDL_MUSTLOCK(surface);
         if (lock && SDL_LockSurface(surface) != 0) return;
-        const int bpp = surface->format->BytesPerPixel;
-        const std::int64_t src_pitch = record.frame.pitch();
-        const std::uint8_t* src = record.frame.pixels.get() + y0 * src_pitch + x0 * 3;
-        auto* dst = static_cast<std::uint8_t*>(surface->pixels) + y0 * surface->pitch + x0 * bpp;
-        const int w = static_cast<int>(x1 - x0);
-        const int h = static_cast<int>(y1 - y0);
-        const SDL_PixelFormat* f = surface->format;
-        if (bpp == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0) {
-            // The usual case (XRGB8888 and friends): direct conversion.
-            const Uint32 alpha = f->Amask;
-            for (int row = 0; row < h; ++row) {
-                const std::uint8_t* s = src + row * src_pitch;
-                auto* d = reinterpret_cast<Uint32*>(dst + static_cast<std::int64_t>(row) * surface->pitch);
-                for (int col = 0; col < w; ++col, s += 3)
-                    d[col] = (Uint32{s[0]} << f->Rshift) | (Uint32{s[1]} << f->Gshift) |
-                             (Uint32{s[2]} << f->Bshift) | alpha;
-            }
-        } else {
-            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB24, src, static_cast<int>(src_pitch),
-                              f->format, dst, surface->pitch);
+        update_rects_.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::int64_t x0 = std::max<std::int64_t>(rects[i].left, 0);
+            const std::int64_t y0 = std::max<std::int64_t>(rects[i].top, 0);
+            const std::int64_t x1 = std::min<std::int64_t>({rects[i].right, record.frame.width, surface->w});
+            const std::int64_t y1 = std::min<std::int64_t>({rects[i].bottom, record.frame.height, surface->h});
+            if (x0 >= x1 || y0 >= y1) continue;
+            copy_to_surface(record.frame, surface, x0, y0, x1, y1);
+            update_rects_.push_back(SDL_Rect{static_cast<int>(x0), static_cast<int>(y0),
+                                             static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)});
         }
         if (lock) SDL_UnlockSurface(surface);
-        SDL_Rect rect{static_cast<int>(x0), static_cast<int>(y0), w, h};
-        SDL_UpdateWindowSurfaceRects(native->window, &rect, 1);
+        if (first) {
+            native->shown = true;
+            const bool background = set_background(native->window, surface);
+            SDL_ShowWindow(native->window);
+            // The same picture is still drawn once the window is mapped: the
+            // server may have refused the background (a window too large for
+            // a pixmap), and that is only known later.
+            if (background) clear_background(native->window);
+        }
+        if (!update_rects_.empty())
+            SDL_UpdateWindowSurfaceRects(native->window, update_rects_.data(),
+                                         static_cast<int>(update_rects_.size()));
+        // Loading the pointer shape takes over a millisecond (a cursor theme
+        // read from disk): done once the picture is on screen, before the
+        // pointer can be over the window.
+        if (first) arrow_for_new_window();
     }
 
     void set_cursor(WindowRecord& record, std::int64_t shape) override {
@@ -395,6 +461,18 @@ private:
         return cursor;
     }
 
+    // Without a window manager a window would show X's root cursor (a
+    // cross): set the arrow explicitly. SDL_SetCursor defines the cursor on
+    // every SDL window, the new one included. A hidden pointer is shown
+    // again until the next enter decides.
+    void arrow_for_new_window() {
+        if (applied_shape_ == kHiddenShape) SDL_ShowCursor(SDL_ENABLE);
+        const std::int64_t shape =
+            (applied_shape_ < 0 || applied_shape_ == kHiddenShape) ? kCursorDefault : applied_shape_;
+        if (SDL_Cursor* cursor = system_cursor(shape)) SDL_SetCursor(cursor);
+        applied_shape_ = shape;
+    }
+
     void apply_shape(std::int64_t shape) {
         if (shape == applied_shape_) return;
         if (shape == kHiddenShape) {
@@ -437,7 +515,10 @@ private:
     }
 
     void repaint(WindowRecord& record) {
-        present(record, 0, 0, record.frame.width, record.frame.height);
+        if (!native_of(record)->shown) return;  // mapped with its picture later
+        const Rect whole{0, 0, static_cast<std::int32_t>(std::min<std::int64_t>(record.frame.width, INT32_MAX)),
+                         static_cast<std::int32_t>(std::min<std::int64_t>(record.frame.height, INT32_MAX))};
+        present(record, &whole, 1);
     }
 
     void handle(const SDL_Event& event) {
@@ -533,6 +614,7 @@ private:
     };
     std::unordered_map<Uint32, Entry> ids_;  // SDL window id -> our window
     std::array<SDL_Cursor*, 11> cursors_{};
+    std::vector<SDL_Rect> update_rects_;  // kept between presents: no allocation per hover
     std::int64_t applied_shape_ = -1;  // shape last given to SDL, -1 none
     bool started_ = false;
     bool fed_ = false;

@@ -442,7 +442,7 @@ void stop_drawing() {
     st.canvas = -1;
     st.target = Target{};
     st.stops.clear();
-    if (canvas >= 0) detail::present_canvas(canvas);
+    if (canvas >= 0) detail::canvas_drawn(canvas);
 }
 
 bool drawing() { return state().active; }

@@ -16,40 +16,6 @@ namespace bouton::platform::detail {
 
 namespace {
 
-bool contains(const Rect& outer, const Rect& inner) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-Rect bounding(const Rect& a, const Rect& b) {
-    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
-
-}  // namespace
-
-void Host::present(WindowRecord& window, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
-    const std::int64_t x0 = std::clamp<std::int64_t>(x, 0, window.width);
-    const std::int64_t y0 = std::clamp<std::int64_t>(y, 0, window.height);
-    const std::int64_t x1 = std::clamp<std::int64_t>(x + std::max<std::int64_t>(width, 0), 0, window.width);
-    const std::int64_t y1 = std::clamp<std::int64_t>(y + std::max<std::int64_t>(height, 0), 0, window.height);
-    if (x0 >= x1 || y0 >= y1) return;
-    const Rect rect{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1),
-                    static_cast<std::int32_t>(y1)};
-    for (const Rect& d : dirty)
-        if (contains(d, rect)) return;
-    std::erase_if(dirty, [&](const Rect& d) { return contains(rect, d); });
-    if (dirty.size() < kMaxDirty) {
-        dirty.push_back(rect);
-        return;
-    }
-    Rect all = rect;
-    for (const Rect& d : dirty) all = bounding(all, d);
-    dirty.assign(1, all);
-}
-
-namespace {
-
 // One row of RGB pixels as 4-byte pixels, alpha 255: one word load, one
 // shift or byte swap and one word store a pixel (the last pixel of a row
 // bytewise, so that no load reads past the row).
@@ -126,7 +92,7 @@ public:
         return false;
     }
     void close_window(WindowRecord&) override {}
-    void present(WindowRecord&, std::int64_t, std::int64_t, std::int64_t, std::int64_t) override {}
+    void present(WindowRecord&, const Rect*, std::size_t) override {}
     void set_cursor(WindowRecord&, std::int64_t) override {}
     void confine_pointer(WindowRecord&, std::int64_t, std::int64_t, std::int64_t, std::int64_t) override {}
     Point window_origin(const WindowRecord&) override { return {}; }
@@ -215,9 +181,8 @@ bool resize(Number window, void* data, std::int64_t width, std::int64_t height, 
     if (!check_buffer(data, width, height, pitch, bpp, nullptr)) return false;
     host->pixels = static_cast<std::uint8_t*>(data);
     host->pitch = pitch;
-    host->dirty.clear();
     if (width == w->width && height == w->height) {
-        host->present(*w, 0, 0, width, height);
+        mark_dirty(*w, 0, 0, width, height);
         return true;
     }
     if (!resize_window(*w, width, height)) return false;
@@ -229,8 +194,8 @@ const std::vector<Rect>& update(Number window) {
     WindowRecord* w = nullptr;
     PixelHost* host = pixel_host(window, &w);
     if (!host) return none;
-    host->last.swap(host->dirty);
-    host->dirty.clear();
+    host->last.swap(w->dirty);
+    w->dirty.clear();
     const int bpp = host->order == PixelOrder::RGB ? 3 : 4;
     for (const Rect& r : host->last)
         copy_frame_rect(*w, r, host->pixels + r.top * host->pitch + r.left * bpp, host->pitch, host->order);
@@ -239,13 +204,13 @@ const std::vector<Rect>& update(Number window) {
 
 void invalidate(Number window) {
     WindowRecord* w = nullptr;
-    if (PixelHost* host = pixel_host(window, &w)) host->present(*w, 0, 0, w->width, w->height);
+    if (pixel_host(window, &w)) mark_dirty(*w, 0, 0, w->width, w->height);
 }
 
 void invalidate_gadgets(Number window) {
     WindowRecord* w = nullptr;
-    if (PixelHost* host = pixel_host(window, &w))
-        for (const Rect& r : gadget_rects(window)) host->present(*w, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (pixel_host(window, &w))
+        for (const Rect& r : gadget_rects(window)) mark_dirty(*w, r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 void pointer_move(Number window, std::int32_t x, std::int32_t y) {

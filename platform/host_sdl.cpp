@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <unordered_map>
+#include <vector>
 
 namespace bouton::platform::detail {
 namespace {
@@ -114,10 +115,10 @@ public:
     void close_window(WindowRecord&) override;
 
     std::size_t flush(WindowRecord& w) {
-        if (dirty.empty()) return 0;
-        const std::size_t count = dirty.size();
+        if (w.dirty.empty()) return 0;
+        const std::size_t count = w.dirty.size();
         if (renderer) {
-            for (const Rect& r : dirty) {
+            for (const Rect& r : w.dirty) {
                 const SDL_Rect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
                 void* pixels = nullptr;
                 int pitch = 0;
@@ -128,7 +129,7 @@ public:
         } else {
             flush_surface(w);
         }
-        dirty.clear();
+        w.dirty.clear();
         return count;
     }
 
@@ -140,9 +141,8 @@ private:
         if (lock && SDL_LockSurface(surface) != 0) return;
         const Uint32 format = surface->format->format;
         const int bpp = surface->format->BytesPerPixel;
-        std::array<SDL_Rect, kMaxDirty> shown{};
-        int n = 0;
-        for (Rect r : dirty) {
+        std::vector<SDL_Rect> shown;
+        for (Rect r : w.dirty) {
             r.right = std::min(r.right, surface->w);
             r.bottom = std::min(r.bottom, surface->h);
             if (r.left >= r.right || r.top >= r.bottom) continue;
@@ -157,10 +157,10 @@ private:
                                   w.frame.pixels.get() + r.top * pitch + r.left * 3, static_cast<int>(pitch),
                                   format, out, surface->pitch);
             }
-            shown[static_cast<std::size_t>(n++)] = SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+            shown.push_back(SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
         }
         if (lock) SDL_UnlockSurface(surface);
-        if (n > 0) SDL_UpdateWindowSurfaceRects(window, shown.data(), n);
+        if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window, shown.data(), static_cast<int>(shown.size()));
     }
 };
 
@@ -307,11 +307,10 @@ bool handle_event(const SDL_Event& event) {
             std::string why;
             if (host->renderer && !host->make_texture(width, height, why)) break;
             resize_window(*w, width, height);
-            host->present(*w, 0, 0, w->width, w->height);
             break;
         }
         case SDL_WINDOWEVENT_EXPOSED:
-            if (!host->renderer) host->present(*w, 0, 0, w->width, w->height);
+            if (!host->renderer) mark_dirty(*w, 0, 0, w->width, w->height);
             break;
         default:
             break;
@@ -331,7 +330,7 @@ std::size_t update(Number window) {
 
 void invalidate(Number window) {
     WindowRecord* w = nullptr;
-    if (SdlHost* host = sdl_host(window, &w)) host->present(*w, 0, 0, w->width, w->height);
+    if (sdl_host(window, &w)) mark_dirty(*w, 0, 0, w->width, w->height);
 }
 
 SDL_Texture* texture(Number window) {

@@ -104,6 +104,10 @@ struct WindowRecord {
     std::int64_t flags = 0;
     std::uint32_t background = kDefaultWindowBackground;
     ImageRecord frame;  // 24-bit, the window's content as the program drew it
+    // Parts of the frame drawn since the last present, in window coordinates,
+    // inside the frame and none inside another (see mark_dirty()). They reach
+    // the screen together when the program next waits for or polls events.
+    std::vector<Rect> dirty;
     void* native = nullptr;  // the backend's own data
     // A window attached by the program (bouton/sdl.h, bouton/pixels.h): its
     // presents, cursor and position go to this host instead of the backend.
@@ -119,9 +123,11 @@ public:
     virtual bool open_window(WindowRecord& window, std::int64_t x, std::int64_t y,
                              std::string& reason) = 0;
     virtual void close_window(WindowRecord& window) = 0;
-    // Shows the part of the frame inside `rect` (window coordinates, clipped).
-    virtual void present(WindowRecord& window, std::int64_t x, std::int64_t y,
-                         std::int64_t width, std::int64_t height) = 0;
+    // Shows the parts of the frame inside the `count` rectangles (window
+    // coordinates, inside the frame, right and bottom exclusive) in one go.
+    // The first present of a window also maps it: windows open hidden, so
+    // that the first picture on screen is a complete one.
+    virtual void present(WindowRecord& window, const Rect* rects, std::size_t count) = 0;
     // The pointer shape to show while the pointer is over this window's gadget.
     virtual void set_cursor(WindowRecord& window, std::int64_t shape) = 0;
     // Confine the pointer to a rectangle of the window, or free it (width 0).
@@ -142,26 +148,21 @@ std::unique_ptr<Backend> make_headless_backend();
 std::unique_ptr<Backend> make_host_backend();
 
 // ------------------------------------------------------------------ hosts
-// A window that lives in a surface, texture or buffer of the program's. Its
-// presents only collect dirty rectangles (window coordinates, clipped); the
-// host's own flush copies those parts of the frame out and forgets them.
+// A window that lives in a surface, texture or buffer of the program's.
+// Drawing marks its dirty rectangles like any window's (WindowRecord::dirty),
+// but flush_presents() leaves them: the host's own update, called by the
+// program once per turn of its loop, copies those parts of the frame out
+// and clears the list.
 class Host : public Backend {
 public:
     std::string name() const override { return "host"; }
     bool open_window(WindowRecord&, std::int64_t, std::int64_t, std::string&) override { return true; }
     void close_window(WindowRecord&) override {}
-    void present(WindowRecord& window, std::int64_t x, std::int64_t y, std::int64_t width,
-                 std::int64_t height) override;
+    void present(WindowRecord&, const Rect*, std::size_t) override {}
     void set_cursor(WindowRecord&, std::int64_t) override {}
     void confine_pointer(WindowRecord&, std::int64_t, std::int64_t, std::int64_t, std::int64_t) override {}
     Point window_origin(const WindowRecord&) override { return {}; }
     void pump(std::int64_t) override {}
-
-    // The rectangles changed since the last flush (right and bottom
-    // exclusive), at most kMaxDirty of them: past that they merge into their
-    // bounding box.
-    static constexpr std::size_t kMaxDirty = 32;
-    std::vector<Rect> dirty;
 };
 
 // Byte orders a frame can be copied out in.
@@ -206,10 +207,15 @@ GadgetRecord* find_gadget(Number gadget);
 std::int64_t cursor_for(Number window, std::int32_t x, std::int32_t y);
 // The frame of every open window, for repaint on expose.
 std::vector<WindowRecord*> all_windows();
-// Drawing on a canvas: the part of its window's frame it covers, and the
-// present of that part once drawing stops. An empty target when no canvas.
+// Drawing on a canvas: the part of its window's frame it covers (an empty
+// target when no canvas), and marking that part dirty once drawing stops.
 Target canvas_target(Number gadget);
-void present_canvas(Number gadget);
+void canvas_drawn(Number gadget);
+// Adds a rectangle of the window (clipped to its frame) to what the next
+// flush_presents() shows.
+void mark_dirty(WindowRecord& window, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height);
+// Presents every window's dirty rectangles, one backend call a window.
+void flush_presents();
 void free_all_images();
 
 }  // namespace bouton::platform::detail

@@ -94,12 +94,13 @@ void fill_frame(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t wi
     }
 }
 
-void present(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
-    const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
-    const std::int64_t x1 = std::min(x + width, w.width), y1 = std::min(y + height, w.height);
-    if (x0 >= x1 || y0 >= y1) return;
-    if (Backend* b = backend_of(w)) b->present(w, x0, y0, x1 - x0, y1 - y0);
+bool inside(const Rect& a, const Rect& b) {
+    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
 }
+
+// Past this many separate rectangles a window's dirty list becomes their
+// bounding box: one larger copy costs less than many small requests.
+constexpr std::size_t kMaxDirtyRects = 32;
 
 // Shows the pointer shape of the canvas under the pointer.
 void update_cursor() {
@@ -140,7 +141,7 @@ void remove_gadget(Number gadget, bool repaint) {
     auto wit = r.windows.find(g.window);
     if (wit == r.windows.end()) return;
     fill_frame(*wit->second, g.x, g.y, g.width, g.height, wit->second->background);
-    present(*wit->second, g.x, g.y, g.width, g.height);
+    mark_dirty(*wit->second, g.x, g.y, g.width, g.height);
 }
 
 GadgetRecord* add_gadget(Number gadget, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
@@ -211,11 +212,46 @@ Target canvas_target(Number gadget) {
     return t;
 }
 
-void present_canvas(Number gadget) {
+void canvas_drawn(Number gadget) {
     auto* g = find_gadget(gadget);
     if (!g) return;
     auto* w = find_window(g->window);
-    if (w) present(*w, g->inner_x(), g->inner_y(), g->inner_width(), g->inner_height());
+    if (w) mark_dirty(*w, g->inner_x(), g->inner_y(), g->inner_width(), g->inner_height());
+}
+
+void mark_dirty(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
+    if (width <= 0 || height <= 0) return;
+    const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
+    const std::int64_t x1 = std::min(x + width, w.width), y1 = std::min(y + height, w.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    // Window sides are at most 32000 pixels: the corners fit in 32 bits.
+    const Rect r{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1),
+                 static_cast<std::int32_t>(y1)};
+    for (const Rect& d : w.dirty)
+        if (inside(r, d)) return;
+    std::erase_if(w.dirty, [&](const Rect& d) { return inside(d, r); });
+    if (w.dirty.size() < kMaxDirtyRects) {
+        w.dirty.push_back(r);
+        return;
+    }
+    Rect box = r;
+    for (const Rect& d : w.dirty) {
+        box.left = std::min(box.left, d.left);
+        box.top = std::min(box.top, d.top);
+        box.right = std::max(box.right, d.right);
+        box.bottom = std::max(box.bottom, d.bottom);
+    }
+    w.dirty.assign(1, box);
+}
+
+void flush_presents() {
+    auto& r = rt();
+    for (auto& [number, w] : r.windows) {
+        // A host window's rectangles wait for the host's own update().
+        if (w->dirty.empty() || w->host) continue;
+        if (r.backend) r.backend->present(*w, w->dirty.data(), w->dirty.size());
+        w->dirty.clear();
+    }
 }
 
 bool feed_input(const RawInput& input) {
@@ -317,6 +353,9 @@ bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t wid
     if (!frame) return fail("out of memory for the window's frame");
     rec->frame = std::move(*frame);
     detail::fill_frame(*rec, 0, 0, width, height, rec->background);
+    // The whole frame is new: the first flush shows (and maps) the window
+    // with everything drawn into it until the program waits for events.
+    detail::mark_dirty(*rec, 0, 0, width, height);
     std::string why;
     if (!r.backend->open_window(*rec, detail::clamp_coordinate(x), detail::clamp_coordinate(y), why))
         return fail(why.empty() ? "the window system refused the window" : why);
@@ -382,7 +421,7 @@ bool canvas_gadget(Number gadget, std::int64_t x, std::int64_t y, std::int64_t w
         detail::fill_frame(w, g->x + 1, g->y + 1, g->width - 3, g->height - 3, 0x696969);
     }
     detail::fill_frame(w, g->inner_x(), g->inner_y(), g->inner_width(), g->inner_height(), detail::kWhite);
-    detail::present(w, g->x, g->y, g->width, g->height);
+    detail::mark_dirty(w, g->x, g->y, g->width, g->height);
     return true;
 }
 
@@ -450,9 +489,14 @@ bool gadget_screen_rect(Number gadget, Rect& rect) {
 
 Point pointer_position() { return rt().pointer; }
 
+void present() { detail::flush_presents(); }
+
 std::int64_t wait_event(std::int64_t timeout_ms) {
     auto& r = rt();
     if (!r.backend) return 0;
+    // What the program drew since it last came here reaches the screen now,
+    // in one present a window.
+    detail::flush_presents();
     const bool can_block = r.backend->name() != "headless";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<std::int64_t>(timeout_ms, 0));
     while (r.queue.empty()) {
@@ -547,7 +591,7 @@ bool attach_window(Number window, std::int64_t width, std::int64_t height, std::
     rec->frame = std::move(*frame);
     rec->host = std::move(host);
     fill_frame(*rec, 0, 0, width, height, rec->background);
-    present(*rec, 0, 0, width, height);
+    mark_dirty(*rec, 0, 0, width, height);
     auto& r = rt();
     r.windows[window] = std::move(rec);
     r.current_window = window;
@@ -577,7 +621,7 @@ bool rebuild_frame(WindowRecord& w, std::int64_t width, std::int64_t height) {
             std::memcpy(w.frame.pixels.get() + y * w.frame.pitch() + x0 * 3, old.pixels.get() + y * old.pitch() + x0 * 3,
                         static_cast<std::size_t>((x1 - x0) * 3));
     }
-    present(w, 0, 0, w.width, w.height);
+    mark_dirty(w, 0, 0, w.width, w.height);
     return true;
 }
 }  // namespace
@@ -593,7 +637,7 @@ bool resize_window(WindowRecord& w, std::int64_t width, std::int64_t height) {
         return false;
     w.width = width;
     w.height = height;
-    present(w, 0, 0, width, height);
+    mark_dirty(w, 0, 0, width, height);
     rt().queue.push_back(Event{kEventSizeWindow, w.number, -1, 0});
     return true;
 }

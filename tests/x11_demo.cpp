@@ -9,6 +9,8 @@
 
 #include "xvfb.h"
 
+#include <X11/Xutil.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 
@@ -123,6 +125,29 @@ std::vector<Probe> button4_pressed() {
             {2, 12, kBlue},    {125, 21, kGreen}, {126, 21, kGreen},  {127, 21, kGreen},
             {3, 3, kGreen},    {63, 3, kGreen},   {64, 3, kYellow},   {124, 3, kYellow},
             {3, 21, kGreen},   {63, 21, kGreen},  {64, 21, kYellow},  {124, 21, kYellow}};
+}
+
+// "" when the window shows the four buttons in their default looks at their
+// places on the window's background, else what differs.
+std::string default_look(const Screenshot& shot) {
+    std::string out;
+    auto add = [&](const char* what, const std::string& wrong) {
+        if (!wrong.empty()) out += std::string("\n") + what + ":" + wrong;
+    };
+    add("button 1", mismatches(shot, kButton1, button1_edges(false)));
+    add("button 2", mismatches(shot, kButton2,
+                               {{0, 0, kWhite}, {0, 24, kWhite}, {127, 0, kGrey}, {127, 24, kGrey},
+                                {1, 1, kFace}, {126, 23, kFace}}));
+    add("button 3", mismatches(shot, kButton3,
+                               {{1, 1, kGreen}, {2, 2, kGreen}, {1, 23, kGreen}, {125, 22, kGreen},
+                                {60, 23, kGreen}}));
+    add("button 4 (restyled, normal)", mismatches(shot, kButton4, button4_normal()));
+    // The background around and between the buttons.
+    add("background", mismatches(shot, {0, 0, kWindowWidth, kWindowHeight},
+                                 {{9, 9, kFace}, {125, 10, kFace}, {9, 100, kFace}, {138, 36, kFace},
+                                  {138, 112, kFace}, {10, 113, kFace}, {kEmptyX, kEmptyY, kFace},
+                                  {499, 299, kFace}}));
+    return out;
 }
 
 // --------------------------------------------------------------- the child
@@ -437,27 +462,54 @@ TEST_F(X11Demo, ButtonsShowTheirDefaultLooksAtTheirPlaces) {
     const unsigned long id = launch(demo);
     ASSERT_NE(id, 0u);
     EXPECT_TRUE(wait_screen(id, [](const Screenshot& shot) {
-        std::string out;
-        auto add = [&](const char* what, const std::string& wrong) {
-            if (!wrong.empty()) out += std::string("\n") + what + ":" + wrong;
-        };
-        add("button 1", mismatches(shot, kButton1, button1_edges(false)));
-        add("button 2", mismatches(shot, kButton2,
-                                   {{0, 0, kWhite}, {0, 24, kWhite}, {127, 0, kGrey}, {127, 24, kGrey},
-                                    {1, 1, kFace}, {126, 23, kFace}}));
-        add("button 3", mismatches(shot, kButton3,
-                                   {{1, 1, kGreen}, {2, 2, kGreen}, {1, 23, kGreen}, {125, 22, kGreen},
-                                    {60, 23, kGreen}}));
-        add("button 4 (restyled, normal)", mismatches(shot, kButton4, button4_normal()));
-        // The background around and between the buttons.
-        add("background", mismatches(shot, {0, 0, kWindowWidth, kWindowHeight},
-                                     {{9, 9, kFace}, {125, 10, kFace}, {9, 100, kFace}, {138, 36, kFace},
-                                      {138, 112, kFace}, {10, 113, kFace}, {kEmptyX, kEmptyY, kFace},
-                                      {499, 299, kFace}}));
-        return out;
+        return default_look(shot);
     })) << "the window as drawn before any pointer activity";
     EXPECT_TRUE(expect_lines(demo, {}, 0));
     close_and_expect_success(demo, id);
+}
+
+// The window is never seen empty or half drawn: its content, read back the
+// moment the server reports it mapped (before the program could draw
+// anything after the map), already shows the four buttons.
+TEST_F(X11Demo, TheFirstPictureOfTheMappedWindowIsComplete) {
+    xtest::Watchdog watchdog(60, "X11Demo.TheFirstPictureOfTheMappedWindowIsComplete");
+    Display* x = XOpenDisplay(server_->display().c_str());
+    ASSERT_NE(x, nullptr);
+    const std::unique_ptr<Display, int (*)(Display*)> close_x(x, XCloseDisplay);
+    const Window root = DefaultRootWindow(x);
+    XSelectInput(x, root, SubstructureNotifyMask);
+    XSync(x, False);
+    Demo demo;
+    std::string reason;
+    ASSERT_TRUE(demo.start(Demo::Options{server_->display(), {}, {}}, &reason)) << reason;
+    std::optional<Screenshot> first;
+    Window window = 0;
+    const auto deadline = xtest::Clock::now() + std::chrono::seconds(10);
+    while (!first && xtest::Clock::now() < deadline) {
+        if (!XPending(x)) {
+            pollfd fd{ConnectionNumber(x), POLLIN, 0};
+            poll(&fd, 1, 20);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(x, &event);
+        if (event.type != MapNotify || event.xmap.event != root) continue;
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(x, event.xmap.window, &attributes) || attributes.width != kWindowWidth ||
+            attributes.height != kWindowHeight)
+            continue;
+        XImage* image = XGetImage(x, event.xmap.window, 0, 0, kWindowWidth, kWindowHeight, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        Screenshot shot;
+        const bool taken = shot.from_ximage(*image);
+        XDestroyImage(image);
+        ASSERT_TRUE(taken);
+        first = shot;
+        window = event.xmap.window;
+    }
+    ASSERT_TRUE(first.has_value()) << "the window was not mapped; stderr:\n" << demo.err();
+    EXPECT_EQ(default_look(*first), "") << "the first picture read back from the mapped window";
+    close_and_expect_success(demo, window);
 }
 
 TEST_F(X11Demo, EachClickWritesItsLineAndADoubleClickTwo) {

@@ -125,13 +125,17 @@ protected:
         display_.reset();
     }
 
-    // Opens window `number` at (x, y) and returns its X id (0 on failure).
+    // Opens window `number` at (x, y), shows it, and returns its X id (0 on
+    // failure).
     unsigned long open(Number number, const std::string& title, int x, int y, int width,
                        int height) {
         std::string reason;
         EXPECT_TRUE(open_window(number, x, y, width, height, title,
                                 kWindowSystemMenu | kWindowTitleBar | kWindowMinimize, &reason))
             << reason;
+        // A window appears, complete, when the program next waits for events
+        // or presents; the tests point at it before they wait.
+        present();
         const unsigned long id = xtest::find_window(title, 5000);
         EXPECT_NE(id, 0u) << "xdotool does not find the window \"" << title << "\"";
         return id;
@@ -154,6 +158,7 @@ TEST_F(X11Platform, CanvasIsOnScreenAndGetsClicksAndCloseRequests) {
     ASSERT_TRUE(start_drawing_canvas(1));
     box(0, 0, 50, 30, kRed);
     stop_drawing();
+    present();  // what a program's next wait for events would do
 
     // The window's own pixels: the canvas red, exactly where it is, and the
     // window's background around it.

@@ -390,6 +390,25 @@ public:
         return true;
     }
 
+    // Takes a ZPixmap image read with XGetImage from a true-colour window.
+    bool from_ximage(const XImage& image) {
+        if (image.format != ZPixmap || image.bytes_per_line < image.width * (image.bits_per_pixel / 8) ||
+            (image.bits_per_pixel != 24 && image.bits_per_pixel != 32))
+            return false;
+        width_ = static_cast<std::uint32_t>(image.width);
+        height_ = static_cast<std::uint32_t>(image.height);
+        byte_order_ = image.byte_order == LSBFirst ? 0 : 1;
+        bits_per_pixel_ = static_cast<std::uint32_t>(image.bits_per_pixel);
+        bytes_per_line_ = static_cast<std::uint32_t>(image.bytes_per_line);
+        visual_class_ = TrueColor;
+        masks_[0] = static_cast<std::uint32_t>(image.red_mask);
+        masks_[1] = static_cast<std::uint32_t>(image.green_mask);
+        masks_[2] = static_cast<std::uint32_t>(image.blue_mask);
+        colours_.clear();
+        pixels_.assign(image.data, image.data + std::size_t{bytes_per_line_} * height_);
+        return true;
+    }
+
     bool load(const std::string& path, std::string* reason = nullptr) {
         std::ifstream in(path, std::ios::binary);
         if (!in) {

@@ -3,7 +3,10 @@
 // events then wait in the queue for wait_event().
 #pragma once
 
+#include <bouton/runtime.h>
+
 #include <cstdint>
+#include <vector>
 
 namespace bouton::platform::headless {
 
@@ -17,6 +20,12 @@ void wheel();
 void leave(std::int64_t window);
 // The user asked to close the window.
 void close(std::int64_t window);
+// The presents made to a window since the last call (or since it opened),
+// oldest first, at most the last 64: each is the list of rectangles shown
+// together, in window coordinates, right and bottom exclusive. Drawing
+// reaches the screen when the program next waits for or polls events, or
+// calls present().
+std::vector<std::vector<Rect>> take_presents(std::int64_t window);
 // Where windows sit on the virtual screen (inner area's top-left corner).
 constexpr std::int32_t kWindowScreenX = 100;
 constexpr std::int32_t kWindowScreenY = 50;

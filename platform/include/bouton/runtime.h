@@ -119,7 +119,7 @@ enum DrawMode : int {
 // (no segment: every pixel has position 1; no colour stop) and the font (the
 // default drawing font). Starting while an output is open fails.
 bool start_drawing_image(Number image);
-bool start_drawing_canvas(Number gadget);  // the canvas is presented on stop
+bool start_drawing_canvas(Number gadget);  // shown at the next wait_event (see present)
 void stop_drawing();
 bool drawing();
 
@@ -273,8 +273,14 @@ enum EventType : std::int64_t {
 
 // Waits for the next event and returns its code. A negative timeout waits
 // without limit (the process sleeps); 0 only looks. Returns 0 when the time
-// ran out.
+// ran out. Before anything else it shows what was drawn into windows since
+// the previous call (canvases, new and freed gadgets, a newly opened window,
+// which is mapped then with its first complete picture), in one present a
+// window.
 std::int64_t wait_event(std::int64_t timeout_ms = -1);
+// Shows what was drawn since the last wait_event without waiting, for a
+// program that draws and does not come back to wait_event for a while.
+void present();
 // The next event without waiting: for a program that runs its own loop.
 // Same as wait_event(0); 0 when the queue is empty.
 std::int64_t poll_event();
