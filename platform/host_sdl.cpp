@@ -39,6 +39,7 @@ public:
     bool has_last = false;
     std::int32_t last_x = 0, last_y = 0;
     std::int64_t shape = -1;
+    std::vector<SDL_Rect> shown;  // the rectangles of a surface update
 
     ~SdlHost() override { drop_texture(); }
 
@@ -141,7 +142,7 @@ private:
         if (lock && SDL_LockSurface(surface) != 0) return;
         const Uint32 format = surface->format->format;
         const int bpp = surface->format->BytesPerPixel;
-        std::vector<SDL_Rect> shown;
+        shown.clear();  // storage kept from call to call
         for (Rect r : w.dirty) {
             r.right = std::min(r.right, surface->w);
             r.bottom = std::min(r.bottom, surface->h);
