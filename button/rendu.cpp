@@ -3,6 +3,7 @@
 #include "rendu.h"
 
 #include <bouton/bouton.h>
+#include "internal.h"
 
 #include <limits>
 
@@ -116,9 +117,15 @@ bool RendreEtatBouton(Rendu& r) {
     const ProprietesEtat& p = r.Etat;
     const std::int64_t L = r.Largeur, H = r.Hauteur;
 
+    // On a scaled window the image has the canvas's device size; the record
+    // and every position stay logical.
+    const double echelle = platform::detail::gadget_scale(r.BoutonID);
+    const std::int64_t Ld = echelle == 1.0 ? L : platform::detail::to_device(L, echelle);
+    const std::int64_t Hd = echelle == 1.0 ? H : platform::detail::to_device(H, echelle);
+
     // 2. The font, and 3. the image (both before drawing starts).
     r.FontID = platform::load_font(p.Pocile, p.TailleTexte, p.OptionTexte);
-    const std::int64_t ImageEtasBouton = platform::create_image(L, H, 24);
+    const std::int64_t ImageEtasBouton = platform::create_image(Ld, Hd, 24);
 
     auto position_texte = [&](std::int64_t donnee, std::int64_t champ, const std::string& centrage) {
         return donnee != 0 ? donnee : LireCentrage(centrage, champ);
@@ -142,7 +149,12 @@ bool RendreEtatBouton(Rendu& r) {
         return true;
     }
 
-    DessinerInterieur(p, L, H);  // 4
+    if (echelle != 1.0) platform::detail::find_image(ImageEtasBouton)->scale = echelle;
+    DessinerInterieur(p, Ld, Hd);  // 4: the gradient's formula over device pixels
+    // From here on logical coordinates: borders, picture and text are scaled
+    // by the output (borders thicken, the picture is resampled, the text is
+    // rasterised at its scaled size).
+    platform::detail::set_drawing_scale(echelle);
     DessinerBordures(p, L, H);   // 5
     platform::draw_font(r.FontID);  // 6: the default font when loading failed
 

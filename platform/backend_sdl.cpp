@@ -308,8 +308,8 @@ public:
     bool open_window(WindowRecord& record, std::int64_t x, std::int64_t y,
                      std::string& reason) override {
         if (record.native) close_window(record);
-        const int width = clamp_int(std::max<std::int64_t>(record.width, 1));
-        const int height = clamp_int(std::max<std::int64_t>(record.height, 1));
+        const int width = clamp_int(std::max<std::int64_t>(record.frame.width, 1));  // device pixels
+        const int height = clamp_int(std::max<std::int64_t>(record.frame.height, 1));
         const bool centred = (record.flags & kWindowCentered) != 0;
         const int px = centred ? SDL_WINDOWPOS_CENTERED : clamp_int(x);
         const int py = centred ? SDL_WINDOWPOS_CENTERED : clamp_int(y);
@@ -405,6 +405,13 @@ public:
         }
         SDL_Rect rect{clamp_int(x), clamp_int(y), clamp_int(width), clamp_int(height)};
         SDL_SetWindowMouseRect(native->window, &rect);
+    }
+
+    // BOUTON_SCALE, GDK_SCALE, Xft.dpi, then the display's dpi as SDL reports it.
+    double display_scale() override {
+        float ddpi = 0, hdpi = 0, vdpi = 0;
+        if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) != 0) hdpi = 0;
+        return environment_scale(hdpi, true);
     }
 
     Point window_origin(const WindowRecord& record) override {

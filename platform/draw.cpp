@@ -46,6 +46,9 @@ struct DrawState {
     std::vector<Stop> stops;  // sorted by position
     std::vector<Segment> ramp;  // the stops as gradient_fill uses them
     Number font = 0;
+    // Device pixels per logical pixel of the output: coordinates, sizes and
+    // text are scaled by it, pictures resampled to it.
+    double scale = 1.0;
 };
 
 DrawState& state() {
@@ -63,6 +66,14 @@ void begin(DrawState& st) {
     st.has_segment = false;
     st.stops.clear();
     st.font = 0;
+    st.scale = 1.0;
+}
+
+// A logical coordinate on the output, in device pixels.
+inline i128 dev(const DrawState& st, i128 v) {
+    if (st.scale == 1.0) return v;
+    const double d = std::floor(static_cast<double>(v) * st.scale + 0.5);
+    return static_cast<i128>(std::clamp(d, -4.0e18, 4.0e18));
 }
 
 // Clipped pixel span [x0, x1) x [y0, y1) in block coordinates; false when empty.
@@ -408,6 +419,10 @@ void blend_coverage(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_
         blend_coverage_row(out, coverage, bytes, c);
 }
 
+void set_drawing_scale(double scale) {
+    if (state().active && scale >= kMinScale && scale <= kMaxScale) state().scale = scale;
+}
+
 }  // namespace detail
 
 bool start_drawing_image(Number image) {
@@ -430,6 +445,7 @@ bool start_drawing_canvas(Number gadget) {
     begin(st);
     st.canvas = gadget;
     st.target = detail::canvas_target(gadget);
+    st.scale = detail::gadget_scale(gadget);
     return true;
 }
 
@@ -456,6 +472,7 @@ void box(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height
     i128 x0 = x, x1 = static_cast<i128>(x) + width, y0 = y, y1 = static_cast<i128>(y) + height;
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
+    x0 = dev(st, x0), x1 = dev(st, x1), y0 = dev(st, y0), y1 = dev(st, y1);
     Span s;
     if (!clip_span(st.target, x0, y0, x1, y1, s)) return;
     if (st.mode & kModeGradient)
@@ -469,6 +486,20 @@ void plot(std::int64_t x, std::int64_t y, std::uint32_t colour) { box(x, y, 1, 1
 void line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, std::uint32_t colour) {
     auto& st = state();
     if (!st.active || x2 < x1 || y2 < y1) return;
+    if (st.scale != 1.0) {
+        // Each logical pixel of the segment as a device block.
+        const i128 w = static_cast<i128>(x2) - x1, h = static_cast<i128>(y2) - y1;
+        const i128 steps = std::max(w, h);
+        const Target& t = st.target;
+        for (i128 i = 0; i <= steps; ++i) {
+            const i128 x = x1 + (w >= h ? i : scaled_round(i, w, h)), y = y1 + (w >= h ? scaled_round(i, h, w) : i);
+            if (w != 0 && w >= h && dev(st, x) >= t.clip_x1 - t.origin_x) break;
+            if (h != 0 && h > w && dev(st, y) >= t.clip_y1 - t.origin_y) break;
+            Span s;
+            if (clip_span(t, dev(st, x), dev(st, y), dev(st, x + 1), dev(st, y + 1), s)) fill_span(t, s, colour & 0xFFFFFF);
+        }
+        return;
+    }
     const i128 w = static_cast<i128>(x2) - x1, h = static_cast<i128>(y2) - y1;
     if (w == 0 || h == 0) {
         // Axis-aligned: a box one pixel thick.
@@ -499,10 +530,10 @@ void line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, st
 void linear_gradient(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
     auto& st = state();
     st.has_segment = true;
-    st.gx1 = static_cast<double>(x1);
-    st.gy1 = static_cast<double>(y1);
-    st.gx2 = static_cast<double>(x2);
-    st.gy2 = static_cast<double>(y2);
+    st.gx1 = static_cast<double>(x1) * st.scale;
+    st.gy1 = static_cast<double>(y1) * st.scale;
+    st.gx2 = static_cast<double>(x2) * st.scale;
+    st.gy2 = static_cast<double>(y2) * st.scale;
 }
 
 void gradient_color(double position, std::uint32_t colour) {
@@ -533,11 +564,23 @@ void draw_image(Number image, std::int64_t x, std::int64_t y) {
     auto* src = detail::find_image(image);
     if (!src || src->pixels.get() == st.target.pixels) return;
     const Target& t = st.target;
+    const i128 dx = dev(st, x), dy = dev(st, y);
+    if (src->scale != st.scale) {
+        // Drawn at its logical size on this output: resampled once, kept
+        // until its pixels change.
+        const std::int64_t w = std::max<std::int64_t>(1, std::llround(static_cast<double>(src->width) * st.scale / src->scale));
+        const std::int64_t h = std::max<std::int64_t>(1, std::llround(static_cast<double>(src->height) * st.scale / src->scale));
+        if (!src->resampled || src->resampled->width != w || src->resampled->height != h) {
+            src->resampled = detail::resample(*src, w, h);
+            if (!src->resampled) return;
+        }
+        src = src->resampled.get();
+    }
     Span s;
-    if (!clip_span(t, x, y, static_cast<i128>(x) + src->width, static_cast<i128>(y) + src->height, s)) return;
+    if (!clip_span(t, dx, dy, dx + src->width, dy + src->height, s)) return;
     const int sb = src->depth / 8, db = t.bpp;
     // Source pixel of block column s.x0 / row s.y0.
-    const std::int64_t sx0 = s.x0 - t.origin_x - x, sy0 = s.y0 - t.origin_y - y;
+    const std::int64_t sx0 = static_cast<std::int64_t>(s.x0 - t.origin_x - dx), sy0 = static_cast<std::int64_t>(s.y0 - t.origin_y - dy);
     const std::int64_t n = s.x1 - s.x0;
     const bool blend = (st.mode & kModeAlphaBlend) && sb == 4;
     const std::uint16_t* terms = blend && db == 3 ? detail::blend_terms(*src) : nullptr;
@@ -574,8 +617,14 @@ void draw_font(Number font) { state().font = is_font(font) ? font : 0; }
 void draw_text(std::int64_t x, std::int64_t y, std::string_view text, std::uint32_t front, std::uint32_t back) {
     auto& st = state();
     if (!st.active || text.empty() || st.target.empty()) return;
-    detail::render_text(st.target, st.font, x, y, text, front & 0xFFFFFF, back & 0xFFFFFF,
-                        !(st.mode & kModeTransparent));
+    if (st.scale == 1.0) {
+        detail::render_text(st.target, st.font, x, y, text, front & 0xFFFFFF, back & 0xFFFFFF,
+                            !(st.mode & kModeTransparent));
+        return;
+    }
+    const auto clamp64 = [](i128 v) { return static_cast<std::int64_t>(std::clamp<i128>(v, INT64_MIN / 2, INT64_MAX / 2)); };
+    detail::render_text(st.target, st.font, clamp64(dev(st, x)), clamp64(dev(st, y)), text, front & 0xFFFFFF,
+                        back & 0xFFFFFF, !(st.mode & kModeTransparent), st.scale);
 }
 
 std::int64_t text_width(std::string_view text) { return detail::measure_text(state().font, text).width; }

@@ -1,30 +1,34 @@
 // Fonts: numbered fonts over shared faces, text measuring and drawing.
 //
-// Face names resolve through fontconfig; faces are opened with SDL2_ttf at a
-// fixed 96 dpi. Each rendered glyph is kept as an 8-bit coverage bitmap with
-// its placement, per face, so a repeated draw allocates nothing and is a
-// plain blend loop.
+// Face names resolve through fontconfig: FcFontMatch picks the face a font
+// number stands for, and FcFontSort gives the faces that stand in for the
+// characters it lacks, tried in that order (per-run fallback). The text
+// itself goes through the pipeline of text_engine.h: itemised into bidi,
+// script and face runs, shaped by HarfBuzz, rasterised by FreeType (one
+// coverage bitmap per glyph id, kept per sized face), composed here.
 //
-// Sharing: a face is a (file, face index, points, synthetic bold, synthetic
+// Sharing: a face is a (file, face index, size, synthetic bold, synthetic
 // italic) combination. Font numbers hold a reference on their face; a face
 // nobody uses stays open in a small pool of idle faces (kMaxIdleFaces, the
 // least recently released goes first) so that programs that load and free
 // the same font repeatedly keep their glyph cache. shutdown_fonts() closes
 // everything.
 //
-// Synthetic styles: when fontconfig cannot find a real bold face, SDL2_ttf's
-// TTF_STYLE_BOLD emboldens the glyphs. When it cannot find a real italic or
-// oblique face, the glyphs are slanted here (the same 0.2126 shear that
-// TTF_STYLE_ITALIC applies): SDL2_ttf 2.20's glyph metrics do not describe
-// where TTF_STYLE_ITALIC places a glyph's pixels in TTF_RenderGlyph32_*
-// surfaces (descenders slanted to the left of the reported minx shift the
-// surface origin by an amount that cannot be recovered), so slanting the
-// upright coverage ourselves is the only way to place those glyphs exactly.
+// Synthetic styles: when fontconfig cannot find a real bold face, outlines
+// are emboldened; when it cannot find a real italic or oblique one, the
+// upright coverage is slanted (text_raster.cpp).
+//
+// The box of a line: from the top of its highest ascent (or ink) to the
+// bottom of its deepest descent (or ink), from the pen start (or the ink
+// left of it) to the end of the advance (or the ink right of it). All ink
+// lies inside it, so an opaque cell covers every glyph and centring uses
+// the size that is drawn.
 #include "internal.h"
+#include "text_engine.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <array>
@@ -41,6 +45,7 @@ namespace detail {
 namespace {
 
 using i128 = __int128;
+using text::SizedFace;
 
 // Sizes are clamped to 1..1000 points: 1000 points is 1333 pixels, glyphs of
 // at most a few megabytes each, and every int64 argument maps into that range
@@ -49,31 +54,31 @@ constexpr std::int64_t kMinPoints = 1;
 constexpr std::int64_t kMaxPoints = 1000;
 constexpr std::int64_t kDefaultPoints = 9;
 constexpr const char* kDefaultFamily = "sans-serif";
-constexpr int kDpi = 96;
 constexpr std::size_t kMaxIdleFaces = 8;
-// Glyphs beyond Latin-1 are kept in a map; past this many it starts over.
-constexpr std::size_t kMaxMappedGlyphs = 4096;
 constexpr std::size_t kMaxResolved = 256;
-// Shear of a synthetic italic (the factor SDL2_ttf uses: 0x0366A / 0x10000).
-constexpr double kItalicShear = 0x0366A / 65536.0;
-constexpr std::int16_t kKerningUnknown = INT16_MIN;
+// Fallback faces considered after the font's own.
+constexpr std::size_t kMaxFallbacks = 32;
 
-struct Glyph {
-    // Metrics, always known.
-    std::uint32_t used = 0;  // the code point drawn: the one asked for, U+FFFD or '?'
-    int advance = 0;
-    int maxx = 0;  // right edge of the ink relative to the pen (for the italic overhang)
-    // Coverage, filled on first draw.
-    bool rendered = false;
-    int ox = 0, oy = 0;  // bitmap top-left relative to (pen, cell top)
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> alpha;  // w * h
+// The faces fontconfig offers after the matched one, best first, with the
+// characters each covers.
+struct Fallback {
+    std::string file;
+    long index = 0;
+    bool bold = false, italic = false;
+    FcCharSet* charset = nullptr;  // owned
+};
+struct Chain {
+    std::vector<Fallback> entries;
+    ~Chain() {
+        for (Fallback& f : entries)
+            if (f.charset) FcCharSetDestroy(f.charset);
+    }
 };
 
 struct FaceKey {
     std::string file;
     long index = 0;
-    std::int64_t points = 0;
+    std::int64_t size64 = 0;  // 1/64 point at 96 dpi
     bool synth_bold = false;
     bool synth_italic = false;
 };
@@ -83,33 +88,38 @@ struct FaceKey {
 struct FaceKeyView {
     std::string_view file;
     long index = 0;
-    std::int64_t points = 0;
+    std::int64_t size64 = 0;
     bool synth_bold = false;
     bool synth_italic = false;
     FaceKeyView(std::string_view f, long i, std::int64_t p, bool b, bool it)
-        : file(f), index(i), points(p), synth_bold(b), synth_italic(it) {}
-    FaceKeyView(const FaceKey& k) : FaceKeyView(k.file, k.index, k.points, k.synth_bold, k.synth_italic) {}
+        : file(f), index(i), size64(p), synth_bold(b), synth_italic(it) {}
+    FaceKeyView(const FaceKey& k) : FaceKeyView(k.file, k.index, k.size64, k.synth_bold, k.synth_italic) {}
 };
 
 struct FaceKeyLess {
     using is_transparent = void;
     bool operator()(const FaceKeyView& a, const FaceKeyView& b) const {
-        return std::tie(a.file, a.index, a.points, a.synth_bold, a.synth_italic) <
-               std::tie(b.file, b.index, b.points, b.synth_bold, b.synth_italic);
+        return std::tie(a.file, a.index, a.size64, a.synth_bold, a.synth_italic) <
+               std::tie(b.file, b.index, b.size64, b.synth_bold, b.synth_italic);
     }
 };
 
 struct Face {
     FaceKey key;
-    TTF_Font* font = nullptr;
-    bool italic = false;  // real italic face or synthetic slant: measure adds the overhang
-    int height = 0;
-    int ascent = 0;
+    std::unique_ptr<SizedFace> main;
+    std::shared_ptr<const Chain> chain;
+    // Opened on first need, one slot per chain entry; `tried` marks a slot
+    // whose file could not be opened.
+    std::vector<std::unique_ptr<SizedFace>> fallbacks;
+    std::vector<bool> tried;
+    bool want_bold = false, want_italic = false;
+    // The same face at other sizes, for outputs drawn at a scale factor.
+    std::vector<std::unique_ptr<Face>> twins;
     std::int64_t refs = 0;
     std::uint64_t released_at = 0;  // for the idle pool
-    std::array<std::unique_ptr<Glyph>, 256> latin{};
-    std::unordered_map<std::uint32_t, std::unique_ptr<Glyph>> others;
-    std::unique_ptr<std::int16_t[]> kerning;  // 256 x 256, for Latin-1 pairs
+
+    // Face `i` of the chain: 0 is the font's own, i > 0 fallback i - 1.
+    SizedFace* at(int i) { return i == 0 ? main.get() : fallbacks[static_cast<std::size_t>(i - 1)].get(); }
 };
 
 struct Resolved {
@@ -118,6 +128,7 @@ struct Resolved {
     long index = 0;
     bool bold = false;    // the file is really bold
     bool italic = false;  // the file is really italic or oblique
+    std::shared_ptr<const Chain> chain;
 };
 
 struct FontRecord {
@@ -148,32 +159,42 @@ struct ResolvedKeyLess {
     static std::string_view family_of(const View& k) { return k.family; }
 };
 
-// A laid-out line of text as one coverage mask, kept for the lines a program
-// draws again and again (a button's text on every render of its state):
-// drawing it then is one blend over the line instead of a layout and a blend
-// per glyph. Glyph coverages that overlap (kerned pairs, italics) are blended
-// one after the other, which a single mask cannot reproduce exactly, so such
-// a line keeps only its width and is drawn glyph by glyph.
-struct LineMask {
+// A shaped and composed line, kept for the lines a program draws again and
+// again (a button's text on every render of its state): shaping results
+// per (text, face, size, style), and, when the glyphs do not overlap, the
+// whole line as one coverage mask, so drawing it is one blend. Overlapping
+// coverages (kerned pairs, italics, marks) are blended one after the other,
+// which a single mask cannot reproduce exactly: such a line keeps its
+// placed glyphs and is drawn glyph by glyph.
+struct Placed {
+    SizedFace* face = nullptr;
+    std::uint32_t id = 0;
+    std::int64_t x = 0, y = 0;  // bitmap top-left relative to the box's top-left
+};
+struct Line {
     const Face* face = nullptr;  // nullptr: unused
     std::string text;
     std::uint64_t used_at = 0;
-    std::int64_t width = 0;  // as measure_width gives it
-    bool merged = false;     // `coverage` holds the whole line
-    // Placement of the mask relative to (pen start, cell top), and its size.
+    std::int64_t width = 0, height = 0;  // the box
+    std::int64_t baseline = 0;           // from the box top
+    std::vector<Placed> glyphs;
+    bool merged = false;  // `coverage` holds the whole line
+    // Placement of the mask relative to the box's top-left, and its size.
     std::int64_t x = 0, y = 0;
     int w = 0, h = 0;
     std::vector<std::uint8_t> coverage;  // w * 3 bytes a row: each coverage once per channel
 };
 
 constexpr std::size_t kMaxSpareFonts = 16;
-constexpr std::size_t kLineMasks = 16;
+constexpr std::size_t kLines = 32;
 // Lines whose mask would be larger are drawn glyph by glyph.
 constexpr std::int64_t kMaxLineMaskBytes = std::int64_t{1} << 16;
+// Longer texts are laid out each time instead of being cached.
+constexpr std::size_t kMaxCachedText = 4096;
 
 struct State {
-    bool ttf_started = false;
-    bool ttf_failed = false;
+    FT_Library library = nullptr;
+    bool library_failed = false;
     FcConfig* config = nullptr;
     bool config_failed = false;
     std::map<ResolvedKey, Resolved, ResolvedKeyLess> resolved;
@@ -182,8 +203,13 @@ struct State {
     // Nodes of freed font numbers, reused by the next loads: a program that
     // loads and frees a font per render allocates nothing for it.
     std::vector<FontMap::node_type> spare_fonts;
-    std::array<LineMask, kLineMasks> lines;
+    std::array<Line, kLines> lines;
+    Line scratch;  // for texts too long to cache
     std::uint64_t line_clock = 0;
+    // Working storage of the pipeline, reused from line to line.
+    std::vector<std::uint32_t> cps;
+    std::vector<text::Run> runs;
+    std::vector<text::Shaped> shaped;
     Face* default_face = nullptr;  // holds one reference
     bool default_tried = false;
     std::uint64_t clock = 0;
@@ -193,21 +219,18 @@ struct State {
     void close_all() {
         fonts.clear();
         spare_fonts.clear();
-        for (LineMask& line : lines) line.face = nullptr;
+        for (Line& line : lines) line.face = nullptr;
+        scratch.face = nullptr;
         default_face = nullptr;
         default_tried = false;
-        for (auto& [key, face] : faces) {
-            if (face->font) TTF_CloseFont(face->font);
-            face->font = nullptr;
-        }
         faces.clear();
         resolved.clear();
         if (config) FcConfigDestroy(config);
         config = nullptr;
         config_failed = false;
-        if (ttf_started) TTF_Quit();
-        ttf_started = false;
-        ttf_failed = false;
+        if (library) FT_Done_FreeType(library);
+        library = nullptr;
+        library_failed = false;
     }
 };
 
@@ -221,60 +244,15 @@ State& state() {
     return s;
 }
 
-// ------------------------------------------------------------------ UTF-8
-
-// Decodes one code point at `i` and advances past it. Invalid or truncated
-// sequences, overlong forms, surrogates and values above U+10FFFF give
-// U+FFFD and consume one byte.
-inline std::uint32_t next_code_point(std::string_view s, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int len;
-    std::uint32_t cp, min;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (s.size() - i < static_cast<std::size_t>(len)) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += len;
-    return cp;
-}
-
 // ------------------------------------------------------------------ set-up
 
-bool start_ttf(State& s) {
-    if (s.ttf_started) return true;
-    if (s.ttf_failed) return false;
-    if (TTF_Init() < 0) {
-        s.ttf_failed = true;
-        return false;
+FT_Library ft_library(State& s) {
+    if (s.library || s.library_failed) return s.library;
+    if (FT_Init_FreeType(&s.library) != 0) {
+        s.library = nullptr;
+        s.library_failed = true;
     }
-    s.ttf_started = true;
-    return true;
+    return s.library;
 }
 
 FcConfig* fc_config(State& s) {
@@ -282,6 +260,37 @@ FcConfig* fc_config(State& s) {
     s.config = FcInitLoadConfigAndFonts();
     if (!s.config) s.config_failed = true;
     return s.config;
+}
+
+// The fallback faces for a pattern, best first, skipping the matched file.
+std::shared_ptr<const Chain> sort_fallbacks(FcConfig* config, FcPattern* pattern, const Resolved& r) {
+    auto chain = std::make_shared<Chain>();
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(config, pattern, FcTrue, nullptr, &result);
+    if (!set) return chain;
+    for (int i = 0; i < set->nfont && chain->entries.size() < kMaxFallbacks; ++i) {
+        FcPattern* p = set->fonts[i];
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch || !file || !*file) continue;
+        int index = 0;
+        FcPatternGetInteger(p, FC_INDEX, 0, &index);
+        if (r.found && r.file == reinterpret_cast<const char*>(file) && r.index == index) continue;
+        FcCharSet* charset = nullptr;
+        if (FcPatternGetCharSet(p, FC_CHARSET, 0, &charset) != FcResultMatch || !charset) continue;
+        FcBool scalable = FcTrue;
+        FcPatternGetBool(p, FC_SCALABLE, 0, &scalable);
+        if (!scalable) continue;
+        Fallback f;
+        f.file = reinterpret_cast<const char*>(file);
+        f.index = index;
+        int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+        if (FcPatternGetInteger(p, FC_WEIGHT, 0, &weight) == FcResultMatch) f.bold = weight >= FC_WEIGHT_DEMIBOLD;
+        if (FcPatternGetInteger(p, FC_SLANT, 0, &slant) == FcResultMatch) f.italic = slant != FC_SLANT_ROMAN;
+        f.charset = FcCharSetCopy(charset);
+        chain->entries.push_back(std::move(f));
+    }
+    FcFontSetDestroy(set);
+    return chain;
 }
 
 // Asks fontconfig for the file of a face name with the wanted weight and slant.
@@ -331,10 +340,18 @@ const Resolved& resolve(State& s, std::string_view name, bool bold, bool italic)
                 }
                 FcPatternDestroy(match);
             }
+            r.chain = sort_fallbacks(config, pattern, r);
             FcPatternDestroy(pattern);
         }
     }
     return s.resolved.emplace(ResolvedKey{family_name, bold, italic}, std::move(r)).first->second;
+}
+
+void drop_lines_of(State& s, const Face* face) {
+    for (const auto& twin : face->twins) drop_lines_of(s, twin.get());
+    for (Line& line : s.lines)
+        if (line.face == face) line.face = nullptr;
+    if (s.scratch.face == face) s.scratch.face = nullptr;
 }
 
 void release_face(State& s, Face* face) {
@@ -349,38 +366,70 @@ void release_face(State& s, Face* face) {
         if (oldest == s.faces.end() || it->second->released_at < oldest->second->released_at) oldest = it;
     }
     if (idle > kMaxIdleFaces && oldest != s.faces.end()) {
-        for (LineMask& line : s.lines)
-            if (line.face == oldest->second.get()) line.face = nullptr;
-        TTF_CloseFont(oldest->second->font);
+        drop_lines_of(s, oldest->second.get());
         s.faces.erase(oldest);
     }
 }
 
-// A referenced face for a name, size and style; nullptr when none can be opened.
-Face* acquire_face(State& s, std::string_view name, std::int64_t points, bool bold, bool italic) {
+std::int64_t size64_of(std::int64_t points, double scale) {
     points = std::clamp(points, kMinPoints, kMaxPoints);
+    if (!(scale >= 1.0 / 64)) scale = 1.0;  // NaN and nonsense
+    scale = std::min(scale, kMaxScale);
+    return std::max<std::int64_t>(1, std::llround(static_cast<double>(points) * 64.0 * scale));
+}
+
+std::unique_ptr<Face> open_face(FT_Library library, const FaceKey& key, const std::shared_ptr<const Chain>& chain,
+                                bool bold, bool italic) {
+    auto main = text::open_sized_face(library, key.file, key.index, key.size64, key.synth_bold, key.synth_italic);
+    if (!main) return nullptr;
+    auto face = std::make_unique<Face>();
+    face->main = std::move(main);
+    face->chain = chain;
+    const std::size_t n = chain ? chain->entries.size() : 0;
+    face->fallbacks.resize(n);
+    face->tried.assign(n, false);
+    face->want_bold = bold;
+    face->want_italic = italic;
+    face->key = key;
+    return face;
+}
+
+// A referenced face for a name, size and style; nullptr when none can be opened.
+Face* acquire_face(State& s, std::string_view name, std::int64_t points, bool bold, bool italic, double scale) {
+    const std::int64_t size64 = size64_of(points, scale);
     const Resolved& r = resolve(s, name, bold, italic);
-    if (!r.found || !start_ttf(s)) return nullptr;
-    const FaceKeyView view{r.file, r.index, points, bold && !r.bold, italic && !r.italic};
+    if (!r.found) return nullptr;
+    FT_Library library = ft_library(s);
+    if (!library) return nullptr;
+    const FaceKeyView view{r.file, r.index, size64, bold && !r.bold, italic && !r.italic};
     if (auto it = s.faces.find(view); it != s.faces.end()) {
         ++it->second->refs;
         return it->second.get();
     }
-    FaceKey key{r.file, view.index, view.points, view.synth_bold, view.synth_italic};
-    TTF_Font* font = TTF_OpenFontIndexDPI(key.file.c_str(), static_cast<int>(points), key.index, kDpi, kDpi);
-    if (!font) return nullptr;
-    // Underline and strike-out are drawn here; italic is slanted here.
-    TTF_SetFontStyle(font, key.synth_bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-    auto face = std::make_unique<Face>();
-    face->font = font;
-    face->italic = r.italic || key.synth_italic;
-    face->height = std::max(0, TTF_FontHeight(font));
-    face->ascent = std::clamp(TTF_FontAscent(font), 0, face->height);
+    FaceKey key{r.file, view.index, size64, view.synth_bold, view.synth_italic};
+    auto face = open_face(library, key, r.chain, bold, italic);
+    if (!face) return nullptr;
     face->refs = 1;
-    face->key = key;
     Face* raw = face.get();
     s.faces.emplace(std::move(key), std::move(face));
     return raw;
+}
+
+// The font's face at `scale` times its size, owned by the face.
+Face* twin(State& s, Face& face, double scale) {
+    if (scale == 1.0) return &face;
+    const std::int64_t size64 = std::max<std::int64_t>(
+        1, std::llround(static_cast<double>(face.key.size64) * std::clamp(scale, kMinScale, kMaxScale)));
+    for (const auto& t : face.twins)
+        if (t->key.size64 == size64) return t.get();
+    FT_Library library = ft_library(s);
+    if (!library) return nullptr;
+    FaceKey key = face.key;
+    key.size64 = size64;
+    auto t = open_face(library, key, face.chain, face.want_bold, face.want_italic);
+    if (!t) return nullptr;
+    face.twins.push_back(std::move(t));
+    return face.twins.back().get();
 }
 
 // The face behind a font number, or the default drawing font.
@@ -398,7 +447,7 @@ Selected select(Number font) {
     }
     if (!s.default_face && !s.default_tried) {
         s.default_tried = true;
-        s.default_face = acquire_face(s, "", kDefaultPoints, false, false);
+        s.default_face = acquire_face(s, "", kDefaultPoints, false, false, 1.0);
         if (!s.default_face && !g_warned_no_font) {
             g_warned_no_font = true;
             std::fprintf(stderr,
@@ -412,171 +461,37 @@ Selected select(Number font) {
     return {s.default_face, false, false};
 }
 
-// ------------------------------------------------------------------ glyphs
+// ------------------------------------------------------------------ fallback
 
-Glyph make_glyph_metrics(Face& face, std::uint32_t cp) {
-    Glyph g;
-    g.used = cp;
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (TTF_GlyphMetrics32(face.font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
-        g.advance = advance;
-        g.maxx = maxx;
-        if (face.key.synth_italic && maxy > 0)
-            g.maxx = maxx + static_cast<int>(std::ceil(maxy * kItalicShear));
-    }
-    return g;
+// Characters that take the face of the text around them when it has them.
+inline bool follows_neighbours(std::uint32_t cp) {
+    return cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0x20 ||
+           text::is_common_script(text::script_of(cp));
 }
 
-// The glyph drawn for a code point: the code point itself when the face has
-// it, else U+FFFD, else '?'. Returns the code point actually used.
-std::uint32_t provided(Face& face, std::uint32_t cp) {
-    if (TTF_GlyphIsProvided32(face.font, cp)) return cp;
-    if (TTF_GlyphIsProvided32(face.font, 0xFFFD)) return 0xFFFD;
-    return '?';
-}
-
-inline Glyph& glyph_for(Face& face, std::uint32_t cp) {
-    if (cp < 256) {
-        auto& slot = face.latin[cp];
-        if (!slot) slot = std::make_unique<Glyph>(make_glyph_metrics(face, provided(face, cp)));
-        return *slot;
+// The chain index of the face that draws `cp`: the font's own when it has
+// the character, else the first fallback whose character set has it, else
+// the font's own (its missing-glyph box). Neutral characters (spaces,
+// punctuation, joiners, marks) stay in the current run's face when it has them.
+int choose_face(State& s, Face& face, std::uint32_t cp, int current) {
+    if (current > 0 && follows_neighbours(cp)) {
+        if (SizedFace* f = face.at(current); f && f->covers(cp)) return current;
     }
-    auto it = face.others.find(cp);
-    if (it == face.others.end()) {
-        it = face.others.emplace(cp, std::make_unique<Glyph>(make_glyph_metrics(face, provided(face, cp)))).first;
-    }
-    return *it->second;
-}
-
-// Slants a coverage bitmap to the right above the baseline (left below it).
-void shear(Glyph& g, int ascent) {
-    if (g.w == 0 || g.h == 0) return;
-    auto shift_of = [&](int row) { return (ascent - (g.oy + row + 0.5)) * kItalicShear; };
-    const double top = shift_of(0), bottom = shift_of(g.h - 1);
-    const int base = static_cast<int>(std::floor(std::min(top, bottom)));
-    const int extra = static_cast<int>(std::ceil(std::max(top, bottom))) - base + 1;
-    const int nw = g.w + extra;
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(nw) * g.h, 0);
-    for (int row = 0; row < g.h; ++row) {
-        const double sh = shift_of(row) - base;  // >= 0
-        const int whole = static_cast<int>(std::floor(sh));
-        const int frac = static_cast<int>(std::lround((sh - whole) * 256));  // 0..256
-        const std::uint8_t* src = &g.alpha[static_cast<std::size_t>(row) * g.w];
-        std::uint8_t* dst = &out[static_cast<std::size_t>(row) * nw];
-        for (int x = 0; x < nw; ++x) {
-            const int a = x - whole, b = a - 1;
-            const int va = (a >= 0 && a < g.w) ? src[a] : 0;
-            const int vb = (b >= 0 && b < g.w) ? src[b] : 0;
-            dst[x] = static_cast<std::uint8_t>((va * (256 - frac) + vb * frac + 128) >> 8);
+    if (face.main->covers(cp)) return 0;
+    if (!face.chain) return 0;
+    const auto& entries = face.chain->entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!FcCharSetHasChar(entries[i].charset, cp)) continue;
+        if (!face.fallbacks[i] && !face.tried[i]) {
+            face.tried[i] = true;
+            if (FT_Library library = ft_library(s))
+                face.fallbacks[i] = text::open_sized_face(library, entries[i].file, entries[i].index, face.key.size64,
+                                                          face.want_bold && !entries[i].bold,
+                                                          face.want_italic && !entries[i].italic);
         }
+        if (face.fallbacks[i] && face.fallbacks[i]->covers(cp)) return static_cast<int>(i + 1);
     }
-    g.alpha = std::move(out);
-    g.w = nw;
-    g.ox += base;
-}
-
-// Trims empty rows and columns around the coverage.
-void crop(Glyph& g) {
-    int x0 = g.w, y0 = g.h, x1 = -1, y1 = -1;
-    for (int y = 0; y < g.h; ++y)
-        for (int x = 0; x < g.w; ++x)
-            if (g.alpha[static_cast<std::size_t>(y) * g.w + x]) {
-                x0 = std::min(x0, x), x1 = std::max(x1, x);
-                y0 = std::min(y0, y), y1 = std::max(y1, y);
-            }
-    if (x1 < 0) {
-        g.alpha.clear();
-        g.w = g.h = 0;
-        return;
-    }
-    const int nw = x1 - x0 + 1, nh = y1 - y0 + 1;
-    if (nw == g.w && nh == g.h) return;
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(nw) * nh);
-    for (int y = 0; y < nh; ++y)
-        std::copy_n(&g.alpha[static_cast<std::size_t>(y + y0) * g.w + x0], nw, &out[static_cast<std::size_t>(y) * nw]);
-    g.alpha = std::move(out);
-    g.ox += x0;
-    g.oy += y0;
-    g.w = nw;
-    g.h = nh;
-}
-
-void render_glyph(Face& face, Glyph& g) {
-    g.rendered = true;
-    const std::uint32_t used = g.used;
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (TTF_GlyphMetrics32(face.font, used, &minx, &maxx, &miny, &maxy, &advance) != 0) return;
-    SDL_Surface* surface = TTF_RenderGlyph32_Blended(face.font, used, SDL_Color{255, 255, 255, 255});
-    if (!surface) return;  // blank glyphs (spaces) have no surface
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    const SDL_PixelFormat* f = surface->format;
-    if (surface->pixels && f->BytesPerPixel == 4 && f->Amask) {
-        g.w = surface->w;
-        g.h = surface->h;
-        g.alpha.resize(static_cast<std::size_t>(g.w) * g.h);
-        for (int y = 0; y < g.h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
-                                                                     static_cast<std::ptrdiff_t>(y) * surface->pitch);
-            for (int x = 0; x < g.w; ++x)
-                g.alpha[static_cast<std::size_t>(y) * g.w + x] =
-                    static_cast<std::uint8_t>((row[x] & f->Amask) >> f->Ashift);
-        }
-        // SDL2_ttf places a lone glyph's pen at max(0, -minx) and the cell top
-        // at max(0, maxy - ascent) inside the surface.
-        g.ox = -std::max(0, -minx);
-        g.oy = -std::max(0, maxy - TTF_FontAscent(face.font));
-        crop(g);
-        if (face.key.synth_italic) {
-            shear(g, face.ascent);
-            crop(g);
-        }
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_FreeSurface(surface);
-}
-
-int query_kerning(Face& face, const Glyph& prev, const Glyph& cur) {
-    // -1 is both a possible kerning and the error value: look at the error.
-    SDL_ClearError();
-    const int v = TTF_GetFontKerningSizeGlyphs32(face.font, prev.used, cur.used);
-    if (v == -1 && *SDL_GetError()) return 0;
-    return std::clamp(v, -32767, 32767);
-}
-
-// Kerning between two code points (with their glyphs), cached for Latin-1 pairs.
-inline int kerning(Face& face, std::uint32_t prev_cp, const Glyph& prev, std::uint32_t cp, const Glyph& cur) {
-    if ((prev_cp | cp) < 256) {
-        if (!face.kerning) {
-            face.kerning.reset(new std::int16_t[256 * 256]);
-            std::fill_n(face.kerning.get(), 256 * 256, kKerningUnknown);
-        }
-        std::int16_t& k = face.kerning[prev_cp * 256 + cp];
-        if (k == kKerningUnknown) k = static_cast<std::int16_t>(query_kerning(face, prev, cur));
-        return k;
-    }
-    return query_kerning(face, prev, cur);
-}
-
-// Called before a text is laid out (never during: glyph references must stay valid).
-inline void limit_glyph_cache(Face& face) {
-    if (face.others.size() >= kMaxMappedGlyphs) face.others.clear();
-}
-
-std::int64_t measure_width(Face& face, std::string_view text) {
-    limit_glyph_cache(face);
-    std::int64_t width = 0;
-    std::uint32_t prev_cp = 0;
-    Glyph* last = nullptr;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::uint32_t cp = next_code_point(text, i);
-        Glyph& g = glyph_for(face, cp);
-        if (last) width += kerning(face, prev_cp, *last, cp, g);
-        width += g.advance;
-        prev_cp = cp;
-        last = &g;
-    }
-    if (face.italic && last && last->maxx > last->advance) width += last->maxx - last->advance;
-    return std::max<std::int64_t>(0, width);
+    return 0;
 }
 
 // ------------------------------------------------------------------ pixels
@@ -616,7 +531,7 @@ void fill(const Target& t, i128 x, i128 y, i128 w, i128 h, std::uint32_t colour)
 inline unsigned div255(unsigned v) { return (v * 0x8081u) >> 23; }
 
 template <int Bpp>
-void blend_glyph(const Target& t, const Glyph& g, const Clip& c, i128 gx, i128 gy, std::uint32_t front) {
+void blend_glyph(const Target& t, const text::Glyph& g, const Clip& c, i128 gx, i128 gy, std::uint32_t front) {
     const unsigned fr = front & 0xFF, fg = (front >> 8) & 0xFF, fb = (front >> 16) & 0xFF;
     const std::uint8_t br = static_cast<std::uint8_t>(fr), bg = static_cast<std::uint8_t>(fg),
                        bb = static_cast<std::uint8_t>(fb);
@@ -644,30 +559,11 @@ void blend_glyph(const Target& t, const Glyph& g, const Clip& c, i128 gx, i128 g
     }
 }
 
-// Lays a text out: calls `call(glyph, x, y)` for each glyph with ink, with
-// the top-left corner of its bitmap relative to the text's origin (kerning
-// applied, glyphs rendered on first use). The single layout that drawing
-// and the line cache share.
-template <typename Call>
-void place_glyphs(Face& face, std::string_view text, Call&& call) {
-    std::int64_t pen = 0;
-    std::uint32_t prev_cp = 0;
-    Glyph* prev = nullptr;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::uint32_t cp = next_code_point(text, i);
-        Glyph& g = glyph_for(face, cp);
-        if (prev) pen += kerning(face, prev_cp, *prev, cp, g);
-        prev_cp = cp;
-        prev = &g;
-        if (!g.rendered) render_glyph(face, g);
-        if (g.w > 0) call(g, pen + g.ox, std::int64_t{g.oy});
-        pen += g.advance;
-    }
-}
+// ------------------------------------------------------------------ compose
 
 // The cached line for a face and text, nullptr when there is none.
-LineMask* find_line(State& s, const Face& face, std::string_view text) {
-    for (LineMask& line : s.lines)
+Line* find_line(State& s, const Face& face, std::string_view text) {
+    for (Line& line : s.lines)
         if (line.face == &face && line.text == text) {
             line.used_at = ++s.line_clock;
             return &line;
@@ -675,63 +571,103 @@ LineMask* find_line(State& s, const Face& face, std::string_view text) {
     return nullptr;
 }
 
-// Lays a line out once and keeps it in place of the least recently used one.
-LineMask& make_line(State& s, Face& face, std::string_view text) {
-    LineMask* slot = &s.lines[0];
-    for (LineMask& line : s.lines)
-        if (!line.face || line.used_at < slot->used_at) slot = &line;
-    LineMask& line = *slot;
-    line.face = &face;
-    line.text.assign(text);
-    line.used_at = ++s.line_clock;
-    line.width = measure_width(face, text);
+// Itemises, shapes and places a text, then merges its coverage when the
+// glyphs do not overlap.
+void compose(State& s, Face& face, Line& line) {
+    line.glyphs.clear();
     line.merged = false;
     line.x = line.y = 0;
     line.w = line.h = 0;
     line.coverage.clear();
+    line.width = line.height = line.baseline = 0;
 
-    std::int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
-    place_glyphs(face, text, [&](const Glyph& g, std::int64_t gx, std::int64_t gy) {
-        x0 = std::min(x0, gx), y0 = std::min(y0, gy);
-        x1 = std::max(x1, gx + g.w), y1 = std::max(y1, gy + g.h);
-    });
-    if (x1 < x0) {  // no ink at all
-        line.merged = true;
-        return line;
+    text::decode_utf8(line.text, s.cps);
+    text::itemise(s.cps, [&](std::uint32_t cp, int current) { return choose_face(s, face, cp, current); }, s.runs);
+    s.shaped.clear();
+    int ascent = face.main->ascent, descent = face.main->descent;
+    for (const text::Run& run : s.runs) {
+        SizedFace* f = face.at(run.face);
+        const std::size_t first = s.shaped.size();
+        text::shape_run(*f, s.cps, run, s.shaped);
+        for (std::size_t i = first; i < s.shaped.size(); ++i) s.shaped[i].face = run.face;
+        if (run.face != 0) ascent = std::max(ascent, f->ascent), descent = std::max(descent, f->descent);
     }
-    if (x1 - x0 > kMaxLineMaskBytes || (x1 - x0) * (y1 - y0) * 3 > kMaxLineMaskBytes) return line;
+
+    // Pen positions from the start, ink bounds around the baseline.
+    std::int64_t pen = 0;
+    std::int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    line.glyphs.reserve(s.shaped.size());
+    for (const text::Shaped& g : s.shaped) {
+        SizedFace* f = face.at(g.face);
+        const text::Glyph& bitmap = text::glyph(*f, g.id);
+        if (bitmap.w > 0) {
+            const std::int64_t gx = pen + g.dx + bitmap.ox, gy = std::int64_t{g.dy} + bitmap.oy;
+            x0 = std::min(x0, gx), y0 = std::min(y0, gy);
+            x1 = std::max(x1, gx + bitmap.w), y1 = std::max(y1, gy + bitmap.h);
+            line.glyphs.push_back(Placed{f, g.id, gx, gy});
+        }
+        pen += g.advance;
+    }
+    pen = std::max<std::int64_t>(0, pen);
+    const bool ink = x1 > x0;
+    const std::int64_t lead = ink ? std::max<std::int64_t>(0, -x0) : 0;
+    const std::int64_t top = ink ? std::max<std::int64_t>(ascent, -y0) : ascent;
+    const std::int64_t bottom = ink ? std::max<std::int64_t>(descent, y1) : descent;
+    line.width = std::max(pen, ink ? x1 : 0) + lead;
+    line.height = top + bottom;
+    line.baseline = top;
+    for (Placed& p : line.glyphs) p.x += lead, p.y += top;
+    if (!ink) {
+        line.merged = true;
+        return;
+    }
+    x0 += lead, x1 += lead, y0 += top, y1 += top;
+    if (x1 - x0 > kMaxLineMaskBytes || (x1 - x0) * (y1 - y0) * 3 > kMaxLineMaskBytes) return;
     line.x = x0;
     line.y = y0;
     line.w = static_cast<int>(x1 - x0);
     line.h = static_cast<int>(y1 - y0);
     line.coverage.assign(static_cast<std::size_t>(line.w) * line.h * 3, 0);
-    bool overlap = false;
-    place_glyphs(face, text, [&](const Glyph& g, std::int64_t gx, std::int64_t gy) {
-        for (int row = 0; row < g.h && !overlap; ++row) {
+    for (const Placed& p : line.glyphs) {
+        const text::Glyph& g = text::glyph(*p.face, p.id);
+        for (int row = 0; row < g.h; ++row) {
             const std::uint8_t* src = g.alpha.data() + static_cast<std::size_t>(row) * g.w;
             std::uint8_t* dst = line.coverage.data() +
-                                (static_cast<std::size_t>(gy - y0 + row) * line.w + static_cast<std::size_t>(gx - x0)) * 3;
+                                (static_cast<std::size_t>(p.y - y0 + row) * line.w + static_cast<std::size_t>(p.x - x0)) * 3;
             for (int col = 0; col < g.w; ++col, dst += 3) {
                 if (src[col] == 0) continue;
-                if (dst[0] != 0) {
-                    overlap = true;
-                    break;
+                if (dst[0] != 0) {  // overlap: drawn glyph by glyph
+                    line.coverage.clear();
+                    line.w = line.h = 0;
+                    return;
                 }
                 dst[0] = dst[1] = dst[2] = src[col];
             }
         }
-    });
-    if (overlap) {
-        line.coverage.clear();
-        line.w = line.h = 0;
-        return line;
     }
     line.merged = true;
+}
+
+// The line for a face and text: cached, or composed now in place of the
+// least recently used one.
+Line& line_for(State& s, Face& face, std::string_view text) {
+    if (Line* line = find_line(s, face, text)) return *line;
+    Line* slot = &s.scratch;
+    if (text.size() <= kMaxCachedText) {
+        slot = &s.lines[0];
+        for (Line& line : s.lines)
+            if (!line.face || line.used_at < slot->used_at) slot = &line;
+    }
+    Line& line = *slot;
+    line.face = slot == &s.scratch ? nullptr : &face;
+    line.text.assign(text);
+    line.used_at = ++s.line_clock;
+    compose(s, face, line);
     return line;
 }
 
-// Blends a merged line with its pen start at block (cx, cy).
-void blend_line(const Target& t, const LineMask& line, i128 cx, i128 cy, std::uint32_t front) {
+// Blends a merged line with its box's top-left corner at block (cx, cy).
+void blend_line(const Target& t, const Line& line, i128 cx, i128 cy, std::uint32_t front) {
     const i128 mx = cx + line.x, my = cy + line.y;
     Clip c;
     if (line.w == 0 || !clip_rect(t, mx, my, line.w, line.h, c)) return;
@@ -764,49 +700,45 @@ TextSize measure_text(Number font, std::string_view text) {
     if (text.empty()) return {};
     Selected sel = select(font);
     if (!sel.face) return {};
-    if (const LineMask* line = find_line(state(), *sel.face, text)) return {line->width, sel.face->height};
-    return {measure_width(*sel.face, text), sel.face->height};
+    const Line& line = line_for(state(), *sel.face, text);
+    return {line.width, line.height};
 }
 
 void render_text(const Target& target, Number font, std::int64_t x, std::int64_t y, std::string_view text,
-                 std::uint32_t front, std::uint32_t back, bool opaque) {
+                 std::uint32_t front, std::uint32_t back, bool opaque, double scale) {
     if (text.empty() || target.empty() || !target.pixels || (target.bpp != 3 && target.bpp != 4)) return;
     Selected sel = select(font);
     if (!sel.face) return;
-    Face& face = *sel.face;
+    if (scale != 1.0 && !(sel.face = twin(state(), *sel.face, scale))) return;
     const i128 cx = static_cast<i128>(target.origin_x) + x;
     const i128 cy = static_cast<i128>(target.origin_y) + y;
-    const int height = face.height;
-    const bool lines = sel.underline || sel.strike;
-    limit_glyph_cache(face);
-    State& s = state();
-    LineMask* line = find_line(s, face, text);
-    if (!line) line = &make_line(s, face, text);
-    const std::int64_t width = line->width;
+    const Line& line = line_for(state(), *sel.face, text);
+    const std::int64_t width = line.width, height = line.height;
     if (opaque) fill(target, cx, cy, width, height, back);
 
-    if (line->merged) {
-        blend_line(target, *line, cx, cy, front);
+    if (line.merged) {
+        blend_line(target, line, cx, cy, front);
     } else {
-        place_glyphs(face, text, [&](const Glyph& g, std::int64_t ox, std::int64_t oy) {
-            const i128 gx = cx + ox, gy = cy + oy;
+        for (const Placed& p : line.glyphs) {
+            const text::Glyph& g = text::glyph(*p.face, p.id);
+            const i128 gx = cx + p.x, gy = cy + p.y;
             Clip c;
-            if (!clip_rect(target, gx, gy, g.w, g.h, c)) return;
+            if (!clip_rect(target, gx, gy, g.w, g.h, c)) continue;
             if (target.bpp == 4)
                 blend_glyph<4>(target, g, c, gx, gy, front);
             else
                 blend_glyph<3>(target, g, c, gx, gy, front);
-        });
+        }
     }
 
-    if (lines && width > 0) {
-        const int thickness = std::max(1, height / 14);
+    if ((sel.underline || sel.strike) && width > 0) {
+        const std::int64_t thickness = std::max<std::int64_t>(1, height / 14);
         if (sel.underline) {
-            const int top = std::max(0, std::min(face.ascent + 1, height - thickness));
+            const std::int64_t top = std::max<std::int64_t>(0, std::min(line.baseline + 1, height - thickness));
             fill(target, cx, cy + top, width, thickness, front);
         }
         if (sel.strike) {
-            const int top = std::max(0, face.ascent * 2 / 3 - thickness / 2);
+            const std::int64_t top = std::max<std::int64_t>(0, line.baseline * 2 / 3 - thickness / 2);
             fill(target, cx, cy + top, width, thickness, front);
         }
     }
@@ -814,16 +746,12 @@ void render_text(const Target& target, Number font, std::int64_t x, std::int64_t
 
 void shutdown_fonts() { state().close_all(); }
 
-}  // namespace detail
-
-// ------------------------------------------------------------------ public API
-
-Number load_font(std::string_view face, std::int64_t points, std::int64_t style) {
-    auto& s = detail::state();
-    detail::Face* f = detail::acquire_face(s, face, points, (style & kBold) != 0, (style & kItalic) != 0);
+Number load_font_scaled(std::string_view face, std::int64_t points, std::int64_t style, double scale) {
+    auto& s = state();
+    Face* f = acquire_face(s, face, points, (style & kBold) != 0, (style & kItalic) != 0, scale);
     if (!f) return 0;
-    const Number number = detail::g_next_font++;
-    const detail::FontRecord record{f, (style & kUnderline) != 0, (style & kStrikeOut) != 0};
+    const Number number = g_next_font++;
+    const FontRecord record{f, (style & kUnderline) != 0, (style & kStrikeOut) != 0};
     if (s.spare_fonts.empty()) {
         s.fonts.emplace(number, record);
     } else {
@@ -834,6 +762,14 @@ Number load_font(std::string_view face, std::int64_t points, std::int64_t style)
         s.fonts.insert(std::move(node));
     }
     return number;
+}
+
+}  // namespace detail
+
+// ------------------------------------------------------------------ public API
+
+Number load_font(std::string_view face, std::int64_t points, std::int64_t style) {
+    return detail::load_font_scaled(face, points, style, 1.0);
 }
 
 bool is_font(Number font) {

@@ -4,6 +4,8 @@
 #include "pointer.h"
 #include <bouton/runtime.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,7 +39,16 @@ struct ImageRecord {
     std::vector<std::uint16_t> blend;
     std::int64_t pitch() const { return width * (depth / 8); }
     Target target();
-    void pixels_changed() { blend.clear(); }
+    // Device pixels per logical pixel of what the image shows: 1 for
+    // pictures, a window's scale for the state images rendered for it.
+    // Drawing on an output of another scale resamples the image.
+    double scale = 1.0;
+    // The last resampled copy (see draw_image), dropped with the pixels.
+    std::unique_ptr<ImageRecord> resampled;
+    void pixels_changed() {
+        blend.clear();
+        resampled.reset();
+    }
 };
 
 // The image with that number, nullptr when none.
@@ -46,6 +57,10 @@ ImageRecord* find_image(Number image);
 Number adopt_image(std::unique_ptr<ImageRecord> record);
 // Allocates a cleared record; nullptr when the size is refused or memory short.
 std::unique_ptr<ImageRecord> allocate_image(std::int64_t width, std::int64_t height, int depth);
+
+// A copy of an image resampled to width x height with a triangle filter
+// (resample.cpp); nullptr when the size is refused or memory short.
+std::unique_ptr<ImageRecord> resample(const ImageRecord& image, std::int64_t width, std::int64_t height);
 
 // The blend terms of a 32-bit image (built when missing), nullptr when the
 // image is too large for them to be worth keeping.
@@ -72,10 +87,42 @@ struct TextSize {
 };
 TextSize measure_text(Number font, std::string_view text);
 // Draws text with its top-left corner at (x, y) in target coordinates; when
-// `opaque`, first fills the text's cell with `back`.
+// `opaque`, first fills the text's cell with `back`. With a scale, the font
+// is rasterised at its size times the scale (x and y are device pixels).
 void render_text(const Target& target, Number font, std::int64_t x, std::int64_t y,
-                 std::string_view text, std::uint32_t front, std::uint32_t back, bool opaque);
+                 std::string_view text, std::uint32_t front, std::uint32_t back, bool opaque,
+                 double scale = 1.0);
 void shutdown_fonts();
+// load_font for a surface drawn `scale` device pixels per logical pixel:
+// the face is opened at points * scale (text is rasterised at its device
+// size, never enlarged afterwards).
+Number load_font_scaled(std::string_view face, std::int64_t points, std::int64_t style, double scale);
+
+// ------------------------------------------------------------------ scale
+// Implemented in scale.cpp.
+constexpr double kMinScale = 0.5;
+constexpr double kMaxScale = 8.0;
+// round(v * scale), halves up, saturating far beyond any image size.
+inline std::int64_t to_device(std::int64_t v, double scale) {
+    const double d = std::floor(static_cast<double>(v) * scale + 0.5);
+    return d >= 9.0e18 ? INT64_MAX / 2 : d <= -9.0e18 ? INT64_MIN / 2 : static_cast<std::int64_t>(d);
+}
+// A scale given as text (BOUTON_SCALE, GDK_SCALE): kMinScale..kMaxScale, 0 otherwise.
+double parse_scale(const char* text);
+// Xft.dpi from an X resource manager string, 0 when absent.
+double xft_dpi(std::string_view resources);
+struct ScaleSources {
+    const char* bouton_scale = nullptr;  // overrides everything
+    const char* gdk_scale = nullptr;     // a whole number
+    double xft_dpi = 0;
+    double display_dpi = 0;  // as the window system reports it
+};
+// The first source that gives a scale, dots per inch in quarter steps from
+// 96 dpi (never below 1); 1 when none does.
+double choose_scale(const ScaleSources& sources);
+// The sources read from the environment (and the X server's resources when
+// asked), with the display's dpi from the backend.
+double environment_scale(double display_dpi, bool ask_x_server);
 
 // ------------------------------------------------------------------ windows
 struct GadgetRecord {
@@ -100,11 +147,15 @@ constexpr std::uint32_t kDefaultWindowBackground = 240 | (240 << 8) | (240 << 16
 struct WindowRecord {
     Number number = -1;
     std::string title;
-    std::int64_t width = 0, height = 0;
+    std::int64_t width = 0, height = 0;  // logical pixels
+    // Device pixels per logical pixel. The frame is width x height times
+    // this (rounded); gadgets, drawing and pointer input stay logical.
+    double scale = 1.0;
+    std::int64_t device(std::int64_t v) const { return scale == 1.0 ? v : to_device(v, scale); }
     std::int64_t flags = 0;
     std::uint32_t background = kDefaultWindowBackground;
     ImageRecord frame;  // 24-bit, the window's content as the program drew it
-    // Parts of the frame drawn since the last present, in window coordinates,
+    // Parts of the frame drawn since the last present, in device pixels,
     // inside the frame and none inside another (see mark_dirty()). They reach
     // the screen together when the program next waits for or polls events.
     std::vector<Rect> dirty;
@@ -141,6 +192,8 @@ public:
     virtual void pump(std::int64_t timeout_ms) = 0;
     // Makes a pump that is waiting return soon; called from any thread.
     virtual void wake() {}
+    // The scale factor for new windows (scale.cpp: BOUTON_SCALE, else 1).
+    virtual double display_scale();
 };
 
 std::unique_ptr<Backend> make_sdl_backend(std::string& reason);
@@ -210,6 +263,10 @@ std::vector<WindowRecord*> all_windows();
 // Drawing on a canvas: the part of its window's frame it covers (an empty
 // target when no canvas), and marking that part dirty once drawing stops.
 Target canvas_target(Number gadget);
+// The scale of the window a gadget lies in (1 when none).
+double gadget_scale(Number gadget);
+// Drawing: the scale of the current output (1 for images unless set).
+void set_drawing_scale(double scale);
 void canvas_drawn(Number gadget);
 // Adds a rectangle of the window (clipped to its frame) to what the next
 // flush_presents() shows.

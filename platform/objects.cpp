@@ -151,6 +151,18 @@ int image_alpha(Number image, std::int64_t x, std::int64_t y) {
     return r->pixels[y * r->pitch() + x * 4 + 3];
 }
 
+void set_image_scale(Number image, double scale) {
+    auto* r = detail::find_image(image);
+    if (!r || !(scale >= detail::kMinScale && scale <= detail::kMaxScale) || r->scale == scale) return;
+    r->scale = scale;
+    r->resampled.reset();
+}
+
+double image_scale(Number image) {
+    const auto* r = detail::find_image(image);
+    return r ? r->scale : 0;
+}
+
 const std::uint8_t* image_data(Number image) {
     auto* r = detail::find_image(image);
     return r ? r->pixels.get() : nullptr;

@@ -79,11 +79,12 @@ bool Scene::in_window(std::int64_t window, std::int32_t x, std::int32_t y) const
     return it != rt->windows.end() && x >= 0 && y >= 0 && x < it->second->width && y < it->second->height;
 }
 
-// Fills a rectangle of a window's frame, clipped.
+// Fills a rectangle of a window's frame (logical coordinates), clipped.
 void fill_frame(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
                 std::uint32_t colour) {
-    const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
-    const std::int64_t x1 = std::min(x + width, w.frame.width), y1 = std::min(y + height, w.frame.height);
+    const std::int64_t x0 = std::max<std::int64_t>(w.device(x), 0), y0 = std::max<std::int64_t>(w.device(y), 0);
+    const std::int64_t x1 = std::min(w.device(x + width), w.frame.width);
+    const std::int64_t y1 = std::min(w.device(y + height), w.frame.height);
     for (std::int64_t row = y0; row < y1; ++row) {
         std::uint8_t* p = w.frame.pixels.get() + row * w.frame.pitch() + x0 * 3;
         for (std::int64_t col = x0; col < x1; ++col, p += 3) {
@@ -201,15 +202,27 @@ Target canvas_target(Number gadget) {
     t.pixels = w->frame.pixels.get();
     t.pitch = w->frame.pitch();
     t.bpp = 3;
-    t.origin_x = g->inner_x();
-    t.origin_y = g->inner_y();
+    t.origin_x = w->device(g->inner_x());
+    t.origin_y = w->device(g->inner_y());
     // Clipped to the frame, which is larger than the window once a
     // resizable window was made smaller: canvases keep their pixels there.
-    t.clip_x0 = std::clamp<std::int64_t>(g->inner_x(), 0, w->frame.width);
-    t.clip_y0 = std::clamp<std::int64_t>(g->inner_y(), 0, w->frame.height);
-    t.clip_x1 = std::clamp<std::int64_t>(g->inner_x() + g->inner_width(), 0, w->frame.width);
-    t.clip_y1 = std::clamp<std::int64_t>(g->inner_y() + g->inner_height(), 0, w->frame.height);
+    t.clip_x0 = std::clamp<std::int64_t>(w->device(g->inner_x()), 0, w->frame.width);
+    t.clip_y0 = std::clamp<std::int64_t>(w->device(g->inner_y()), 0, w->frame.height);
+    t.clip_x1 = std::clamp<std::int64_t>(w->device(g->inner_x() + g->inner_width()), 0, w->frame.width);
+    t.clip_y1 = std::clamp<std::int64_t>(w->device(g->inner_y() + g->inner_height()), 0, w->frame.height);
     return t;
+}
+
+double gadget_scale(Number gadget) {
+    auto* g = find_gadget(gadget);
+    auto* w = g ? find_window(g->window) : nullptr;
+    return w ? w->scale : 1.0;
+}
+
+// Window pixels to logical ones, rounding down.
+std::int32_t logical(const WindowRecord& w, std::int64_t v) {
+    if (w.scale == 1.0) return static_cast<std::int32_t>(v);
+    return static_cast<std::int32_t>(std::clamp<double>(std::floor(static_cast<double>(v) / w.scale), INT32_MIN, INT32_MAX));
 }
 
 void canvas_drawn(Number gadget) {
@@ -221,8 +234,12 @@ void canvas_drawn(Number gadget) {
 
 void mark_dirty(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0) return;
-    const std::int64_t x0 = std::max<std::int64_t>(x, 0), y0 = std::max<std::int64_t>(y, 0);
-    const std::int64_t x1 = std::min(x + width, w.width), y1 = std::min(y + height, w.height);
+    // Logical coordinates in, device pixels (what the backend shows) kept.
+    const std::int64_t x0 = std::max<std::int64_t>(w.device(x), 0), y0 = std::max<std::int64_t>(w.device(y), 0);
+    // Only the window's part of the frame (the frame stays larger after a
+    // resizable window was made smaller; hosts' buffers are the window's size).
+    const std::int64_t x1 = std::min({w.device(x + width), w.device(w.width), w.frame.width});
+    const std::int64_t y1 = std::min({w.device(y + height), w.device(w.height), w.frame.height});
     if (x0 >= x1 || y0 >= y1) return;
     // Window sides are at most 32000 pixels: the corners fit in 32 bits.
     const Rect r{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1),
@@ -254,15 +271,19 @@ void flush_presents() {
     }
 }
 
-bool feed_input(const RawInput& input) {
+bool feed_input(const RawInput& device_input) {
     auto& r = rt();
+    RawInput input = device_input;
     if (input.kind == RawInput::Move || input.kind == RawInput::ButtonDown || input.kind == RawInput::ButtonUp ||
         input.kind == RawInput::Wheel) {
         if (auto* w = find_window(input.window)) {
+            // Backends report window pixels; everything past here is logical.
             Backend* b = backend_of(*w);
             const Point origin = b ? b->window_origin(*w) : Point{};
-            r.pointer = Point{static_cast<std::int32_t>(origin.x + static_cast<std::int64_t>(input.x)),
-                              static_cast<std::int32_t>(origin.y + static_cast<std::int64_t>(input.y))};
+            r.pointer = Point{logical(*w, origin.x + static_cast<std::int64_t>(input.x)),
+                              logical(*w, origin.y + static_cast<std::int64_t>(input.y))};
+            input.x = logical(*w, input.x);
+            input.y = logical(*w, input.y);
         }
     }
     const Number captured_before = r.translator.captured();
@@ -274,7 +295,9 @@ bool feed_input(const RawInput& input) {
         if (auto* g = find_gadget(captured_before >= 0 ? captured_before : captured_after)) {
             if (auto* w = find_window(g->window); w && backend_of(*w)) {
                 if (captured_after >= 0)
-                    backend_of(*w)->confine_pointer(*w, g->inner_x(), g->inner_y(), g->inner_width(), g->inner_height());
+                    backend_of(*w)->confine_pointer(*w, w->device(g->inner_x()), w->device(g->inner_y()),
+                                               w->device(g->inner_x() + g->inner_width()) - w->device(g->inner_x()),
+                                               w->device(g->inner_y() + g->inner_height()) - w->device(g->inner_y()));
                 else
                     backend_of(*w)->confine_pointer(*w, 0, 0, 0, 0);
             }
@@ -349,7 +372,11 @@ bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t wid
     rec->width = width;
     rec->height = height;
     rec->flags = flags;
-    auto frame = detail::allocate_image(width, height, 24);
+    rec->scale = r.backend->display_scale();
+    const std::int64_t device_width = rec->device(width), device_height = rec->device(height);
+    if (device_width > kMaxImageSide || device_height > kMaxImageSide)
+        return fail("the window is too large at this scale factor");
+    auto frame = detail::allocate_image(std::max<std::int64_t>(1, device_width), std::max<std::int64_t>(1, device_height), 24);
     if (!frame) return fail("out of memory for the window's frame");
     rec->frame = std::move(*frame);
     detail::fill_frame(*rec, 0, 0, width, height, rec->background);
@@ -394,12 +421,16 @@ bool use_window(Number window) {
 Number grab_window(Number window) {
     auto* w = detail::find_window(window);
     if (!w) return 0;
-    const Number image = create_image(w->width, w->height, 24);
+    // The window's part of the frame (which stays larger after a resizable
+    // window was made smaller).
+    const Number image = create_image(std::min(w->device(w->width), w->frame.width),
+                                      std::min(w->device(w->height), w->frame.height), 24);
     if (auto* copy = detail::find_image(image)) {
-        for (std::int64_t y = 0; y < w->height; ++y)
+        for (std::int64_t y = 0; y < copy->height; ++y)
             std::memcpy(copy->pixels.get() + y * copy->pitch(), w->frame.pixels.get() + y * w->frame.pitch(),
                         static_cast<std::size_t>(copy->pitch()));
         copy->pixels_changed();
+        copy->scale = w->scale;
     }
     return image;
 }
@@ -476,7 +507,8 @@ bool gadget_screen_rect(Number gadget, Rect& rect) {
     if (!g) return false;
     auto* w = detail::find_window(g->window);
     if (!w || !detail::backend_of(*w)) return false;
-    const Point origin = detail::backend_of(*w)->window_origin(*w);
+    const Point device_origin = detail::backend_of(*w)->window_origin(*w);
+    const Point origin{detail::logical(*w, device_origin.x), detail::logical(*w, device_origin.y)};
     auto clamp32 = [](std::int64_t v) {
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
     };
@@ -614,9 +646,9 @@ bool rebuild_frame(WindowRecord& w, std::int64_t width, std::int64_t height) {
         if (g.window == w.number) gadgets.emplace_back(rt().gadget_order.at(n), &g);
     std::sort(gadgets.begin(), gadgets.end());
     for (const auto& [order, g] : gadgets) {
-        const std::int64_t x0 = std::max<std::int64_t>(g->x, 0), y0 = std::max<std::int64_t>(g->y, 0);
-        const std::int64_t x1 = std::min({g->x + g->width, width, old_width});
-        const std::int64_t y1 = std::min({g->y + g->height, height, old_height});
+        const std::int64_t x0 = std::max<std::int64_t>(w.device(g->x), 0), y0 = std::max<std::int64_t>(w.device(g->y), 0);
+        const std::int64_t x1 = std::min({w.device(g->x + g->width), width, old_width});
+        const std::int64_t y1 = std::min({w.device(g->y + g->height), height, old_height});
         for (std::int64_t y = y0; y < y1 && x0 < x1; ++y)
             std::memcpy(w.frame.pixels.get() + y * w.frame.pitch() + x0 * 3, old.pixels.get() + y * old.pitch() + x0 * 3,
                         static_cast<std::size_t>((x1 - x0) * 3));
@@ -632,7 +664,10 @@ bool resize_window(WindowRecord& w, std::int64_t width, std::int64_t height) {
     if (width == w.width && height == w.height) return true;
     // The frame only grows: a window made smaller and then larger again
     // shows its canvases whole.
-    const std::int64_t frame_width = std::max(width, w.frame.width), frame_height = std::max(height, w.frame.height);
+    const std::int64_t device_width = w.device(width), device_height = w.device(height);
+    if (device_width > kMaxImageSide || device_height > kMaxImageSide) return false;
+    const std::int64_t frame_width = std::max(device_width, w.frame.width);
+    const std::int64_t frame_height = std::max(device_height, w.frame.height);
     if ((frame_width != w.frame.width || frame_height != w.frame.height) && !rebuild_frame(w, frame_width, frame_height))
         return false;
     w.width = width;

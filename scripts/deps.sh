@@ -34,12 +34,15 @@ install_missing() {
 }
 
 # Packages to build the library and the demonstration.
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
     libpng-dev zlib1g-dev libx11-dev libxdamage-dev fonts-dejavu-core fonts-crosextra-caladea)
 # Packages the demonstration's tour needs on a machine without a display.
 TOUR_PACKAGES=(xvfb xdotool x11-apps)
 # Packages for the tests, benchmarks and fuzzers.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb xdotool x11-apps)
+# fonts-kacst-one (Arabic, 51 kB) and fonts-motoya-l-cedar (Japanese, 1.1 MB): the
+# smallest fallback faces for those scripts. DejaVu Sans draws the Arabic and
+# Hebrew golden labels itself; the Latin + CJK label needs the Japanese face.
+TEST_PACKAGES=(fonts-kacst-one fonts-motoya-l-cedar libgtest-dev libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb xdotool x11-apps)
 # The examples of buttons inside a program's own window: Dear ImGui with its
 # SDL2 and OpenGL 2 backends, and OpenGL headers.
 TEST_PACKAGES+=(libimgui-dev libgl-dev)

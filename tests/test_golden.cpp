@@ -6,6 +6,10 @@
 // with fonts-dejavu-core and fonts-crosextra-caladea from Debian 12. With
 // other fonts the images that show text differ.
 //
+// The second table holds shaped text in other scripts and faces; it was made
+// with fonts-kacst-one and fonts-motoya-l-cedar installed as well (the
+// Latin + CJK label needs a second face).
+//
 // To refresh the table after a deliberate change of the look:
 //   BOUTON_GOLDEN_UPDATE=1 bouton_tests --gtest_filter='Golden.*'
 // prints a new table, ready to paste over the one below. Adding
@@ -108,6 +112,142 @@ TEST_F(Golden, DemonstrationStateImages) {
         }
     }
     if (mise_a_jour) std::printf("const Reference kReferences[] = {\n%s};\n", table.c_str());
+}
+
+
+// Labels that need shaping, bidi ordering or a second face, each on its own
+// plain button (state "normal"), plus the opaque box test of text with
+// descenders and an overhang.
+struct TextReference {
+    const char* name;
+    const char* texte;
+    std::int64_t largeur, hauteur;
+    std::int64_t x, y;  // 0: centred
+    std::uint64_t hash;
+};
+
+// clang-format off
+const TextReference kTextReferences[] = {
+    {"arabic", "\u0645\u0631\u062d\u0628\u0627", 128, 25, 0, 0, 0x45b9c0b025e3ea39ull},
+    {"hebrew_latin", "\u05e9\u05dc\u05d5\u05dd Qt \u05e2\u05d5\u05dc\u05dd", 160, 25, 0, 0, 0xcf4795049b174a9bull},
+    {"latin_cjk", "Menu \u65e5\u672c\u8a9e", 128, 25, 0, 0, 0xd95aee8d1768bc39ull},
+    {"descenders_opaque", "gjpqy Wf", 160, 40, 24, 10, 0x4d6db1416cb5c1c1ull},
+};
+// clang-format on
+
+void Ecrire(std::int64_t image, const std::string& chemin) {
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(platform::encode_png(image, png));
+    std::ofstream out(chemin, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    EXPECT_TRUE(out.good()) << chemin;
+}
+
+TEST_F(Golden, ShapedTextLabels) {
+    const bool mise_a_jour = std::getenv("BOUTON_GOLDEN_UPDATE") != nullptr &&
+                             std::string(std::getenv("BOUTON_GOLDEN_UPDATE")) == "1";
+    const char* dump = std::getenv("BOUTON_GOLDEN_DUMP");
+    std::string table;
+    std::int64_t id = 1;
+    for (const TextReference& r : kTextReferences) {
+        SCOPED_TRACE(r.name);
+        // Black text on a yellow box over the default grey: the box shows.
+        BoutonGadget(id, 10, 10, r.largeur, r.hauteur, "", "", 0, 0, 0, 0, 9, 0, 0, kFond, 0, 0, 0, 0, 0);
+        TexteBoutonGadget(id, "normal", r.x, r.y, "", 9, RGB(0, 0, 0), RGB(255, 255, 0), r.texte, 0);
+        const std::int64_t image = LireImageNormale(id);
+        ASSERT_TRUE(platform::is_image(image));
+        const std::uint64_t h = Fnv1a64(image);
+        if (mise_a_jour) {
+            char ligne[200];
+            std::snprintf(ligne, sizeof ligne, "    {\"%s\", ..., 0x%016llxull},\n", r.name,
+                          static_cast<unsigned long long>(h));
+            table += ligne;
+            if (dump) Ecrire(image, std::string(dump) + "/text_" + r.name + ".png");
+        } else {
+            EXPECT_EQ(h, r.hash) << std::hex << "0x" << h;
+        }
+        ++id;
+    }
+    if (mise_a_jour) std::printf("kTextReferences hashes:\n%s", table.c_str());
+}
+
+
+// Button 4 of the demonstration in a window at scale 2: state images of
+// 256 x 50 device pixels, borders 2, 4 and 6 pixels thick, the hovered
+// state's gradient computed over the 256 device columns with the same
+// formula, and text rasterised at 24 pixels (9 points times 2), which is
+// exactly what an 18-point font draws at scale 1.
+struct ScaledReference {
+    const char* etat;
+    std::uint64_t hash;
+};
+// clang-format off
+const ScaledReference kScaledReferences[] = {
+    {"normal", 0xcbd304127eb99fcaull},
+    {"survolé", 0x5e871e121d3659b9ull},
+    {"appuyé", 0xfa7f5d2751ff35d9ull},
+};
+// clang-format on
+
+TEST_F(Golden, DemonstrationButton4AtScale2) {
+    setenv("BOUTON_SCALE", "2", 1);
+    std::string raison;
+    const bool ouverte = platform::open_window(0, 0, 0, 500, 300, "Boutons", platform::kWindowTitleBar, &raison);
+    unsetenv("BOUTON_SCALE");
+    ASSERT_TRUE(ouverte) << raison;
+    ChargerImagesDemo();
+    CreerBoutonsDemonstration();
+
+    const bool mise_a_jour = std::getenv("BOUTON_GOLDEN_UPDATE") != nullptr &&
+                             std::string(std::getenv("BOUTON_GOLDEN_UPDATE")) == "1";
+    const char* dump = std::getenv("BOUTON_GOLDEN_DUMP");
+    std::string table;
+    const std::int64_t epaisseurs[] = {2, 4, 6};
+    const std::uint32_t hauts[] = {kRouge, kRouge, kOrange};
+    int i = 0;
+    for (const ScaledReference& r : kScaledReferences) {
+        SCOPED_TRACE(r.etat);
+        const std::int64_t image = ImageDe(4, r.etat);
+        ASSERT_EQ(platform::image_width(image), 256);
+        ASSERT_EQ(platform::image_height(image), 50);
+        // The top border: exactly 2, 4 or 6 rows of its colour.
+        for (std::int64_t y = 0; y < 10; ++y)
+            EXPECT_EQ(Pixel(image, 64, y) == hauts[i], y < epaisseurs[i]) << "row " << y;
+        const std::uint64_t h = Fnv1a64(image);
+        if (mise_a_jour) {
+            char ligne[96];
+            std::snprintf(ligne, sizeof ligne, "    {\"%s\", 0x%016llxull},\n", r.etat, static_cast<unsigned long long>(h));
+            table += ligne;
+            if (dump) Ecrire(image, std::string(dump) + "/4_" + NomFichier(r.etat) + "_x2.png");
+        } else {
+            EXPECT_EQ(h, r.hash) << std::hex << "0x" << h;
+        }
+        ++i;
+    }
+    if (mise_a_jour) std::printf("kScaledReferences:\n%s", table.c_str());
+
+    // The hovered state rebuilt by hand at device size: the gradient from
+    // column 256 to column 1, then the text in an 18-point bold font at
+    // (60, 10). Inside the borders and right of the picture, every pixel matches.
+    const std::int64_t survole = LireImageSurvoler(4);
+    const std::int64_t attendu = platform::create_image(256, 50, 24);
+    ASSERT_TRUE(platform::start_drawing_image(attendu));
+    platform::drawing_mode(platform::kModeGradient);
+    platform::linear_gradient(1, 1, 256, 1);
+    platform::gradient_color(1.0, kRouge);
+    platform::linear_gradient(256, 1, 1, 1);
+    platform::gradient_color(0.0, kOrange);
+    platform::box(0, 0, 256, 50, 0);
+    platform::drawing_mode(platform::kModeTransparent);
+    const std::int64_t police = platform::load_font("", 18, platform::kBold | platform::kHighQuality);
+    platform::draw_font(police);
+    platform::draw_text(60, 10, "Bouton survolé", kBleu, 0);
+    platform::stop_drawing();
+    platform::free_font(police);
+    for (std::int64_t y = 4; y < 46; ++y)
+        for (std::int64_t x = 50; x < 252; ++x)
+            ASSERT_EQ(Pixel(survole, x, y), Pixel(attendu, x, y)) << x << "," << y;
+    platform::free_image(attendu);
 }
 
 }  // namespace

@@ -928,4 +928,50 @@ TEST_F(X11Demo, ValgrindRun) {
     EXPECT_TRUE(expect_lines(demo, expected, 0));
 }
 
+// Under BOUTON_SCALE=2 the window is 1000 x 600 device pixels, every
+// button sits at twice its logical place and size, and a click at the
+// device position of each button writes its line. With
+// BOUTON_SCREENSHOT_DIR set, the window is saved there as window-scale2.png.
+TEST_F(X11Demo, AtScaleTwoTheWindowDoublesAndClicksLandOnTheirButtons) {
+    xtest::Watchdog watchdog(60, "X11Demo.AtScaleTwoTheWindowDoublesAndClicksLandOnTheirButtons");
+    Demo demo;
+    Demo::Options options;
+    options.environment.push_back("BOUTON_SCALE=2");
+    const unsigned long id = launch(demo, options);
+    ASSERT_NE(id, 0u);
+    std::optional<xtest::Screenshot> shot;
+    const Place b4{2 * kButton4.x, 2 * kButton4.y, 2 * kButton4.width, 2 * kButton4.height};
+    const Rgb red{255, 0, 0};
+    ASSERT_TRUE(xtest::poll_until(
+        [&] {
+            shot = xtest::screenshot(id);
+            // Drawn: button 1's top-left pixel (device (20, 20)) is white,
+            // and button 4's red top border is two device rows thick.
+            return shot && shot->width() == 2 * kWindowWidth && shot->height() == 2 * kWindowHeight &&
+                   shot->pixel(20, 20) == kWhite && shot->pixel(b4.x + 100, b4.y) == red &&
+                   shot->pixel(b4.x + 100, b4.y + 1) == red && !(shot->pixel(b4.x + 100, b4.y + 2) == red);
+        },
+        10000, 20))
+        << "no 1000 x 600 window with its buttons drawn at scale 2"
+        << (shot ? " (got " + std::to_string(shot->width()) + " x " + std::to_string(shot->height()) + ")" : "");
+    if (const char* dir = std::getenv("BOUTON_SCREENSHOT_DIR")) {
+        ASSERT_TRUE(xtest::save_png(*shot, std::string(dir) + "/window-scale2.png"));
+    }
+    const Place places[] = {kButton1, kButton2, kButton3, kButton4};
+    const char* const lines[] = {kLine1, kLine2, kLine3, kLine4};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 4; ++i) {
+        // Near the far corner of each button: only right at scale 2.
+        ASSERT_TRUE(move_to(id, 2 * (places[i].x + places[i].width) - 3, 2 * (places[i].y + places[i].height) - 3));
+        ASSERT_TRUE(xtest::click(1));
+        expected.push_back(lines[i]);
+        ASSERT_TRUE(expect_lines(demo, expected)) << "after a click on the button writing \"" << lines[i] << "\"";
+    }
+    // Just outside button 1 in device pixels: nothing.
+    ASSERT_TRUE(move_to(id, 2 * (kButton1.x + kButton1.width) + 1, 2 * kButton1.y + 10));
+    ASSERT_TRUE(xtest::click(1));
+    EXPECT_TRUE(expect_lines(demo, expected));
+    close_and_expect_success(demo, id);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <png.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -460,6 +461,35 @@ private:
     std::vector<std::pair<std::uint32_t, Rgb>> colours_;
     std::vector<std::uint8_t> pixels_;
 };
+
+// Writes a screenshot as an 8-bit RGB PNG file.
+inline bool save_png(const Screenshot& shot, const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (png && info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(shot.width()), static_cast<png_uint_32>(shot.height()), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row(static_cast<std::size_t>(shot.width()) * 3);
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const Rgb c = shot.pixel(x, y);
+                row[std::size_t(x) * 3] = static_cast<png_byte>(c.r);
+                row[std::size_t(x) * 3 + 1] = static_cast<png_byte>(c.g);
+                row[std::size_t(x) * 3 + 2] = static_cast<png_byte>(c.b);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0 && ok;
+}
 
 // Captures a window (`window` != 0, its contents only) or the whole screen
 // (`window` == 0) with xwd, on the display in $DISPLAY.

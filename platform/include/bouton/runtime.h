@@ -66,6 +66,13 @@ std::uint32_t image_pixel(Number image, std::int64_t x, std::int64_t y);
 int image_alpha(Number image, std::int64_t x, std::int64_t y);
 // Raw rows: width * depth/8 bytes a row, rows packed; nullptr when none.
 const std::uint8_t* image_data(Number image);
+// Pixels per logical pixel of what an image shows: 1 for a picture (the
+// default), 2 for a picture made for 2x screens. Drawing an image on an
+// output of another scale (a canvas of a scaled window, a state image made
+// for one) resamples it to its logical size; at the same scale it is copied
+// as it is. Values outside 0.5..8 are ignored. 0 when no such image.
+void set_image_scale(Number image, double scale);
+double image_scale(Number image);
 std::size_t live_image_count();
 
 // PNG decoding from memory. Every colour type and bit depth is expanded to
