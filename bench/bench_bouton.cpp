@@ -14,7 +14,10 @@
 #include "internal.h"
 #include "rendu.h"
 #include <bouton/runtime.h>
+#include <bouton/pixels.h>
+#include <bouton/sdl.h>
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -252,6 +255,72 @@ BENCHMARK(BM_RestyleMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ------------------------------------------------------------ summary
 
+// ------------------------------------------------------------ hosts
+// The same state change in a window of the program's own, up to the host's
+// pixels: the ready image onto the frame, then that rectangle copied out in
+// the host's order (what update() does once per loop turn).
+
+constexpr std::int64_t kHotePixels = 10, kHoteSurface = 11, kHoteTexture = 12;
+std::vector<std::uint8_t> g_tampon(500 * 300 * 4);
+SDL_Window* g_fenetre_surface = nullptr;
+SDL_Window* g_fenetre_texture = nullptr;
+SDL_Renderer* g_rendu = nullptr;
+
+// A button of the benchmark's size in a host window (button number = window + 10).
+bool BoutonDansHote(std::int64_t fenetre) {
+    if (!platform::use_window(fenetre)) return false;
+    BoutonGadget(fenetre + 10, 10, 10, kLargeur, kHauteur, "Un simple bouton", "", 0, 0, 0, 0, 9, 1, 0,
+                 RGB(240, 240, 240), 3, 0, 0, 0, 0);
+    InterieurBoutonGadget(fenetre + 10, "survolé", RGB(0, 0, 255), RGB(0, 198, 255), 1, 0, 1);
+    return true;
+}
+
+bool PreparerHotes() {
+    if (!pixels::attach(kHotePixels, g_tampon.data(), 500, 300, 500 * 4, pixels::Order::BGRA)) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    g_fenetre_surface = SDL_CreateWindow("surface", 0, 0, 500, 300, 0);
+    g_fenetre_texture = SDL_CreateWindow("texture", 0, 0, 500, 300, 0);
+    g_rendu = g_fenetre_texture ? SDL_CreateRenderer(g_fenetre_texture, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (!g_rendu || !sdl::attach_surface(kHoteSurface, g_fenetre_surface) ||
+        !sdl::attach_renderer(kHoteTexture, g_fenetre_texture, g_rendu))
+        return false;
+    const bool ok = BoutonDansHote(kHotePixels) && BoutonDansHote(kHoteSurface) && BoutonDansHote(kHoteTexture);
+    pixels::update(kHotePixels);
+    sdl::update(kHoteSurface);
+    sdl::update(kHoteTexture);
+    return ok;
+}
+
+template <typename Flush>
+void ChangementDansHote(benchmark::State& state, std::int64_t fenetre, Flush flush) {
+    const Caracteristiques* b = FicheBouton(fenetre + 10);
+    const std::int64_t images[2] = {b->ImageSurvoler, b->ImageNormale};
+    int i = 0;
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        platform::start_drawing_canvas(fenetre + 10);
+        platform::draw_image(images[i ^= 1], 0, 0);
+        platform::stop_drawing();
+        flush();
+    }
+}
+
+void BM_HostPixelsSwitch(benchmark::State& state) {
+    ChangementDansHote(state, kHotePixels, [] { benchmark::DoNotOptimize(pixels::update(kHotePixels).size()); });
+}
+BENCHMARK(BM_HostPixelsSwitch);
+
+void BM_HostSurfaceSwitch(benchmark::State& state) {
+    ChangementDansHote(state, kHoteSurface, [] { benchmark::DoNotOptimize(sdl::update(kHoteSurface)); });
+}
+BENCHMARK(BM_HostSurfaceSwitch);
+
+void BM_HostTextureSwitch(benchmark::State& state) {
+    ChangementDansHote(state, kHoteTexture, [] { benchmark::DoNotOptimize(sdl::update(kHoteTexture)); });
+}
+BENCHMARK(BM_HostTextureSwitch);
+
 // Prints as usual, and keeps each run's time per iteration for the summary.
 // With --benchmark_repetitions the median of the repetitions stands for the
 // benchmark (it comes after the single runs, when those are reported at all).
@@ -296,6 +365,10 @@ int main(int argc, char** argv) {
     DemarrerDemonstration();
     if (!platform::open_window(Fenetre, 0, 0, 500, 300, "Fenêtre windows", platform::kWindowTitleBar)) return 1;
     CreerBoutonsDemonstration();
+    if (!PreparerHotes()) {
+        std::fprintf(stderr, "bouton-bench: the host windows could not be set up: %s\n", SDL_GetError());
+        return 1;
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -322,5 +395,9 @@ int main(int argc, char** argv) {
     }
     benchmark::Shutdown();
     platform::shutdown();
+    SDL_DestroyRenderer(g_rendu);
+    SDL_DestroyWindow(g_fenetre_texture);
+    SDL_DestroyWindow(g_fenetre_surface);
+    SDL_Quit();
     return 0;
 }

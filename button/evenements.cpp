@@ -127,10 +127,13 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
             const Resultat r = Appliquer(focus, Entree::Valider);
             if (!r.clic) return -1;
             if (r.eclair && EstCree(focus)) {
+                // The pressed image for a moment, then the button's own view
+                // again; the loop goes on meanwhile.
                 AfficherSurCanevas(focus, ImageDeVue(focus, comportement::Vue::Appuyee));
-                platform::present();  // on screen now, not at the next wait
-                platform::pause(kEclairMs);
-                if (EstCree(focus)) MontrerVue(focus);
+                const std::int64_t bouton = focus;
+                platform::defer(kEclairMs, [bouton] {
+                    if (EstCree(bouton)) MontrerVue(bouton);
+                });
             }
             return focus;
         }

@@ -17,6 +17,7 @@
 // therefore not used, and every window is decorated (title bar and close
 // box) whatever its flags.
 #include "internal.h"
+#include "sdl_keys.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -137,32 +139,6 @@ int clamp_int(std::int64_t v) {
 }
 
 constexpr std::int64_t kHiddenShape = kCursorInvisible;  // 11
-
-// The runtime's code of an SDL key (runtime.h), 0 for a key it does not
-// know. SDL's codes of character keys are the unshifted characters already.
-std::int64_t key_code(SDL_Keycode key) {
-    if (key > 0 && key < 128) return key;
-    switch (key) {
-    case SDLK_KP_ENTER: return kKeyKeypadEnter;
-    case SDLK_LEFT: return kKeyLeft;
-    case SDLK_RIGHT: return kKeyRight;
-    case SDLK_UP: return kKeyUp;
-    case SDLK_DOWN: return kKeyDown;
-    case SDLK_HOME: return kKeyHome;
-    case SDLK_END: return kKeyEnd;
-    case SDLK_PAGEUP: return kKeyPageUp;
-    case SDLK_PAGEDOWN: return kKeyPageDown;
-    default: return 0;
-    }
-}
-
-std::int64_t key_modifiers(Uint16 mod) {
-    std::int64_t flags = 0;
-    if (mod & KMOD_SHIFT) flags |= kKeyShift;
-    if (mod & KMOD_CTRL) flags |= kKeyControl;
-    if (mod & KMOD_ALT) flags |= kKeyAlt;
-    return flags;
-}
 
 struct NativeWindow {
     SDL_Window* window = nullptr;
@@ -304,6 +280,8 @@ public:
             // No text input (key events need none); this also keeps input
             // methods from being set up on every window.
             SDL_StopTextInput();
+            wake_type_ = SDL_RegisterEvents(1);
+            if (wake_type_ == static_cast<Uint32>(-1)) wake_type_ = 0;
             started_ = true;
             return true;
         }
@@ -321,6 +299,13 @@ public:
 
     std::string name() const override { return "sdl"; }
 
+    void wake() override {
+        if (wake_type_ == 0) return;
+        SDL_Event event{};
+        event.type = wake_type_;
+        SDL_PushEvent(&event);  // thread-safe
+    }
+
     bool open_window(WindowRecord& record, std::int64_t x, std::int64_t y,
                      std::string& reason) override {
         if (record.native) close_window(record);
@@ -329,8 +314,9 @@ public:
         const bool centred = (record.flags & kWindowCentered) != 0;
         const int px = centred ? SDL_WINDOWPOS_CENTERED : clamp_int(x);
         const int py = centred ? SDL_WINDOWPOS_CENTERED : clamp_int(y);
+        const Uint32 resizable = (record.flags & kWindowResizable) ? SDL_WINDOW_RESIZABLE : 0;
         SDL_Window* window =
-            SDL_CreateWindow(record.title.c_str(), px, py, width, height, SDL_WINDOW_HIDDEN);
+            SDL_CreateWindow(record.title.c_str(), px, py, width, height, SDL_WINDOW_HIDDEN | resizable);
         if (!window) {
             reason = std::string("cannot open a window: ") + SDL_GetError();
             return false;
@@ -544,6 +530,10 @@ private:
     }
 
     void handle(const SDL_Event& event) {
+        if (wake_type_ != 0 && event.type == wake_type_) {
+            fed_ = true;  // wake(): the wait ends
+            return;
+        }
         switch (event.type) {
         case SDL_MOUSEMOTION: {
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -620,8 +610,14 @@ private:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                // SDL_GetWindowSurface (in present) makes a new surface
-                // after a size change.
+                // A resizable window's frame follows (the size event ends
+                // the wait); SDL_GetWindowSurface (in present) makes a new
+                // surface after a size change.
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && (record->flags & kWindowResizable) &&
+                    (event.window.data1 != record->width || event.window.data2 != record->height)) {
+                    resize_window(*record, event.window.data1, event.window.data2);
+                    fed_ = true;
+                }
                 repaint(*record);
                 break;
             default:
@@ -644,6 +640,7 @@ private:
     std::int64_t applied_shape_ = -1;  // shape last given to SDL, -1 none
     bool started_ = false;
     bool fed_ = false;
+    std::atomic<Uint32> wake_type_{0};
 };
 
 }  // namespace

@@ -141,6 +141,10 @@ struct GadgetRecord {
     std::int64_t inner_height() const;
 };
 
+class Backend;
+
+constexpr std::uint32_t kDefaultWindowBackground = 240 | (240 << 8) | (240 << 16);
+
 struct WindowRecord {
     Number number = -1;
     std::string title;
@@ -150,12 +154,16 @@ struct WindowRecord {
     double scale = 1.0;
     std::int64_t device(std::int64_t v) const { return scale == 1.0 ? v : to_device(v, scale); }
     std::int64_t flags = 0;
+    std::uint32_t background = kDefaultWindowBackground;
     ImageRecord frame;  // 24-bit, the window's content as the program drew it
     // Parts of the frame drawn since the last present, in device pixels,
     // inside the frame and none inside another (see mark_dirty()). They reach
     // the screen together when the program next waits for or polls events.
     std::vector<Rect> dirty;
     void* native = nullptr;  // the backend's own data
+    // A window attached by the program (bouton/sdl.h, bouton/pixels.h): its
+    // presents, cursor and position go to this host instead of the backend.
+    std::shared_ptr<Backend> host;
 };
 
 // The window system behind the runtime.
@@ -183,16 +191,76 @@ public:
     // passes what arrives to feed_input(). Returns when at least one input
     // was fed or the time ran out.
     virtual void pump(std::int64_t timeout_ms) = 0;
+    // Makes a pump that is waiting return soon; called from any thread.
+    virtual void wake() {}
     // The scale factor for new windows (scale.cpp: BOUTON_SCALE, else 1).
     virtual double display_scale();
 };
 
 std::unique_ptr<Backend> make_sdl_backend(std::string& reason);
 std::unique_ptr<Backend> make_headless_backend();
+std::unique_ptr<Backend> make_host_backend();
 
-// Called by backends with raw input; queues the resulting events.
-void feed_input(const RawInput& input);
+// ------------------------------------------------------------------ hosts
+// A window that lives in a surface, texture or buffer of the program's.
+// Drawing marks its dirty rectangles like any window's (WindowRecord::dirty),
+// but flush_presents() leaves them: the host's own update, called by the
+// program once per turn of its loop, copies those parts of the frame out
+// and clears the list.
+class Host : public Backend {
+public:
+    std::string name() const override { return "host"; }
+    bool open_window(WindowRecord&, std::int64_t, std::int64_t, std::string&) override { return true; }
+    void close_window(WindowRecord&) override {}
+    void present(WindowRecord&, const Rect*, std::size_t) override {}
+    void set_cursor(WindowRecord&, std::int64_t) override {}
+    void confine_pointer(WindowRecord&, std::int64_t, std::int64_t, std::int64_t, std::int64_t) override {}
+    Point window_origin(const WindowRecord&) override { return {}; }
+    void pump(std::int64_t) override {}
+};
+
+// Byte orders a frame can be copied out in.
+enum class PixelOrder { RGBA, BGRA, RGB };
+// Copies a rectangle of the window's frame into `out`, which receives the
+// rectangle's top-left pixel, rows `pitch` bytes apart; 4-byte orders get
+// alpha 255. The rectangle must lie inside the frame.
+void copy_frame_rect(const WindowRecord& window, const Rect& rect, std::uint8_t* out, std::int64_t pitch,
+                     PixelOrder order);
+
+// Opens a runtime window on a program's host (starting the "host" backend
+// when the runtime is not running); the window becomes current. Its whole
+// area starts dirty.
+bool attach_window(Number window, std::int64_t width, std::int64_t height, std::shared_ptr<Host> host,
+                   std::string* reason);
+// The window took a new size: the frame is rebuilt in the background colour
+// with every gadget's pixels kept in place, the host (or backend) is asked
+// to present it all, and a kEventSizeWindow event is queued.
+bool resize_window(WindowRecord& window, std::int64_t width, std::int64_t height);
+// The frame again in the window's background colour, gadgets kept.
+void repaint_background(WindowRecord& window);
+// The running backend, for wake() on other threads.
+void publish_backend(Backend* backend);
+// Where presents, cursor and position of a window go: its host or the backend.
+Backend* backend_of(WindowRecord& window);
+// The internal wake hook (the SDL host's), beside the program's handler.
+void set_host_wake_hook(void (*hook)());
+// Whether wake() was called since the last look (and forget it).
+bool take_wake();
+// Sleeps until wake() or the timeout (negative: none); for the host backend.
+void sleep_until_wake(std::int64_t timeout_ms);
+
+// Called by backends with raw input; queues the resulting events. True when
+// the input was a canvas's: the pointer is over a canvas or held by one
+// afterwards, or the input ended a hold.
+bool feed_input(const RawInput& input);
 void feed_key(const RawKey& input);
+// Work put off with defer(): what is due runs; the milliseconds until the
+// next one (-1 when none); all of it dropped (at shutdown).
+void run_due_deferred();
+std::int64_t ms_to_next_deferred();
+void clear_deferred();
+// The rectangles of a window's gadgets (clipped to the window), oldest first.
+std::vector<Rect> gadget_rects(Number window);
 WindowRecord* find_window(Number window);
 GadgetRecord* find_gadget(Number gadget);
 // The canvas under the pointer decides the shape; backends ask for it.

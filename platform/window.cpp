@@ -3,18 +3,21 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <thread>
+#include <mutex>
 
 namespace bouton::platform {
 namespace detail {
 namespace {
 
-constexpr std::uint32_t kWindowBackground = 240 | (240 << 8) | (240 << 16);
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::int64_t kMaxCoordinate = std::int64_t{1} << 31;
 
@@ -120,7 +123,7 @@ void update_cursor() {
     if (window == r.cursor_window && shape == r.cursor_shape) return;
     auto wit = r.windows.find(window);
     if (wit == r.windows.end()) return;
-    r.backend->set_cursor(*wit->second, shape);
+    if (Backend* b = backend_of(*wit->second)) b->set_cursor(*wit->second, shape);
     r.cursor_window = window;
     r.cursor_shape = shape;
 }
@@ -132,7 +135,8 @@ void remove_gadget(Number gadget, bool repaint) {
     const GadgetRecord g = it->second;
     if (r.translator.captured() == gadget) {
         auto wit = r.windows.find(g.window);
-        if (wit != r.windows.end() && r.backend) r.backend->confine_pointer(*wit->second, 0, 0, 0, 0);
+        if (wit != r.windows.end())
+            if (Backend* b = backend_of(*wit->second)) b->confine_pointer(*wit->second, 0, 0, 0, 0);
     }
     r.translator.forget_gadget(gadget);
     r.gadgets.erase(it);
@@ -140,7 +144,7 @@ void remove_gadget(Number gadget, bool repaint) {
     if (!repaint) return;
     auto wit = r.windows.find(g.window);
     if (wit == r.windows.end()) return;
-    fill_frame(*wit->second, g.x, g.y, g.width, g.height, kWindowBackground);
+    fill_frame(*wit->second, g.x, g.y, g.width, g.height, wit->second->background);
     mark_dirty(*wit->second, g.x, g.y, g.width, g.height);
 }
 
@@ -203,6 +207,8 @@ Target canvas_target(Number gadget) {
     t.bpp = 3;
     t.origin_x = w->device(g->inner_x());
     t.origin_y = w->device(g->inner_y());
+    // Clipped to the frame, which is larger than the window once a
+    // resizable window was made smaller: canvases keep their pixels there.
     t.clip_x0 = std::clamp<std::int64_t>(w->device(g->inner_x()), 0, w->frame.width);
     t.clip_y0 = std::clamp<std::int64_t>(w->device(g->inner_y()), 0, w->frame.height);
     t.clip_x1 = std::clamp<std::int64_t>(w->device(g->inner_x() + g->inner_width()), 0, w->frame.width);
@@ -233,8 +239,10 @@ void mark_dirty(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t wi
     if (width <= 0 || height <= 0) return;
     // Logical coordinates in, device pixels (what the backend shows) kept.
     const std::int64_t x0 = std::max<std::int64_t>(w.device(x), 0), y0 = std::max<std::int64_t>(w.device(y), 0);
-    const std::int64_t x1 = std::min(w.device(x + width), w.frame.width);
-    const std::int64_t y1 = std::min(w.device(y + height), w.frame.height);
+    // Only the window's part of the frame (the frame stays larger after a
+    // resizable window was made smaller; hosts' buffers are the window's size).
+    const std::int64_t x1 = std::min({w.device(x + width), w.device(w.width), w.frame.width});
+    const std::int64_t y1 = std::min({w.device(y + height), w.device(w.height), w.frame.height});
     if (x0 >= x1 || y0 >= y1) return;
     // Window sides are at most 32000 pixels: the corners fit in 32 bits.
     const Rect r{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1),
@@ -259,20 +267,22 @@ void mark_dirty(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t wi
 void flush_presents() {
     auto& r = rt();
     for (auto& [number, w] : r.windows) {
-        if (w->dirty.empty()) continue;
+        // A host window's rectangles wait for the host's own update().
+        if (w->dirty.empty() || w->host) continue;
         if (r.backend) r.backend->present(*w, w->dirty.data(), w->dirty.size());
         w->dirty.clear();
     }
 }
 
-void feed_input(const RawInput& device_input) {
+bool feed_input(const RawInput& device_input) {
     auto& r = rt();
     RawInput input = device_input;
     if (input.kind == RawInput::Move || input.kind == RawInput::ButtonDown || input.kind == RawInput::ButtonUp ||
         input.kind == RawInput::Wheel) {
         if (auto* w = find_window(input.window)) {
             // Backends report window pixels; everything past here is logical.
-            const Point origin = r.backend ? r.backend->window_origin(*w) : Point{};
+            Backend* b = backend_of(*w);
+            const Point origin = b ? b->window_origin(*w) : Point{};
             r.pointer = Point{logical(*w, origin.x + static_cast<std::int64_t>(input.x)),
                               logical(*w, origin.y + static_cast<std::int64_t>(input.y))};
             input.x = logical(*w, input.x);
@@ -284,19 +294,22 @@ void feed_input(const RawInput& device_input) {
     r.translator.feed(input, r.scene, r.scratch);
     for (const Event& e : r.scratch) r.queue.push_back(e);
     const Number captured_after = r.translator.captured();
-    if (captured_before != captured_after && r.backend) {
+    if (captured_before != captured_after) {
         if (auto* g = find_gadget(captured_before >= 0 ? captured_before : captured_after)) {
-            if (auto* w = find_window(g->window)) {
+            if (auto* w = find_window(g->window); w && backend_of(*w)) {
                 if (captured_after >= 0)
-                    r.backend->confine_pointer(*w, w->device(g->inner_x()), w->device(g->inner_y()),
+                    backend_of(*w)->confine_pointer(*w, w->device(g->inner_x()), w->device(g->inner_y()),
                                                w->device(g->inner_x() + g->inner_width()) - w->device(g->inner_x()),
                                                w->device(g->inner_y() + g->inner_height()) - w->device(g->inner_y()));
                 else
-                    r.backend->confine_pointer(*w, 0, 0, 0, 0);
+                    backend_of(*w)->confine_pointer(*w, 0, 0, 0, 0);
             }
         }
     }
     update_cursor();
+    // The input was the canvases' when the pointer is over one or held by
+    // one, or a release ended a hold.
+    return r.translator.hovered() >= 0 || captured_after >= 0 || captured_before >= 0;
 }
 
 void feed_key(const RawKey& input) {
@@ -319,14 +332,18 @@ bool init(std::string_view backend, std::string* reason) {
         r.backend = detail::make_sdl_backend(why);
     else if (backend == "headless")
         r.backend = detail::make_headless_backend();
+    else if (backend == "host")
+        r.backend = detail::make_host_backend();
     else
-        why = "unknown backend \"" + std::string(backend) + "\" (use \"sdl\" or \"headless\")";
+        why = "unknown backend \"" + std::string(backend) + "\" (use \"sdl\", \"headless\" or \"host\")";
     if (!r.backend && reason) *reason = why.empty() ? "the backend could not start" : why;
+    detail::publish_backend(r.backend.get());
     return r.backend != nullptr;
 }
 
 void shutdown() {
     auto& r = rt();
+    detail::clear_deferred();
     std::vector<Number> numbers;
     for (auto& [n, w] : r.windows) numbers.push_back(n);
     for (Number n : numbers) close_window(n);
@@ -343,6 +360,7 @@ void shutdown() {
     stop_drawing();
     detail::free_all_images();
     detail::shutdown_fonts();
+    detail::publish_backend(nullptr);
     r.backend.reset();
 }
 
@@ -374,7 +392,7 @@ bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t wid
     auto frame = detail::allocate_image(std::max<std::int64_t>(1, device_width), std::max<std::int64_t>(1, device_height), 24);
     if (!frame) return fail("out of memory for the window's frame");
     rec->frame = std::move(*frame);
-    detail::fill_frame(*rec, 0, 0, width, height, detail::kWindowBackground);
+    detail::fill_frame(*rec, 0, 0, width, height, rec->background);
     // The whole frame is new: the first flush shows (and maps) the window
     // with everything drawn into it until the program waits for events.
     detail::mark_dirty(*rec, 0, 0, width, height);
@@ -396,7 +414,7 @@ void close_window(Number window) {
     for (Number g : gadgets) detail::remove_gadget(g, false);
     r.translator.forget_window(window);
     r.keys.forget_window(window);
-    if (r.backend) r.backend->close_window(*it->second);
+    if (detail::Backend* b = detail::backend_of(*it->second)) b->close_window(*it->second);
     r.windows.erase(it);
     if (r.current_window == window) r.current_window = -1;
     if (r.cursor_window == window) {
@@ -417,9 +435,14 @@ bool use_window(Number window) {
 Number grab_window(Number window) {
     auto* w = detail::find_window(window);
     if (!w) return 0;
-    const Number image = create_image(w->frame.width, w->frame.height, 24);
+    // The window's part of the frame (which stays larger after a resizable
+    // window was made smaller).
+    const Number image = create_image(std::min(w->device(w->width), w->frame.width),
+                                      std::min(w->device(w->height), w->frame.height), 24);
     if (auto* copy = detail::find_image(image)) {
-        std::memcpy(copy->pixels.get(), w->frame.pixels.get(), static_cast<std::size_t>(w->frame.pitch() * w->frame.height));
+        for (std::int64_t y = 0; y < copy->height; ++y)
+            std::memcpy(copy->pixels.get() + y * copy->pitch(), w->frame.pixels.get() + y * w->frame.pitch(),
+                        static_cast<std::size_t>(copy->pitch()));
         copy->pixels_changed();
         copy->scale = w->scale;
     }
@@ -483,7 +506,8 @@ void set_gadget_attribute(Number gadget, int attribute, std::int64_t value) {
         g->clip_mouse = value != 0;
         if (!g->clip_mouse && r.translator.captured() == gadget) {
             r.translator.release_capture(gadget);
-            if (auto* w = detail::find_window(g->window); w && r.backend) r.backend->confine_pointer(*w, 0, 0, 0, 0);
+            if (auto* w = detail::find_window(g->window); w && detail::backend_of(*w))
+                detail::backend_of(*w)->confine_pointer(*w, 0, 0, 0, 0);
         }
     }
 }
@@ -500,8 +524,8 @@ bool gadget_screen_rect(Number gadget, Rect& rect) {
     auto* g = detail::find_gadget(gadget);
     if (!g) return false;
     auto* w = detail::find_window(g->window);
-    if (!w || !rt().backend) return false;
-    const Point device_origin = rt().backend->window_origin(*w);
+    if (!w || !detail::backend_of(*w)) return false;
+    const Point device_origin = detail::backend_of(*w)->window_origin(*w);
     const Point origin{detail::logical(*w, device_origin.x), detail::logical(*w, device_origin.y)};
     auto clamp32 = [](std::int64_t v) {
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
@@ -520,19 +544,30 @@ void present() { detail::flush_presents(); }
 std::int64_t wait_event(std::int64_t timeout_ms) {
     auto& r = rt();
     if (!r.backend) return 0;
+    // Work put off to this moment (the end of a Return's pressed flash) runs
+    // first, so that what it draws goes out with the rest.
+    detail::run_due_deferred();
     // What the program drew since it last came here reaches the screen now,
     // in one present a window.
     detail::flush_presents();
     const bool can_block = r.backend->name() != "headless";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<std::int64_t>(timeout_ms, 0));
     while (r.queue.empty()) {
-        if (!can_block) break;
+        if (!can_block || detail::take_wake()) break;
         std::int64_t wait = -1;
         if (timeout_ms >= 0) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
             wait = std::max<std::int64_t>(left, 0);
         }
+        const std::int64_t due = detail::ms_to_next_deferred();
+        const bool deferred_first = due >= 0 && (wait < 0 || due < wait);
+        if (deferred_first) wait = due;
         r.backend->pump(wait);
+        if (detail::take_wake()) break;
+        if (deferred_first && r.queue.empty()) {
+            detail::run_due_deferred();
+            detail::flush_presents();
+        }
         if (timeout_ms >= 0 && std::chrono::steady_clock::now() >= deadline) break;
     }
     if (r.queue.empty()) {
@@ -562,9 +597,243 @@ void pause(std::int64_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(ms, 10000)));
 }
 
+namespace detail {
+namespace {
+struct Deferred {
+    std::chrono::steady_clock::time_point due;
+    std::function<void()> fn;
+};
+std::vector<Deferred>& deferred() {
+    static std::vector<Deferred> d;
+    return d;
+}
+}  // namespace
+
+void run_due_deferred() {
+    auto& d = deferred();
+    const auto now = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < d.size();) {
+        if (d[i].due > now) {
+            ++i;
+            continue;
+        }
+        std::function<void()> fn = std::move(d[i].fn);
+        d.erase(d.begin() + static_cast<std::ptrdiff_t>(i));
+        fn();  // may defer again: the list is only indexed, never iterated by reference
+    }
+}
+
+std::int64_t ms_to_next_deferred() {
+    std::int64_t best = -1;
+    const auto now = std::chrono::steady_clock::now();
+    for (const Deferred& e : deferred()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(e.due - now).count();
+        const std::int64_t ms = std::max<std::int64_t>(left, 0);
+        if (best < 0 || ms < best) best = ms;
+    }
+    return best;
+}
+
+void clear_deferred() { deferred().clear(); }
+}  // namespace detail
+
+void defer(std::int64_t ms, std::function<void()> fn) {
+    auto& r = rt();
+    if (!fn) return;
+    if (!r.backend || r.backend->name() == "headless" || ms <= 0) {
+        fn();
+        return;
+    }
+    ms = std::min<std::int64_t>(ms, 10000);
+    detail::deferred().push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(ms), std::move(fn)});
+}
+
 void debug(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     std::fflush(stderr);
+}
+
+// ---------------------------------------------------------------- program-owned windows
+// Hosts, several windows, sizes, background colours and the wake-up.
+namespace detail {
+namespace {
+std::atomic<Backend*> published_backend{nullptr};
+std::atomic<void (*)()> host_wake_hook{nullptr};
+std::mutex wake_handler_lock;
+void (*wake_handler)(void*) = nullptr;
+void* wake_handler_data = nullptr;
+std::mutex wake_lock;
+std::condition_variable wake_signal;
+bool woken = false;  // guarded by wake_lock
+}  // namespace
+
+void publish_backend(Backend* backend) { published_backend.store(backend); }
+
+Backend* backend_of(WindowRecord& window) {
+    if (window.host) return window.host.get();
+    return rt().backend.get();
+}
+
+void set_host_wake_hook(void (*hook)()) { host_wake_hook.store(hook); }
+
+bool take_wake() {
+    std::lock_guard lock(wake_lock);
+    const bool was = woken;
+    woken = false;
+    return was;
+}
+
+void sleep_until_wake(std::int64_t timeout_ms) {
+    std::unique_lock lock(wake_lock);
+    if (timeout_ms < 0)
+        wake_signal.wait(lock, [] { return woken; });
+    else
+        wake_signal.wait_for(lock, std::chrono::milliseconds(timeout_ms), [] { return woken; });
+}
+
+bool attach_window(Number window, std::int64_t width, std::int64_t height, std::shared_ptr<Host> host,
+                   std::string* reason) {
+    auto fail = [&](const std::string& why) {
+        if (reason) *reason = why;
+        return false;
+    };
+    if (!host) return fail("no host");
+    if (!running() && !init("host", reason)) return false;
+    if (window < 0) return fail("a window number cannot be negative");
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide)
+        return fail("a window's width and height must lie between 1 and 32000 pixels");
+    auto frame = allocate_image(width, height, 24);
+    if (!frame) return fail("out of memory for the window's frame");
+    close_window(window);
+    auto rec = std::make_unique<WindowRecord>();
+    rec->number = window;
+    rec->width = width;
+    rec->height = height;
+    rec->frame = std::move(*frame);
+    rec->host = std::move(host);
+    fill_frame(*rec, 0, 0, width, height, rec->background);
+    mark_dirty(*rec, 0, 0, width, height);
+    auto& r = rt();
+    r.windows[window] = std::move(rec);
+    r.current_window = window;
+    return true;
+}
+
+namespace {
+// A new frame of that size (at least the window's) in the background
+// colour, every gadget's pixels kept in place, the window presented.
+bool rebuild_frame(WindowRecord& w, std::int64_t width, std::int64_t height) {
+    auto frame = allocate_image(width, height, 24);
+    if (!frame) return false;
+    ImageRecord old = std::move(w.frame);
+    const std::int64_t old_width = old.width, old_height = old.height;
+    w.frame = std::move(*frame);
+    fill_frame(w, 0, 0, width, height, w.background);
+    // Gadgets keep their place and their pixels, in the order they were made.
+    std::vector<std::pair<std::uint64_t, const GadgetRecord*>> gadgets;
+    for (const auto& [n, g] : rt().gadgets)
+        if (g.window == w.number) gadgets.emplace_back(rt().gadget_order.at(n), &g);
+    std::sort(gadgets.begin(), gadgets.end());
+    for (const auto& [order, g] : gadgets) {
+        const std::int64_t x0 = std::max<std::int64_t>(w.device(g->x), 0), y0 = std::max<std::int64_t>(w.device(g->y), 0);
+        const std::int64_t x1 = std::min({w.device(g->x + g->width), width, old_width});
+        const std::int64_t y1 = std::min({w.device(g->y + g->height), height, old_height});
+        for (std::int64_t y = y0; y < y1 && x0 < x1; ++y)
+            std::memcpy(w.frame.pixels.get() + y * w.frame.pitch() + x0 * 3, old.pixels.get() + y * old.pitch() + x0 * 3,
+                        static_cast<std::size_t>((x1 - x0) * 3));
+    }
+    mark_dirty(w, 0, 0, w.width, w.height);
+    return true;
+}
+}  // namespace
+
+bool resize_window(WindowRecord& w, std::int64_t width, std::int64_t height) {
+    width = std::clamp<std::int64_t>(width, 1, kMaxImageSide);
+    height = std::clamp<std::int64_t>(height, 1, kMaxImageSide);
+    if (width == w.width && height == w.height) return true;
+    // The frame only grows: a window made smaller and then larger again
+    // shows its canvases whole.
+    const std::int64_t device_width = w.device(width), device_height = w.device(height);
+    if (device_width > kMaxImageSide || device_height > kMaxImageSide) return false;
+    const std::int64_t frame_width = std::max(device_width, w.frame.width);
+    const std::int64_t frame_height = std::max(device_height, w.frame.height);
+    if ((frame_width != w.frame.width || frame_height != w.frame.height) && !rebuild_frame(w, frame_width, frame_height))
+        return false;
+    w.width = width;
+    w.height = height;
+    mark_dirty(w, 0, 0, width, height);
+    rt().queue.push_back(Event{kEventSizeWindow, w.number, -1, 0});
+    return true;
+}
+
+void repaint_background(WindowRecord& w) { rebuild_frame(w, w.frame.width, w.frame.height); }
+
+std::vector<Rect> gadget_rects(Number window) {
+    std::vector<std::pair<std::uint64_t, Rect>> sorted;
+    auto* w = find_window(window);
+    if (!w) return {};
+    for (const auto& [n, g] : rt().gadgets) {
+        if (g.window != window) continue;
+        Rect rect{static_cast<std::int32_t>(std::clamp<std::int64_t>(g.x, 0, w->width)),
+                  static_cast<std::int32_t>(std::clamp<std::int64_t>(g.y, 0, w->height)),
+                  static_cast<std::int32_t>(std::clamp<std::int64_t>(g.x + g.width, 0, w->width)),
+                  static_cast<std::int32_t>(std::clamp<std::int64_t>(g.y + g.height, 0, w->height))};
+        if (rect.left < rect.right && rect.top < rect.bottom) sorted.emplace_back(rt().gadget_order.at(n), rect);
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Rect> out;
+    for (const auto& [order, rect] : sorted) out.push_back(rect);
+    return out;
+}
+
+}  // namespace detail
+
+std::int64_t window_width(Number window) {
+    auto* w = detail::find_window(window);
+    return w ? w->width : 0;
+}
+
+std::int64_t window_height(Number window) {
+    auto* w = detail::find_window(window);
+    return w ? w->height : 0;
+}
+
+void set_window_color(Number window, std::uint32_t colour) {
+    auto* w = detail::find_window(window);
+    if (!w) return;
+    w->background = colour & 0xFFFFFF;
+    detail::repaint_background(*w);
+}
+
+std::uint32_t window_color(Number window) {
+    auto* w = detail::find_window(window);
+    return w ? w->background : 0;
+}
+
+std::int64_t poll_event() { return wait_event(0); }
+
+void wake() {
+    {
+        std::lock_guard lock(detail::wake_lock);
+        detail::woken = true;
+    }
+    detail::wake_signal.notify_all();
+    if (detail::Backend* b = detail::published_backend.load()) b->wake();
+    if (auto hook = detail::host_wake_hook.load()) hook();
+    void (*handler)(void*) = nullptr;
+    void* data = nullptr;
+    {
+        std::lock_guard lock(detail::wake_handler_lock);
+        handler = detail::wake_handler;
+        data = detail::wake_handler_data;
+    }
+    if (handler) handler(data);
+}
+
+void set_wake_handler(void (*handler)(void*), void* data) {
+    std::lock_guard lock(detail::wake_handler_lock);
+    detail::wake_handler = handler;
+    detail::wake_handler_data = data;
 }
 
 // ---------------------------------------------------------------- headless input

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <chrono>
 #include <vector>
 
 using namespace bouton;
@@ -352,6 +354,61 @@ TEST_F(X11Platform, ProgramMayExitWithoutShutdown) {
     ASSERT_TRUE(ended) << "the child did not exit";
     ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A resizable window resized by the user: a size event with the new size,
+// the canvas where it was, the new area in the background colour; and a
+// wake from another thread ends a blocking wait.
+TEST_F(X11Platform, ResizableWindowKeepsCanvasesAndWakeEndsTheWait) {
+    xtest::Watchdog watchdog(120, "X11Platform.ResizableWindowKeepsCanvasesAndWakeEndsTheWait");
+    const std::string title = "bouton x11 resizable";
+    std::string reason;
+    ASSERT_TRUE(open_window(0, 100, 100, 200, 100, title, kWindowSystemMenu | kWindowTitleBar | kWindowResizable,
+                            &reason))
+        << reason;
+    const unsigned long id = xtest::find_window(title, 5000);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(canvas_gadget(1, 10, 10, 50, 30, 0));
+    ASSERT_TRUE(start_drawing_canvas(1));
+    box(0, 0, 50, 30, kRed);
+    stop_drawing();
+    constexpr std::uint32_t kTeal = 0 | (128 << 8) | (128 << 16);
+    set_window_color(0, kTeal);
+
+    ASSERT_TRUE(xtest::xdotool({"windowsize", std::to_string(id), "300", "160"}));
+    std::vector<Seen> log;
+    // (Without a window manager the server may report a passing size first.)
+    ASSERT_TRUE(collect(log, [](const Seen& e) { return e.code == kEventSizeWindow && window_width(0) == 300; }, 5000))
+        << describe(log) << " size " << window_width(0) << "x" << window_height(0);
+    EXPECT_EQ(log.back().window, 0);
+    EXPECT_EQ(window_width(0), 300);
+    EXPECT_EQ(window_height(0), 160);
+    const xtest::Rgb teal{0, 128, 128};
+    std::string why, mismatch;
+    const bool drawn = xtest::poll_until(
+        [&] {
+            wait_event(0);
+            auto shot = xtest::screenshot(id, &why);
+            if (!shot || shot->width() != 300 || shot->height() != 160) return false;
+            mismatch.clear();
+            for (auto [x, y, want] : {std::tuple{20, 20, kRedRgb}, std::tuple{5, 5, teal}, std::tuple{250, 130, teal},
+                                      std::tuple{199, 99, teal}})
+                if (!(shot->pixel(x, y) == want))
+                    mismatch += " (" + std::to_string(x) + "," + std::to_string(y) + ") " + xtest::to_string(shot->pixel(x, y));
+            return mismatch.empty();
+        },
+        5000, 50);
+    EXPECT_TRUE(drawn) << why << mismatch;
+
+    std::thread waker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        wake();
+    });
+    const auto start = xtest::Clock::now();
+    while (wait_event(-1) != 0) {
+    }
+    waker.join();
+    EXPECT_LT(xtest::ms_since(start), 5000);
 }
 
 TEST(X11PlatformNoDisplay, InitFailsWithAReasonNamingTheDisplay) {

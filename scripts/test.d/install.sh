@@ -35,7 +35,7 @@ cmake --build "$build" --target bouton -j"$(nproc)" >"$tmp/build.log" 2>&1 ||
 echo "-- cmake --install into a temporary prefix"
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
     { cat "$tmp/install.log" >&2; fail "cmake --install failed"; }
-for header in bouton.h champs.h runtime.h headless.h; do
+for header in bouton.h champs.h runtime.h headless.h sdl.h pixels.h; do
     [ -f "$prefix/include/bouton/$header" ] || fail "include/bouton/$header was not installed"
 done
 # Nothing but the bouton/ folder on a user's include path, and no internal
@@ -81,7 +81,9 @@ cat >"$tmp/own/main.cpp" <<'CPP'
 #include "runtime.h"
 #include <bouton/bouton.h>
 #include <bouton/headless.h>
+#include <bouton/pixels.h>
 #include <bouton/runtime.h>
+#include <bouton/sdl.h>
 struct Bouton { int id = 0; };
 int LireX(int) { return 7; }
 int main() {

@@ -13,13 +13,17 @@
 // Colours are 24-bit RGB values packed as red + green * 256 + blue * 65536.
 // Pixels are stored as bytes R, G, B (24-bit images) or R, G, B, A (32-bit).
 //
-// Two backends exist: "sdl" (real windows through SDL2) and "headless"
+// Three backends exist: "sdl" (real windows through SDL2), "headless"
 // (windows are frames in memory, input is fed by the program through
-// headless_input). init() picks one by name.
+// headless.h) and "host" (the program owns its windows and its loop: it
+// attaches them through bouton/sdl.h or bouton/pixels.h, and the runtime
+// initialises no window system at all). init() picks one by name; attaching
+// a window to a runtime that is not running starts "host".
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +34,7 @@ using Number = std::int64_t;
 
 // ---------------------------------------------------------------- start-up
 
-// Starts the runtime with the backend of that name ("sdl" or "headless");
+// Starts the runtime with the backend of that name ("sdl", "headless" or "host");
 // an empty name means "sdl". Returns false and a reason when the backend
 // cannot start (no display, for instance). Calling it again while running
 // returns true and changes nothing.
@@ -175,14 +179,16 @@ std::int64_t text_height(std::string_view text);
 
 enum WindowFlags : std::int64_t {
     kWindowCentered = 1,         // centred on the screen: x and y are not used
+    kWindowResizable = 0x40000,  // the user may resize it (event kEventSizeWindow)
     kWindowMinimize = 0x20000,   // minimise box
     kWindowSystemMenu = 0x80000, // close box
     kWindowTitleBar = 0xC00000,
 };
 
 // Opens a window with the given inner size and UTF-8 title; it becomes the
-// current window for new gadgets. Its background is RGB(240, 240, 240).
-// Returns false with a reason when it cannot be opened.
+// current window for new gadgets. Its background is RGB(240, 240, 240)
+// until set_window_color changes it. Returns false with a reason when it
+// cannot be opened.
 bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t width,
                  std::int64_t height, std::string_view title, std::int64_t flags,
                  std::string* reason = nullptr);
@@ -193,6 +199,14 @@ Number current_window();
 // Makes an open window the current one for new gadgets (and so for new
 // buttons). False, changing nothing, when no such window is open.
 bool use_window(Number window);
+// A window's inner size, 0 when no such window. It changes when the user
+// resizes a kWindowResizable window (or a host resizes an attached one).
+std::int64_t window_width(Number window);
+std::int64_t window_height(Number window);
+// The background colour: repaints every part of the window that no gadget
+// covers; gadgets keep their pixels. window_color gives it (0 when no window).
+void set_window_color(Number window, std::uint32_t colour);
+std::uint32_t window_color(Number window);
 // A copy of a window's frame as a new 24-bit image (0 when no window).
 Number grab_window(Number window);
 
@@ -247,6 +261,7 @@ Point pointer_position();
 
 enum EventCode : std::int64_t {
     kEventNone = 0,
+    kEventSizeWindow = 7,        // a window took a new size (window_width/height)
     kEventCloseWindow = 16,
     kEventKeyDown = 256,         // a key went down (see Key below)
     kEventKeyUp = 257,           // a key came up
@@ -316,6 +331,20 @@ std::int64_t wait_event(std::int64_t timeout_ms = -1);
 // Shows what was drawn since the last wait_event without waiting, for a
 // program that draws and does not come back to wait_event for a while.
 void present();
+// The next event without waiting: for a program that runs its own loop.
+// Same as wait_event(0); 0 when the queue is empty.
+std::int64_t poll_event();
+// Ends a blocking wait_event early (it returns 0), from any thread: the one
+// runtime call that is safe off the event thread. It also calls the wake
+// handler below, whose job is to end a wait of the program's own, and, with
+// an SDL host attached, pushes an SDL event (see bouton/sdl.h). A wake with
+// nobody waiting makes the next blocking wait_event return 0 at once.
+// The program makes sure no wake() runs while shutdown() does.
+void wake();
+// The function wake() calls for a program that waits in a loop of its own
+// (for instance one that posts an empty event to its toolkit); nullptr
+// removes it. It runs on the thread that calls wake().
+void set_wake_handler(void (*handler)(void* data), void* data);
 // The gadget of the current event. Events 514, 160 and key events leave it
 // as the previous event set it; window events set it to 0.
 Number event_gadget();
@@ -326,6 +355,12 @@ Number event_window();
 // Waits `ms` milliseconds without taking events (a short visual pause).
 // The headless backend does not wait: its time is the program's.
 void pause(std::int64_t ms);
+// Runs `fn` once `ms` milliseconds have passed, on the event thread, from
+// inside wait_event() or poll_event(): a blocking wait wakes up for it, a
+// program polling in its own loop runs it at the first poll after it is
+// due. It runs at once with the headless backend or when ms <= 0. The
+// buttons use it to end a Return's pressed flash without stopping the loop.
+void defer(std::int64_t ms, std::function<void()> fn);
 
 // ---------------------------------------------------------------- debug
 

@@ -1,0 +1,36 @@
+// Removing a button: its canvas, its images and fonts, its place in the list
+// and its record go; the number can be created again.
+#include <bouton/bouton.h>
+#include "etat.h"
+#include "registre.h"
+
+#include <algorithm>
+
+namespace bouton {
+
+std::int64_t SupprimerBouton(std::int64_t BoutonID) {
+    Caracteristiques* fiche = FicheBouton(BoutonID);
+    if (!fiche) return 0;
+    const auto place = std::find(EnumerationBouton.begin(), EnumerationBouton.end(), BoutonID);
+    if (place == EnumerationBouton.end()) return 0;
+
+    // The state images and the fonts the library loaded for them; pictures
+    // (ImageBoutonBouton...) belong to the caller and stay.
+    for (const std::int64_t image : {fiche->ImageNormale, fiche->ImageSurvoler, fiche->ImageAppuyer})
+        platform::free_image(image);
+    for (const std::int64_t police :
+         {fiche->NumeroPoliceBoutonNormale, fiche->NumeroPoliceBoutonSurvoler, fiche->NumeroPoliceBoutonAppuyer})
+        platform::free_font(police);
+    // The canvas: its area gets the window's background again.
+    platform::free_gadget(BoutonID);
+
+    // The state kept beside the record (hover, focus, enabling, the disabled
+    // image) goes too.
+    OublierEtatBouton(BoutonID);
+
+    EnumerationBouton.erase(place);
+    *fiche = Caracteristiques{};
+    return 1;
+}
+
+}  // namespace bouton

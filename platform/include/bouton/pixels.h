@@ -1,0 +1,98 @@
+// The pixel-buffer host: runtime windows that live in a buffer of the
+// program's own (a GLFW/OpenGL texture's pixels, a game's frame, a QImage,
+// an XImage...). The program keeps its window and its loop; it
+//  - attaches its buffer as a runtime window number (pointer, size, pitch
+//    and channel order);
+//  - feeds pointer input through the calls below, in the window's pixel
+//    coordinates: the same translation into enter, leave, move, press and
+//    release events as the runtime's own windows;
+//  - takes the runtime's events with platform::poll_event();
+//  - calls update() once per turn of its loop: the parts of the window
+//    that changed are copied into the buffer, and their rectangles come
+//    back so that only those are uploaded or shown.
+//
+// A button's state change is one copy of its ready image into the runtime's
+// frame, then of that rectangle into the buffer at the next update().
+//
+//     std::vector<std::uint8_t> rgba(320 * 200 * 4);
+//     bouton::pixels::attach(0, rgba.data(), 320, 200, 320 * 4, bouton::pixels::Order::RGBA);
+//     bouton::AllouerRegistreBouton();
+//     bouton::BoutonGadget(1, 10, 10, 120, 30, "OK", ...);
+//     // in the program's loop:
+//     bouton::pixels::pointer_move(0, x, y);
+//     bouton::pixels::pointer_button(0, 1, true);
+//     while (const auto event = bouton::platform::poll_event()) { ... }
+//     for (const auto& r : bouton::pixels::update(0)) upload(r);
+//
+// Everything here runs on the event thread, like the rest of the library.
+#pragma once
+
+#include <bouton/runtime.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bouton::pixels {
+
+using platform::Number;
+using platform::Rect;
+
+// Channel order of a buffer, as bytes in memory: RGBA and BGRA take 4 bytes
+// a pixel (alpha is written 255), RGB 3.
+enum class Order { RGBA, BGRA, RGB };
+
+// Attaches a buffer of width x height pixels, rows `pitch` bytes apart, as
+// window `window` (replacing a window of that number). It becomes the
+// current window, in the background colour (platform::set_window_color);
+// the first update() fills the whole buffer. Starts the runtime with the
+// "host" backend when it is not running. False with a reason for a null
+// buffer, a size outside 1..32000, or a pitch shorter than a row. The
+// buffer must stay valid until resize(), platform::close_window or
+// platform::shutdown.
+bool attach(Number window, void* pixels, std::int64_t width, std::int64_t height, std::int64_t pitch,
+            Order order, std::string* reason = nullptr);
+// Moves the window to a new buffer (of a new size, say after the program's
+// window was resized): gadgets keep their places, the background is
+// repainted, a platform::kEventSizeWindow event is queued when the size
+// changed, and the next update() fills the whole buffer. False (and the old
+// buffer stays) for a window that is not a pixel buffer or a bad buffer.
+bool resize(Number window, void* pixels, std::int64_t width, std::int64_t height, std::int64_t pitch);
+
+// Copies what changed since the last update into the buffer and returns
+// the rectangles (window coordinates, right and bottom exclusive; at most
+// 32, merged past that). The list stays valid until the next call for the
+// same window; empty for a window that is not a pixel buffer.
+const std::vector<Rect>& update(Number window);
+// Marks the whole window, or only its gadgets, as changed: for a program
+// that redraws its buffer every frame and wants the buttons on top again.
+void invalidate(Number window);
+void invalidate_gadgets(Number window);
+
+// Pointer input in the window's pixel coordinates (positions outside the
+// window are allowed: a drag that left it). Buttons: 1 left, 2 middle,
+// 3 right, at the latest position given for this window.
+void pointer_move(Number window, std::int32_t x, std::int32_t y);
+void pointer_button(Number window, int button, bool down);
+void pointer_wheel(Number window);
+// The pointer left the area where the window is shown.
+void pointer_leave(Number window);
+// Key input: a runtime key code (platform::Key: kKeyTab, kKeySpace,
+// kKeyReturn, a character's code...) going down or up, with the modifier
+// flags (kKeyShift, kKeyControl, kKeyAlt); and the window losing the
+// keyboard (a held Space is then cancelled). The buttons take Tab, Shift+Tab,
+// Space, Return, keypad Enter and Escape (see bouton.h).
+void key(Number window, std::int64_t key, bool down, std::int64_t modifiers = 0);
+void keyboard_lost(Number window);
+// The user asked to close it: queues platform::kEventCloseWindow.
+void close_request(Number window);
+
+// Whether the latest pointer input went to a canvas (for a program that
+// shares the pointer with other widgets).
+bool pointer_taken();
+// The pointer shape the canvas under the pointer asks for (platform::Cursor,
+// 0 the arrow), for the program to show; 0 for a window that is not a pixel
+// buffer.
+std::int64_t cursor(Number window);
+
+}  // namespace bouton::pixels

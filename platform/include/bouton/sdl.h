@@ -1,0 +1,93 @@
+// The SDL2 host: buttons inside a program that owns its SDL_Window, its
+// SDL_Renderer and its event loop. The runtime then initialises no window
+// system, installs no X error handler and never takes events it was not
+// handed: SDL stays the program's.
+//
+// The program
+//  - attaches its window as a runtime window number, drawn either into the
+//    window's surface or into a streaming texture for its renderer;
+//  - hands every SDL_Event to handle_event(), which says whether the event
+//    was the library's (pointer input that went to a button);
+//  - takes the runtime's events with platform::poll_event();
+//  - calls update() once per turn of its loop, which copies only the
+//    rectangles that changed.
+//
+//     SDL_Window* window = SDL_CreateWindow(...);
+//     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+//     bouton::sdl::attach_renderer(0, window, renderer);
+//     bouton::AllouerRegistreBouton();
+//     bouton::BoutonGadget(1, 20, 20, 160, 40, "Play", ...);
+//     while (running) {
+//         SDL_Event e;
+//         while (SDL_PollEvent(&e))
+//             if (!bouton::sdl::handle_event(e)) { /* the program's own */ }
+//         while (const auto event = bouton::platform::poll_event()) { ... }
+//         draw_scene(renderer);
+//         bouton::sdl::render_gadgets(0);   // the buttons over the scene
+//         SDL_RenderPresent(renderer);
+//     }
+//
+// The SDL window (and renderer) must outlive its runtime window: call
+// platform::close_window() or platform::shutdown() before destroying them.
+//
+// SDL types are only declared here: include <SDL.h> to use them.
+#pragma once
+
+#include <bouton/runtime.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace bouton::sdl {
+
+using platform::Number;
+
+// Attaches the program's window as window `window` (replacing a window of
+// that number), drawn into the window's surface: update() copies the
+// changed rectangles into SDL_GetWindowSurface() and shows them with
+// SDL_UpdateWindowSurfaceRects(). For a program that presents through the
+// surface; it must not also use a renderer on that window. The window
+// becomes current. Starts the runtime with the "host" backend when it is
+// not running. False with a reason for a null window or one of no size.
+bool attach_surface(Number window, SDL_Window* sdl_window, std::string* reason = nullptr);
+// Attaches the program's window with its renderer: the runtime keeps a
+// streaming texture of the window's size (texture()), and update() uploads
+// only the changed rectangles into it. The program draws it where it likes:
+// render_gadgets() copies the buttons' parts onto the renderer at their
+// places in the window, over whatever the program drew.
+bool attach_renderer(Number window, SDL_Window* sdl_window, SDL_Renderer* renderer,
+                     std::string* reason = nullptr);
+
+// Takes one event from the program's loop. Pointer input of an attached
+// window goes through the same translation as the runtime's own windows;
+// a close request queues platform::kEventCloseWindow, a size change of the
+// window resizes the runtime window (platform::kEventSizeWindow). Events of
+// other windows are left alone. True when the event was the library's: the
+// pointer input went to a button (the program need not act on it), or it
+// is the wake-up event (see platform::wake()).
+bool handle_event(const SDL_Event& event);
+
+// Copies the rectangles changed since the last call into the surface (and
+// shows them) or the texture; returns how many there were. Call it once per
+// turn of the loop, before drawing the texture.
+std::size_t update(Number window);
+// Marks the whole window as changed: for a program that draws its own
+// things on the surface and wants the buttons back on top.
+void invalidate(Number window);
+// Renderer windows: the texture with the window's content (nullptr for
+// other windows), and the buttons drawn onto the renderer at their places
+// (uploading what changed first).
+SDL_Texture* texture(Number window);
+void render_gadgets(Number window);
+
+// The SDL event type platform::wake() pushes while an SDL host is attached
+// (0 before the first attach).
+std::uint32_t wake_event_type();
+
+}  // namespace bouton::sdl

@@ -1,0 +1,324 @@
+// Hosts: buttons drawn into a program's own pixel buffer or SDL window, the
+// program feeding the input. The SDL host runs on SDL's "dummy" video
+// driver, initialised by the test as a host program would.
+#include "bouton_fixture.h"
+
+#include <bouton/pixels.h>
+#include <bouton/sdl.h>
+
+#include <SDL.h>
+
+#include <thread>
+#include <vector>
+
+using namespace bouton;
+
+namespace {
+
+using namespace bouton_test;
+
+std::vector<std::int64_t> Clics() {
+    std::vector<std::int64_t> out;
+    while (const std::int64_t code = platform::poll_event())
+        if (const std::int64_t b = TraiterEvenementBouton(code, platform::event_gadget(), platform::event_type());
+            b >= 0)
+            out.push_back(b);
+    return out;
+}
+
+void Boutons() {
+    AllouerRegistreBouton();
+    BoutonGadget(1, 10, 10, 100, 30, "Un", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
+    BoutonGadget(2, 10, 50, 100, 30, "Deux", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
+    for (std::int64_t n : {1, 2}) {
+        InterieurBoutonGadget(n, "survolé", kBleu, kBleu, 1, 0, 1);
+        InterieurBoutonGadget(n, "appuyé", kRouge, kRouge, 1, 0, 1);
+    }
+}
+
+void Fin() {
+    platform::shutdown();
+    Bouton.clear();
+    EnumerationBouton.clear();
+}
+
+void SetGadgetCurseur() { platform::set_gadget_attribute(1, platform::kAttributeCursor, platform::kCursorHand); }
+
+struct Ordre {
+    pixels::Order ordre;
+    int octets;
+    int r, g, b;  // byte index of each channel
+};
+
+// Whether the buffer's block at (x, y) holds `image`, in the buffer's order.
+bool Montre(const std::vector<std::uint8_t>& buffer, std::int64_t pitch, const Ordre& o, std::int64_t image,
+            std::int64_t x, std::int64_t y) {
+    for (std::int64_t j = 0; j < platform::image_height(image); ++j)
+        for (std::int64_t i = 0; i < platform::image_width(image); ++i) {
+            const std::uint8_t* p = buffer.data() + (y + j) * pitch + (x + i) * o.octets;
+            const std::uint32_t c = Pixel(image, i, j);
+            if (p[o.r] != Rouge(c) || p[o.g] != Vert(c) || p[o.b] != Bleu(c)) return false;
+            if (o.octets == 4 && p[3] != 255) return false;
+        }
+    return true;
+}
+
+// A buffer in each channel order, with padding at the end of its rows: the
+// first update fills it all, each state change gives back only the button's
+// rectangle, the padding is never written, and clicks come through the
+// public input calls.
+TEST(Hotes, TamponDePixelsDansChaqueOrdre) {
+    const Ordre ordres[] = {{pixels::Order::RGBA, 4, 0, 1, 2}, {pixels::Order::BGRA, 4, 2, 1, 0},
+                            {pixels::Order::RGB, 3, 0, 1, 2}};
+    for (const Ordre& o : ordres) {
+        SCOPED_TRACE(o.octets * 10 + o.r);
+        platform::shutdown();
+        constexpr std::int64_t L = 200, H = 100;
+        const std::int64_t pitch = L * o.octets + 13;
+        std::vector<std::uint8_t> tampon(static_cast<std::size_t>(pitch * H), 0xAB);
+        std::string raison;
+        ASSERT_TRUE(pixels::attach(0, tampon.data(), L, H, pitch, o.ordre, &raison)) << raison;
+        EXPECT_EQ(platform::backend_name(), "host");
+        Boutons();
+        const auto& tout = pixels::update(0);
+        ASSERT_EQ(tout.size(), 1u);
+        EXPECT_EQ(tout[0].right - tout[0].left, L);
+        EXPECT_EQ(tout[0].bottom - tout[0].top, H);
+        EXPECT_TRUE(Montre(tampon, pitch, o, LireImageNormale(1), 10, 10));
+        EXPECT_TRUE(Montre(tampon, pitch, o, LireImageNormale(2), 10, 50));
+        EXPECT_TRUE(pixels::update(0).empty());
+
+        SetGadgetCurseur();
+        pixels::pointer_move(0, 40, 20);
+        EXPECT_TRUE(pixels::pointer_taken());
+        EXPECT_EQ(pixels::cursor(0), platform::kCursorHand);
+        EXPECT_TRUE(pixels::update(0).empty()) << "nothing drawn before the program handles the events";
+        EXPECT_TRUE(Clics().empty());
+        const auto& survol = pixels::update(0);
+        ASSERT_EQ(survol.size(), 1u);
+        EXPECT_EQ(survol[0].left, 10);
+        EXPECT_EQ(survol[0].top, 10);
+        EXPECT_EQ(survol[0].right, 110);
+        EXPECT_EQ(survol[0].bottom, 40);
+        EXPECT_TRUE(Montre(tampon, pitch, o, LireImageSurvoler(1), 10, 10));
+        pixels::pointer_button(0, 1, true);
+        EXPECT_TRUE(Clics().empty());
+        pixels::update(0);
+        EXPECT_TRUE(Montre(tampon, pitch, o, LireImageAppuyer(1), 10, 10));
+        pixels::pointer_button(0, 1, false);
+        EXPECT_EQ(Clics(), (std::vector<std::int64_t>{1}));
+        pixels::pointer_move(0, 40, 60);
+        pixels::pointer_button(0, 1, true);
+        pixels::pointer_button(0, 1, false);
+        EXPECT_EQ(Clics(), (std::vector<std::int64_t>{2}));
+        pixels::update(0);
+        EXPECT_TRUE(Montre(tampon, pitch, o, LireImageNormale(1), 10, 10));
+        EXPECT_TRUE(Montre(tampon, pitch, o, LireImageSurvoler(2), 10, 50));
+        pixels::pointer_move(0, 150, 90);
+        EXPECT_FALSE(pixels::pointer_taken());
+        EXPECT_EQ(pixels::cursor(0), platform::kCursorDefault);
+        Clics();
+        pixels::close_request(0);
+        EXPECT_EQ(platform::poll_event(), platform::kEventCloseWindow);
+        for (std::int64_t y = 0; y < H; ++y)
+            for (std::int64_t k = L * o.octets; k < pitch; ++k)
+                ASSERT_EQ(tampon[static_cast<std::size_t>(y * pitch + k)], 0xAB) << y << " " << k;
+        Fin();
+    }
+}
+
+TEST(Hotes, TamponRefuse) {
+    platform::shutdown();
+    std::vector<std::uint8_t> t(64);
+    struct Cas {
+        void* p;
+        std::int64_t l, h, pitch;
+    } cas[] = {{nullptr, 4, 4, 16}, {t.data(), 0, 4, 16}, {t.data(), 4, -1, 16}, {t.data(), 4, 4, 15},
+               {t.data(), 40000, 1, 160000}, {t.data(), 4, 4, INT64_MAX}};
+    for (const Cas& c : cas) {
+        std::string raison;
+        EXPECT_FALSE(pixels::attach(0, c.p, c.l, c.h, c.pitch, pixels::Order::RGBA, &raison)) << c.l << " " << c.pitch;
+        EXPECT_NE(raison, "");
+        EXPECT_FALSE(platform::is_window(0));
+    }
+    // Calls on windows that are no pixel buffer do nothing.
+    EXPECT_TRUE(pixels::update(3).empty());
+    pixels::pointer_move(3, 1, 1);
+    pixels::pointer_button(3, 1, true);
+    pixels::invalidate(3);
+    EXPECT_EQ(platform::poll_event(), 0);
+    platform::shutdown();
+}
+
+// Keys through the public input calls: Tab gives button 1 the focus, Space
+// clicks it on release, Shift+Tab wraps to button 2 and Return clicks it;
+// losing the keyboard while Space is held cancels.
+TEST(Hotes, ClavierDuTamponDePixels) {
+    platform::shutdown();
+    constexpr std::int64_t L = 200, H = 100;
+    std::vector<std::uint8_t> tampon(static_cast<std::size_t>(L * 4 * H));
+    std::string raison;
+    ASSERT_TRUE(pixels::attach(0, tampon.data(), L, H, L * 4, pixels::Order::RGBA, &raison)) << raison;
+    Boutons();
+    pixels::key(0, platform::kKeyTab, true);
+    pixels::key(0, platform::kKeyTab, false);
+    pixels::key(0, platform::kKeySpace, true);
+    EXPECT_TRUE(Clics().empty());
+    pixels::key(0, platform::kKeySpace, false);
+    EXPECT_EQ(Clics(), (std::vector<std::int64_t>{1}));
+    pixels::key(0, platform::kKeyTab, true, platform::kKeyShift);
+    pixels::key(0, platform::kKeyTab, false, platform::kKeyShift);
+    pixels::key(0, platform::kKeyReturn, true);
+    pixels::key(0, platform::kKeyReturn, false);
+    EXPECT_EQ(Clics(), (std::vector<std::int64_t>{2}));
+    pixels::key(0, platform::kKeySpace, true);
+    pixels::keyboard_lost(0);
+    pixels::key(0, platform::kKeySpace, false);
+    EXPECT_TRUE(Clics().empty());
+    pixels::key(5, platform::kKeySpace, true);  // no such window: nothing
+    EXPECT_EQ(platform::poll_event(), 0);
+    Fin();
+}
+
+class HoteSdl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::shutdown();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        fenetre = SDL_CreateWindow("hote", 0, 0, 200, 100, 0);
+        autre = SDL_CreateWindow("autre", 0, 0, 200, 100, 0);
+        ASSERT_TRUE(fenetre && autre) << SDL_GetError();
+    }
+    void TearDown() override {
+        Fin();
+        if (rendu) SDL_DestroyRenderer(rendu);
+        SDL_DestroyWindow(fenetre);
+        SDL_DestroyWindow(autre);
+        SDL_Quit();
+    }
+    SDL_Event Souris(Uint32 type, SDL_Window* w, int x, int y) const {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = SDL_GetWindowID(w);
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.windowID = SDL_GetWindowID(w);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        return e;
+    }
+    // A click at (x, y) of an SDL window; whether handle_event took each step.
+    std::vector<bool> Clic(SDL_Window* w, int x, int y) const {
+        return {sdl::handle_event(Souris(SDL_MOUSEMOTION, w, x, y)),
+                sdl::handle_event(Souris(SDL_MOUSEBUTTONDOWN, w, x, y)),
+                sdl::handle_event(Souris(SDL_MOUSEBUTTONUP, w, x, y))};
+    }
+    SDL_Window* fenetre = nullptr;
+    SDL_Window* autre = nullptr;
+    SDL_Renderer* rendu = nullptr;
+};
+
+// The window surface: clicks from the program's SDL events, events of other
+// windows left alone, the surface showing each state, and the runtime
+// opening nothing of its own.
+TEST_F(HoteSdl, SurfaceDeLaFenetre) {
+    std::string raison;
+    ASSERT_TRUE(sdl::attach_surface(0, fenetre, &raison)) << raison;
+    EXPECT_EQ(platform::backend_name(), "host");
+    Boutons();
+    EXPECT_EQ(sdl::update(0), 1u);
+    SDL_Surface* s = SDL_GetWindowSurface(fenetre);
+    ASSERT_NE(s, nullptr);
+    auto lire = [&](int x, int y) {
+        Uint32 v = 0;
+        std::memcpy(&v, static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                    static_cast<std::size_t>(s->format->BytesPerPixel));
+        Uint8 r, g, b;
+        SDL_GetRGB(v, s->format, &r, &g, &b);
+        return RGB(r, g, b);
+    };
+    EXPECT_EQ(lire(150, 90), kFond);
+    EXPECT_EQ(lire(50, 15), Pixel(LireImageNormale(1), 40, 5));
+
+    EXPECT_EQ(Clic(autre, 40, 20), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(platform::poll_event(), 0);
+    EXPECT_EQ(Clic(fenetre, 40, 20), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(Clics(), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(sdl::update(0), 1u);
+    EXPECT_EQ(lire(50, 15), Pixel(LireImageSurvoler(1), 40, 5));
+    EXPECT_EQ(Clic(fenetre, 150, 90), (std::vector<bool>{false, false, false}));  // beside the buttons
+    EXPECT_EQ(Clic(fenetre, 40, 60), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(Clics(), (std::vector<std::int64_t>{2}));
+
+    // Keys: Tab and Space are the buttons' (and click button 1), a letter is not.
+    auto touche = [&](SDL_Keycode k, Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(fenetre);
+        e.key.keysym.sym = k;
+        return sdl::handle_event(e);
+    };
+    EXPECT_TRUE(touche(SDLK_TAB, SDL_KEYDOWN));
+    EXPECT_TRUE(touche(SDLK_TAB, SDL_KEYUP));
+    EXPECT_TRUE(touche(SDLK_SPACE, SDL_KEYDOWN));
+    EXPECT_TRUE(touche(SDLK_SPACE, SDL_KEYUP));
+    EXPECT_FALSE(touche(SDLK_a, SDL_KEYDOWN));
+    EXPECT_FALSE(touche(SDLK_a, SDL_KEYUP));
+    EXPECT_EQ(Clics(), (std::vector<std::int64_t>{1}));
+
+    SDL_Event fermer{};
+    fermer.type = SDL_WINDOWEVENT;
+    fermer.window.event = SDL_WINDOWEVENT_CLOSE;
+    fermer.window.windowID = SDL_GetWindowID(fenetre);
+    EXPECT_FALSE(sdl::handle_event(fermer));
+    EXPECT_EQ(platform::poll_event(), platform::kEventCloseWindow);
+    EXPECT_EQ(platform::event_window(), 0);
+}
+
+// The renderer's streaming texture: updated in the dirty rectangles only,
+// drawn under the program's control; a wake from another thread arrives as
+// an SDL event the host recognises.
+TEST_F(HoteSdl, TextureDuRendu) {
+    rendu = SDL_CreateRenderer(fenetre, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(rendu, nullptr) << SDL_GetError();
+    std::string raison;
+    ASSERT_TRUE(sdl::attach_renderer(0, fenetre, rendu, &raison)) << raison;
+    EXPECT_FALSE(sdl::attach_renderer(1, fenetre, nullptr, &raison));
+    EXPECT_EQ(sdl::texture(5), nullptr);
+    ASSERT_NE(sdl::texture(0), nullptr);
+    Boutons();
+    EXPECT_EQ(sdl::update(0), 1u);
+    EXPECT_EQ(sdl::update(0), 0u);
+    EXPECT_EQ(Clic(fenetre, 40, 20), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(Clics(), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(sdl::update(0), 1u) << "only button 1's rectangle";
+
+    // The program's scene in green, the buttons over it.
+    SDL_SetRenderDrawColor(rendu, 0, 150, 0, 255);
+    SDL_RenderClear(rendu);
+    sdl::render_gadgets(0);
+    std::vector<Uint32> lu(200 * 100);
+    ASSERT_EQ(SDL_RenderReadPixels(rendu, nullptr, SDL_PIXELFORMAT_ABGR8888, lu.data(), 200 * 4), 0) << SDL_GetError();
+    auto pixel = [&](int x, int y) { return lu[static_cast<std::size_t>(y * 200 + x)] & 0xFFFFFF; };
+    EXPECT_EQ(pixel(150, 90), kVert);
+    EXPECT_EQ(pixel(50, 15), Pixel(LireImageSurvoler(1), 40, 5));
+    EXPECT_EQ(pixel(50, 55), Pixel(LireImageNormale(2), 40, 5));
+
+    // wake() on another thread: the program's own SDL wait ends with an
+    // event that handle_event claims.
+    ASSERT_NE(sdl::wake_event_type(), 0u);
+    std::thread fil([] { platform::wake(); });
+    SDL_Event e{};
+    bool reveil = false;
+    for (int i = 0; i < 50 && !reveil; ++i)
+        if (SDL_WaitEventTimeout(&e, 100) && e.type == sdl::wake_event_type()) reveil = sdl::handle_event(e);
+    fil.join();
+    EXPECT_TRUE(reveil);
+}
+
+}  // namespace
