@@ -12,10 +12,13 @@ namespace {
 
 constexpr std::size_t kKeptPresents = 64;
 
-// Per window, the latest presents, for headless::take_presents().
+// Per window, the latest presents, for headless::take_presents(). Never
+// destroyed: the runtime's own static may outlive any other static (a
+// program that ends without shutdown() destroys its backend at exit), and
+// the backend's destructor clears this log.
 std::map<Number, std::deque<std::vector<Rect>>>& present_log() {
-    static std::map<Number, std::deque<std::vector<Rect>>> log;
-    return log;
+    static auto* log = new std::map<Number, std::deque<std::vector<Rect>>>;
+    return *log;
 }
 
 class HeadlessBackend final : public Backend {

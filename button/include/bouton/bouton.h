@@ -17,7 +17,9 @@
 //                           platform::kWindowSystemMenu);
 //     BoutonGadget(1, 10, 10, 128, 25, "Click me", "", 0, 0, 0, 0, 9, 1, 0,
 //                  0xF0F0F0, platform::kCursorHand, 0, 0, 0, 0);
-//     InterieurBoutonGadget(1, "survolé", 0x0000FF, 0x00C6FF, 1, 0, 1);
+//     // A blue hover gradient, (0, 80, 200) to (0, 198, 255): colours here
+//     // are red + green * 256 + blue * 65536.
+//     InterieurBoutonGadget(1, "survolé", 0xC85000, 0xFFC600, 1, 0, 1);
 //     for (;;) {
 //         const auto event = platform::wait_event();
 //         if (event == platform::kEventCloseWindow) break;
