@@ -29,10 +29,6 @@ std::map<std::int64_t, std::function<void()>>& Handlers() {
 
 constexpr std::int64_t kDefaultFill = 240 + 240 * 256 + 240 * 65536;
 
-bool ButtonExists(std::int64_t n) {
-    return std::find(EnumerationBouton.begin(), EnumerationBouton.end(), n) != EnumerationBouton.end();
-}
-
 void EnsureRegistry() {
     if (Bouton.empty()) AllouerRegistreBouton();
 }
@@ -378,12 +374,12 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
             return Status::failure(Error::ButtonOutOfRange, "button number " + std::to_string(*number) +
                                                                 " is out of range (0 to " +
                                                                 std::to_string(NombreBoutonMax - 1) + ")");
-        if (ButtonExists(*number) || platform::is_gadget(*number))
+        if (EstCree(*number) || platform::is_gadget(*number))
             return Status::failure(Error::BadArgument, "button number " + std::to_string(*number) + " is in use");
         n = *number;
     } else {
         for (std::int64_t i = 0; i < NombreBoutonMax && n < 0; ++i)
-            if (!ButtonExists(i) && !platform::is_gadget(i)) n = i;
+            if (!EstCree(i) && !platform::is_gadget(i)) n = i;
         if (n < 0)
             return Status::failure(Error::ButtonOutOfRange,
                                    "no free button number: all " + std::to_string(NombreBoutonMax) + " are in use");
@@ -487,7 +483,7 @@ void Button::remove() {
     number_ = -1;
 }
 
-Status Button::apply(int state, const Style& style, bool) {
+Status Button::apply(int state, const Style& style) {
     if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
     if (!platform::is_gadget(number_))
         return Status::failure(Error::NoWindow, "the window of button " + std::to_string(number_) + " is closed");
@@ -498,7 +494,7 @@ Status Button::apply(int state, const Style& style, bool) {
     return CheckFont(style.font);
 }
 
-Status Button::style(State state, const Style& s) { return apply(static_cast<int>(state), s, false); }
+Status Button::style(State state, const Style& s) { return apply(static_cast<int>(state), s); }
 
 Status Button::style(std::string_view name, const Style& s) {
     const Result<State> state = state_from_name(name);
@@ -510,7 +506,7 @@ Status Button::style_all(const Style& s) {
     if (Status v = Validate(s); !v) return v;
     Status out;
     for (int state = 0; state < 3; ++state) {
-        Status r = apply(state, s, false);
+        Status r = apply(state, s);
         if (!r && out) out = r;
         if (r.error == Error::NoSuchButton || r.error == Error::NoWindow) return r;
     }

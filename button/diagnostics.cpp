@@ -2,6 +2,7 @@
 // procedure and says what the procedure is about to do with them.
 #include "diagnostics.h"
 
+#include "etat.h"
 #include "registre.h"
 
 #include <bouton/runtime.h>
@@ -26,10 +27,7 @@ std::string Cle(const std::string& s) {
     return out;
 }
 
-bool Cree(std::int64_t BoutonID) {
-    return std::find(EnumerationBouton.begin(), EnumerationBouton.end(), BoutonID) != EnumerationBouton.end() &&
-           platform::is_gadget(BoutonID);
-}
+bool Cree(std::int64_t BoutonID) { return EstCree(BoutonID) && platform::is_gadget(BoutonID); }
 
 // The button number, as every painter normalises and then looks it up.
 // Returns false when the call will be ignored.

@@ -135,6 +135,12 @@ const TextReference kTextReferences[] = {
 };
 // clang-format on
 
+// BOUTON_GOLDEN_UPDATE=1: print new tables instead of checking.
+bool MiseAJourDemandee() {
+    const char* v = std::getenv("BOUTON_GOLDEN_UPDATE");
+    return v != nullptr && std::string(v) == "1";
+}
+
 void Ecrire(std::int64_t image, const std::string& chemin) {
     std::vector<std::uint8_t> png;
     ASSERT_TRUE(platform::encode_png(image, png));
@@ -144,8 +150,7 @@ void Ecrire(std::int64_t image, const std::string& chemin) {
 }
 
 TEST_F(Golden, ShapedTextLabels) {
-    const bool mise_a_jour = std::getenv("BOUTON_GOLDEN_UPDATE") != nullptr &&
-                             std::string(std::getenv("BOUTON_GOLDEN_UPDATE")) == "1";
+    const bool mise_a_jour = MiseAJourDemandee();
     const char* dump = std::getenv("BOUTON_GOLDEN_DUMP");
     std::string table;
     std::int64_t id = 1;
@@ -198,8 +203,7 @@ TEST_F(Golden, DemonstrationButton4AtScale2) {
     ChargerImagesDemo();
     CreerBoutonsDemonstration();
 
-    const bool mise_a_jour = std::getenv("BOUTON_GOLDEN_UPDATE") != nullptr &&
-                             std::string(std::getenv("BOUTON_GOLDEN_UPDATE")) == "1";
+    const bool mise_a_jour = MiseAJourDemandee();
     const char* dump = std::getenv("BOUTON_GOLDEN_DUMP");
     std::string table;
     const std::int64_t epaisseurs[] = {2, 4, 6};

@@ -45,14 +45,8 @@ cmake --build "$tmp/examples" -j"$(nproc)" >"$tmp/examples.log" 2>&1 ||
     { cat "$tmp/examples.log" >&2; fail "the examples do not build"; }
 snapshot="$build/bouton-snapshot"
 
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 800x600x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-read -r -t 20 display <&"$displayfd" || true
-exec {displayfd}<&-
-[ -n "$display" ] || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$display"
+. "$root/scripts/xvfb.sh"
+start_xvfb 800x600x24 "$tmp/xvfb.log" || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
 
 # run_program <name> <program> <window title> <log prefix> <x,y of button 1> <x,y of 2> ...
 # Positions are in the window; "@" before them means: relative to the

@@ -14,6 +14,20 @@ build="${2:-${BUILD_DIR:-$root/build}}"
 
 fail() { echo "install test: FAILED: $*" >&2; exit 1; }
 
+# expect_exit_0 <name> <on what> <its stderr file>: waits up to 10 s for
+# $example_pid to end, then wants status 0.
+expect_exit_0() {
+    for _ in $(seq 100); do
+        kill -0 "$example_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$example_pid" 2>/dev/null && fail "$1 did not end $2"
+    local status=0
+    wait "$example_pid" || status=$?
+    example_pid=""
+    [ "$status" -eq 0 ] || { cat "$3" >&2; fail "$1 exited with $status"; }
+}
+
 [ -f "$build/CMakeCache.txt" ] || fail "$build is not a configured build directory"
 command -v pkg-config >/dev/null || fail "pkg-config is not installed (package pkg-config)"
 
@@ -115,14 +129,8 @@ echo "-- running the example in a virtual X server: one click, then a close requ
 snapshot="$build/bouton-snapshot"
 cmake --build "$build" --target bouton-snapshot -j"$(nproc)" >"$tmp/build.log" 2>&1 ||
     { cat "$tmp/build.log" >&2; fail "bouton-snapshot (the close-request helper) does not build"; }
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 640x480x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-read -r -t 20 display <&"$displayfd" || true
-exec {displayfd}<&-
-[ -n "$display" ] || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$display"
+. "$root/scripts/xvfb.sh"
+start_xvfb 640x480x24 "$tmp/xvfb.log" || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
 "$example" 2>"$tmp/example.err" &
 example_pid=$!
 window="$(timeout 20 xdotool search --sync --name '^bouton example$' | head -n 1)" ||
@@ -145,15 +153,7 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key Tab Tab space
 sleep 0.5
 "$snapshot" --close-window "$window" >/dev/null || fail "the close request could not be sent"
-for _ in $(seq 100); do
-    kill -0 "$example_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$example_pid" 2>/dev/null && fail "the example did not end on the close request"
-status=0
-wait "$example_pid" || status=$?
-example_pid=""
-[ "$status" -eq 0 ] || { cat "$tmp/example.err" >&2; fail "the example exited with $status"; }
+expect_exit_0 "the example" "on the close request" "$tmp/example.err"
 grep -qx "bouton-example: click 1" "$tmp/example.err" ||
     { cat "$tmp/example.err" >&2; fail "the click was not reported"; }
 grep -q "disabled button was clicked" "$tmp/example.err" &&
@@ -177,15 +177,7 @@ for x in 50 155 260 370; do
     xdotool mouseup 1
     sleep 0.3
 done
-for _ in $(seq 100); do
-    kill -0 "$example_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$example_pid" 2>/dev/null && fail "three-buttons did not end on a click of Quit"
-status=0
-wait "$example_pid" || status=$?
-example_pid=""
-[ "$status" -eq 0 ] || { cat "$tmp/three.err" >&2; fail "three-buttons exited with $status"; }
+expect_exit_0 three-buttons "on a click of Quit" "$tmp/three.err"
 [ "$(cat "$tmp/three.err")" = "$(printf 'three-buttons: star\nthree-buttons: leaf\nthree-buttons: drop')" ] ||
     { cat "$tmp/three.err" >&2; fail "three-buttons did not report exactly its three clicks"; }
 echo "install test: passed"

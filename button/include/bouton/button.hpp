@@ -296,7 +296,7 @@ private:
     struct Looks;
     Status create(platform::Number window, Rect geometry, std::string label, const Style& base,
                   std::optional<int> number);
-    Status apply(int state, const Style& style, bool all_groups);
+    Status apply(int state, const Style& style);
     Status recreate();
     Status redraw_all();
     void show_current();
