@@ -9,7 +9,11 @@
 //  - pointer positions come from the events (SDL_GetGlobalMouseState lags
 //    behind absolute moves), and mouse auto-capture stays on, so a drag out
 //    of the window reports positions outside it and the release where it
-//    happened.
+//    happened;
+//  - SDL_Init opens an X input method, and Xlib then parses the locale's
+//    whole compose table (about 9 ms of a 55 ms start-up). The runtime's
+//    windows read keys and never text, so the table is pointed at an empty
+//    file for that call when the program has not chosen one.
 //
 // What SDL2 cannot do on X11: choose the minimise box or drop the maximise
 // box of a decorated window. The window is created non-resizable, which
@@ -106,6 +110,20 @@ bool x_server_answers(const char* display) {
     XCloseDisplay(connection);
     return true;
 }
+
+// XCOMPOSEFILE=/dev/null for its lifetime, unless the program set it.
+class NoComposeTable {
+public:
+    NoComposeTable() : set_(!std::getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0) {}
+    ~NoComposeTable() {
+        if (set_) unsetenv("XCOMPOSEFILE");
+    }
+    NoComposeTable(const NoComposeTable&) = delete;
+    NoComposeTable& operator=(const NoComposeTable&) = delete;
+
+private:
+    bool set_;
+};
 
 bool is_fallback_driver(const char* driver) {
     if (!driver) return true;
@@ -261,7 +279,12 @@ public:
             if (attempt > 0) SDL_Delay(50u * static_cast<Uint32>(attempt));
             set_hints();
             if (x11_only) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-            if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            int started = 0;
+            {
+                const NoComposeTable no_compose;
+                started = SDL_Init(SDL_INIT_VIDEO);
+            }
+            if (started != 0) {
                 // A new X connection is now and then refused: try again.
                 error = SDL_GetError();
                 SDL_Quit();
