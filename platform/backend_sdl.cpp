@@ -29,6 +29,7 @@
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -158,6 +159,22 @@ int clamp_int(std::int64_t v) {
 
 constexpr std::int64_t kHiddenShape = kCursorInvisible;  // 11
 
+// Presenting straight to an X11 window: each dirty rectangle of the frame is
+// converted to the window's pixel format in strips of a small scratch buffer
+// and sent with XPutImage. SDL's window surface (a window-sized shared-memory
+// image, 4 bytes a pixel) is then never made, and the runtime's frame is the
+// process's only copy of the window's pixels. Taken for TrueColor (and DirectColor) visuals of
+// 8 bits a channel stored in 32-bit pixels (every usual X server); other
+// visuals and other video drivers go through SDL's window surface.
+struct XTarget {
+    Display* display = nullptr;
+    ::Window window = 0;
+    Visual* visual = nullptr;
+    unsigned depth = 0;
+    GC gc = nullptr;
+    std::uint32_t alpha = 0;  // opaque alpha of a 32-bit visual's pixels
+};
+
 struct NativeWindow {
     SDL_Window* window = nullptr;
     Uint32 id = 0;
@@ -165,14 +182,95 @@ struct NativeWindow {
     bool has_last = false;   // last position fed as a Move
     std::int32_t last_x = 0, last_y = 0;
     bool shown = false;      // mapped by its first present
+    XTarget x;               // x.gc == nullptr: through SDL's window surface
 };
+
+// Sets up the direct X11 path for a new window; leaves `target` empty when
+// the window is not one it can take.
+void direct_target(SDL_Window* window, XTarget& target) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const ::Window xwindow = info.info.x11.window;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, xwindow, &attributes) || !attributes.visual) return;
+    const Visual* v = attributes.visual;
+    // SDL gives a DirectColor window an identity colormap: pixels as TrueColor.
+    if ((v->c_class != TrueColor && v->c_class != DirectColor) || v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF) return;
+    if (attributes.depth != 24 && attributes.depth != 32) return;
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    bool four_bytes = false;
+    for (int i = 0; i < count; ++i)
+        if (formats[i].depth == attributes.depth) four_bytes = formats[i].bits_per_pixel == 32;
+    if (formats) XFree(formats);
+    if (!four_bytes) return;
+    target.display = display;
+    target.window = xwindow;
+    target.visual = attributes.visual;
+    target.depth = static_cast<unsigned>(attributes.depth);
+    target.alpha = attributes.depth == 32 ? 0xFF000000u : 0u;
+    target.gc = XCreateGC(display, xwindow, 0, nullptr);
+}
+
+// Frame pixels converted per strip: 32 KB of scratch whatever the window.
+constexpr std::int64_t kStripPixels = 8192;
+
+// Sends a rectangle of a 24-bit frame to a drawable of the target's depth.
+void put_rect(const XTarget& target, Drawable drawable, const ImageRecord& frame, std::int64_t x0, std::int64_t y0,
+              std::int64_t x1, std::int64_t y1, std::vector<std::uint32_t>& scratch) {
+    const std::int64_t w = x1 - x0;
+    const std::int64_t rows_per_strip = std::max<std::int64_t>(1, kStripPixels / w);
+    scratch.resize(static_cast<std::size_t>(std::min(rows_per_strip, y1 - y0) * w));
+    const std::int64_t src_pitch = frame.pitch();
+    const std::uint32_t one = 1;
+    const bool little = *reinterpret_cast<const std::uint8_t*>(&one) == 1;
+    for (std::int64_t y = y0; y < y1; y += rows_per_strip) {
+        const std::int64_t rows = std::min(rows_per_strip, y1 - y);
+        std::uint32_t* d = scratch.data();
+        for (std::int64_t row = 0; row < rows; ++row) {
+            const std::uint8_t* s = frame.pixels.get() + (y + row) * src_pitch + x0 * 3;
+            for (std::int64_t col = 0; col < w; ++col, s += 3)
+                *d++ = (std::uint32_t{s[0]} << 16) | (std::uint32_t{s[1]} << 8) | s[2] | target.alpha;
+        }
+        XImage image{};
+        image.width = static_cast<int>(w);
+        image.height = static_cast<int>(rows);
+        image.format = ZPixmap;
+        image.data = reinterpret_cast<char*>(scratch.data());
+        image.byte_order = little ? LSBFirst : MSBFirst;  // Xlib swaps for the server if needed
+        image.bitmap_unit = 32;
+        image.bitmap_bit_order = image.byte_order;
+        image.bitmap_pad = 32;
+        image.depth = static_cast<int>(target.depth);
+        image.bytes_per_line = static_cast<int>(w * 4);
+        image.bits_per_pixel = 32;
+        image.red_mask = target.visual->red_mask;
+        image.green_mask = target.visual->green_mask;
+        image.blue_mask = target.visual->blue_mask;
+        if (!XInitImage(&image)) return;
+        XPutImage(target.display, drawable, target.gc, &image, 0, 0, static_cast<int>(x0), static_cast<int>(y),
+                  static_cast<unsigned>(w), static_cast<unsigned>(rows));
+    }
+}
 
 // X11 shows a newly mapped window with its background before the program
 // can draw into it (SDL's windows have none: whatever lay there shows
 // through). Making the first picture the window's background for the map
 // lets the server paint it as part of mapping, so that the window appears
-// complete. Returns false when that is not tried (not X11, not 32 bits a
-// pixel); the caller draws the picture right after the map in any case.
+// complete. The caller draws the picture right after the map in any case.
+void set_background(const XTarget& target, const ImageRecord& frame, std::int64_t width, std::int64_t height,
+                    std::vector<std::uint32_t>& scratch) {
+    const Pixmap pixmap = XCreatePixmap(target.display, target.window, static_cast<unsigned>(width),
+                                        static_cast<unsigned>(height), target.depth);
+    put_rect(target, pixmap, frame, 0, 0, width, height, scratch);
+    XSetWindowBackgroundPixmap(target.display, target.window, pixmap);
+    XFreePixmap(target.display, pixmap);  // the window holds it while it is its background
+}
+
+// The same through SDL's window surface, for the other path. Returns false
+// when that is not tried (not X11, not 32 bits a pixel).
 bool set_background(SDL_Window* window, SDL_Surface* surface) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -347,6 +445,7 @@ public:
         auto* native = new NativeWindow;
         native->window = window;
         native->id = SDL_GetWindowID(window);
+        direct_target(window, native->x);
         record.native = native;
         ids_[native->id] = Entry{record.number, native};
         // Stays hidden until the core's first present gives it a complete
@@ -358,6 +457,7 @@ public:
         NativeWindow* native = native_of(record);
         if (!native) return;
         ids_.erase(native->id);
+        if (native->x.gc) XFreeGC(native->x.display, native->x.gc);
         if (native->window) {
             SDL_SetWindowMouseRect(native->window, nullptr);
             SDL_DestroyWindow(native->window);
@@ -369,9 +469,8 @@ public:
     void present(WindowRecord& record, const Rect* rects, std::size_t count) override {
         NativeWindow* native = native_of(record);
         if (!native || !native->window || count == 0) return;
-        SDL_Surface* surface = SDL_GetWindowSurface(native->window);
-        if (!surface || !record.frame.pixels || record.frame.depth != 24) return;
-        // The window is still hidden: fill its whole new surface, then map it
+        if (!record.frame.pixels || record.frame.depth != 24) return;
+        // The window is still hidden: draw its whole picture, then map it
         // with that picture, so that nothing incomplete is ever on screen.
         const bool first = !native->shown;
         const Rect whole{0, 0, static_cast<std::int32_t>(std::min<std::int64_t>(record.frame.width, INT32_MAX)),
@@ -380,6 +479,46 @@ public:
             rects = &whole;
             count = 1;
         }
+        if (native->x.gc)
+            present_direct(record, *native, rects, count, first);
+        else
+            present_surface(record, *native, rects, count, first);
+        // Loading the pointer shape takes over a millisecond (a cursor theme
+        // read from disk): done once the picture is on screen, before the
+        // pointer can be over the window.
+        if (first) arrow_for_new_window();
+    }
+
+    void present_direct(const WindowRecord& record, NativeWindow& native, const Rect* rects, std::size_t count,
+                        bool first) {
+        const XTarget& x = native.x;
+        if (first) {
+            native.shown = true;
+            set_background(x, record.frame, rects[0].right, rects[0].bottom, scratch_);
+            SDL_ShowWindow(native.window);
+            // The server may have refused the background (a window too large
+            // for a pixmap), which is only known later: the picture is drawn
+            // into the mapped window as well.
+            XSetWindowBackgroundPixmap(x.display, x.window, None);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::int64_t x0 = std::max<std::int64_t>(rects[i].left, 0);
+            const std::int64_t y0 = std::max<std::int64_t>(rects[i].top, 0);
+            const std::int64_t x1 = std::min<std::int64_t>(rects[i].right, record.frame.width);
+            const std::int64_t y1 = std::min<std::int64_t>(rects[i].bottom, record.frame.height);
+            if (x0 >= x1 || y0 >= y1) continue;
+            put_rect(x, x.window, record.frame, x0, y0, x1, y1, scratch_);
+        }
+        XFlush(x.display);
+        // A window's first picture needs the whole strip; later ones are a
+        // button or two: the scratch does not keep a window's worth.
+        if (first) std::vector<std::uint32_t>().swap(scratch_);
+    }
+
+    void present_surface(const WindowRecord& record, NativeWindow& native, const Rect* rects, std::size_t count,
+                         bool first) {
+        SDL_Surface* surface = SDL_GetWindowSurface(native.window);
+        if (!surface) return;
         const bool lock = SDL_MUSTLOCK(surface);
         if (lock && SDL_LockSurface(surface) != 0) return;
         update_rects_.clear();
@@ -395,21 +534,14 @@ public:
         }
         if (lock) SDL_UnlockSurface(surface);
         if (first) {
-            native->shown = true;
-            const bool background = set_background(native->window, surface);
-            SDL_ShowWindow(native->window);
-            // The same picture is still drawn once the window is mapped: the
-            // server may have refused the background (a window too large for
-            // a pixmap), and that is only known later.
-            if (background) clear_background(native->window);
+            native.shown = true;
+            const bool background = set_background(native.window, surface);
+            SDL_ShowWindow(native.window);
+            if (background) clear_background(native.window);
         }
         if (!update_rects_.empty())
-            SDL_UpdateWindowSurfaceRects(native->window, update_rects_.data(),
+            SDL_UpdateWindowSurfaceRects(native.window, update_rects_.data(),
                                          static_cast<int>(update_rects_.size()));
-        // Loading the pointer shape takes over a millisecond (a cursor theme
-        // read from disk): done once the picture is on screen, before the
-        // pointer can be over the window.
-        if (first) arrow_for_new_window();
     }
 
     void set_cursor(WindowRecord& record, std::int64_t shape) override {
@@ -634,8 +766,8 @@ private:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 // A resizable window's frame follows (the size event ends
-                // the wait); SDL_GetWindowSurface (in present) makes a new
-                // surface after a size change.
+                // the wait); on the surface path SDL_GetWindowSurface (in
+                // present) makes a new surface after a size change.
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && (record->flags & kWindowResizable) &&
                     (event.window.data1 != record->width || event.window.data2 != record->height)) {
                     resize_window(*record, event.window.data1, event.window.data2);
@@ -660,6 +792,7 @@ private:
     std::unordered_map<Uint32, Entry> ids_;  // SDL window id -> our window
     std::array<SDL_Cursor*, 11> cursors_{};
     std::vector<SDL_Rect> update_rects_;  // kept between presents: no allocation per hover
+    std::vector<std::uint32_t> scratch_;  // strips of the direct X11 path
     std::int64_t applied_shape_ = -1;  // shape last given to SDL, -1 none
     bool started_ = false;
     bool fed_ = false;

@@ -107,6 +107,10 @@ struct FaceKeyLess {
 struct Face {
     FaceKey key;
     std::unique_ptr<SizedFace> main;
+    // The request that found it (family as resolved, wanted style); the
+    // fallback chain is sorted from it the first time a character is missing.
+    std::string family;
+    bool chain_ready = false;
     std::shared_ptr<const Chain> chain;
     // Opened on first need, one slot per chain entry; `tried` marks a slot
     // whose file could not be opened.
@@ -128,7 +132,8 @@ struct Resolved {
     long index = 0;
     bool bold = false;    // the file is really bold
     bool italic = false;  // the file is really italic or oblique
-    std::shared_ptr<const Chain> chain;
+    bool chain_sorted = false;
+    std::shared_ptr<const Chain> chain;  // once sorted
 };
 
 struct FontRecord {
@@ -293,10 +298,28 @@ std::shared_ptr<const Chain> sort_fallbacks(FcConfig* config, FcPattern* pattern
     return chain;
 }
 
-// Asks fontconfig for the file of a face name with the wanted weight and slant.
-const Resolved& resolve(State& s, std::string_view name, bool bold, bool italic) {
+// The pattern fontconfig matches and sorts for a request; nullptr when out
+// of memory.
+FcPattern* request_pattern(FcConfig* config, const std::string& family, bool bold, bool italic) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return nullptr;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (bold) FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
+    if (italic) FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+std::string_view family_of(std::string_view name) {
     std::string_view family = name.substr(0, name.find('\0'));
-    if (family.empty()) family = kDefaultFamily;
+    return family.empty() ? std::string_view(kDefaultFamily) : family;
+}
+
+// Asks fontconfig for the file of a face name with the wanted weight and slant.
+Resolved& resolve(State& s, std::string_view name, bool bold, bool italic) {
+    const std::string_view family = family_of(name);
     if (auto it = s.resolved.find(ResolvedKeyLess::View{family, bold, italic}); it != s.resolved.end())
         return it->second;
     if (s.resolved.size() >= kMaxResolved) s.resolved.clear();
@@ -304,14 +327,7 @@ const Resolved& resolve(State& s, std::string_view name, bool bold, bool italic)
 
     Resolved r;
     if (FcConfig* config = fc_config(s)) {
-        FcPattern* pattern = FcPatternCreate();
-        if (pattern) {
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family_name.c_str()));
-            if (bold) FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
-            if (italic) FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
-            FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-            FcConfigSubstitute(config, pattern, FcMatchPattern);
-            FcDefaultSubstitute(pattern);
+        if (FcPattern* pattern = request_pattern(config, family_name, bold, italic)) {
             FcResult result = FcResultNoMatch;
             FcPattern* match = FcFontMatch(config, pattern, &result);
             if (match) {
@@ -340,7 +356,6 @@ const Resolved& resolve(State& s, std::string_view name, bool bold, bool italic)
                 }
                 FcPatternDestroy(match);
             }
-            r.chain = sort_fallbacks(config, pattern, r);
             FcPatternDestroy(pattern);
         }
     }
@@ -378,16 +393,33 @@ std::int64_t size64_of(std::int64_t points, double scale) {
     return std::max<std::int64_t>(1, std::llround(static_cast<double>(points) * 64.0 * scale));
 }
 
-std::unique_ptr<Face> open_face(FT_Library library, const FaceKey& key, const std::shared_ptr<const Chain>& chain,
-                                bool bold, bool italic) {
+// Gives a face its fallback chain, sorting it for its request the first time.
+void ensure_chain(State& s, Face& face) {
+    if (face.chain_ready) return;
+    face.chain_ready = true;
+    Resolved& r = resolve(s, face.family, face.want_bold, face.want_italic);
+    if (!r.chain_sorted) {
+        r.chain_sorted = true;
+        if (FcConfig* config = fc_config(s)) {
+            if (FcPattern* pattern = request_pattern(config, face.family, face.want_bold, face.want_italic)) {
+                r.chain = sort_fallbacks(config, pattern, r);
+                FcPatternDestroy(pattern);
+            }
+        }
+    }
+    face.chain = r.chain;
+    const std::size_t n = face.chain ? face.chain->entries.size() : 0;
+    face.fallbacks.resize(n);
+    face.tried.assign(n, false);
+}
+
+std::unique_ptr<Face> open_face(FT_Library library, const FaceKey& key, std::string_view family, bool bold,
+                                bool italic) {
     auto main = text::open_sized_face(library, key.file, key.index, key.size64, key.synth_bold, key.synth_italic);
     if (!main) return nullptr;
     auto face = std::make_unique<Face>();
     face->main = std::move(main);
-    face->chain = chain;
-    const std::size_t n = chain ? chain->entries.size() : 0;
-    face->fallbacks.resize(n);
-    face->tried.assign(n, false);
+    face->family = family_of(family);
     face->want_bold = bold;
     face->want_italic = italic;
     face->key = key;
@@ -407,7 +439,7 @@ Face* acquire_face(State& s, std::string_view name, std::int64_t points, bool bo
         return it->second.get();
     }
     FaceKey key{r.file, view.index, size64, view.synth_bold, view.synth_italic};
-    auto face = open_face(library, key, r.chain, bold, italic);
+    auto face = open_face(library, key, name, bold, italic);
     if (!face) return nullptr;
     face->refs = 1;
     Face* raw = face.get();
@@ -426,7 +458,7 @@ Face* twin(State& s, Face& face, double scale) {
     if (!library) return nullptr;
     FaceKey key = face.key;
     key.size64 = size64;
-    auto t = open_face(library, key, face.chain, face.want_bold, face.want_italic);
+    auto t = open_face(library, key, face.family, face.want_bold, face.want_italic);
     if (!t) return nullptr;
     face.twins.push_back(std::move(t));
     return face.twins.back().get();
@@ -478,6 +510,7 @@ int choose_face(State& s, Face& face, std::uint32_t cp, int current) {
         if (SizedFace* f = face.at(current); f && f->covers(cp)) return current;
     }
     if (face.main->covers(cp)) return 0;
+    ensure_chain(s, face);
     if (!face.chain) return 0;
     const auto& entries = face.chain->entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -745,6 +778,13 @@ void render_text(const Target& target, Number font, std::int64_t x, std::int64_t
 }
 
 void shutdown_fonts() { state().close_all(); }
+
+void release_font_configuration() {
+    State& s = state();
+    if (s.config) FcConfigDestroy(s.config);
+    s.config = nullptr;
+    s.config_failed = false;
+}
 
 Number load_font_scaled(std::string_view face, std::int64_t points, std::int64_t style, double scale) {
     auto& s = state();

@@ -94,6 +94,7 @@ void render_text(const Target& target, Number font, std::int64_t x, std::int64_t
                  std::string_view text, std::uint32_t front, std::uint32_t back, bool opaque,
                  double scale = 1.0);
 void shutdown_fonts();
+void release_font_configuration();
 // load_font for a surface drawn `scale` device pixels per logical pixel:
 // the face is opened at points * scale (text is rasterised at its device
 // size, never enlarged afterwards).

@@ -41,8 +41,11 @@ struct Glyph {
 };
 
 // A font file opened at one size and style.
+struct FileStream;
+
 struct SizedFace {
     FT_Face ft = nullptr;
+    std::unique_ptr<FileStream> stream;  // what `ft` reads its file through
     hb_font_t* hb = nullptr;
     bool synth_bold = false;
     bool synth_italic = false;

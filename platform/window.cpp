@@ -2,6 +2,9 @@
 #include <bouton/headless.h>
 #include "internal.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -47,6 +50,7 @@ struct Runtime {
     Point pointer;
     Number cursor_window = -1;
     std::int64_t cursor_shape = -1;
+    bool first_picture_shown = false;
 };
 
 Runtime& rt() {
@@ -264,6 +268,19 @@ void mark_dirty(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t wi
     w.dirty.assign(1, box);
 }
 
+// Once the first picture is on screen, what only start-up needed goes back:
+// fontconfig's configuration (about 260 KB; read again, in about 6 ms, the
+// first time a face not yet resolved or a fallback is asked for), then the
+// heap pages that start-up left free (another 200 KB).
+namespace {
+void release_start_up_memory() {
+    release_font_configuration();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+}  // namespace
+
 void flush_presents() {
     auto& r = rt();
     for (auto& [number, w] : r.windows) {
@@ -271,6 +288,10 @@ void flush_presents() {
         if (w->dirty.empty() || w->host) continue;
         if (r.backend) r.backend->present(*w, w->dirty.data(), w->dirty.size());
         w->dirty.clear();
+        if (!r.first_picture_shown) {
+            r.first_picture_shown = true;
+            release_start_up_memory();
+        }
     }
 }
 

@@ -156,6 +156,23 @@ TEST_F(Shaping, MissingCharactersComeFromAnotherFace) {
     platform::free_font(font);
 }
 
+// Once a window's first picture is presented the runtime lets fontconfig's
+// configuration go; a face not yet resolved, and a fallback for it, are
+// still found afterwards.
+TEST_F(Shaping, FacesAndFallbacksAfterTheFirstPicture) {
+    if (!SomeFaceCovers(0x65E5)) GTEST_SKIP() << "no CJK face installed";
+    ASSERT_TRUE(platform::open_window(1, 0, 0, 120, 40, "t", 0));
+    platform::poll_event();  // presents the window's first picture
+    for (const char* name : {"DejaVu Serif", "Liberation Mono", ""}) {
+        SCOPED_TRACE(name);
+        const Number font = platform::load_font(name, 11, platform::kBold);
+        ASSERT_NE(font, 0);
+        EXPECT_NE(Draw(font, "\u65e5"), Draw(font, "\U000F0000"));
+        EXPECT_NE(Draw(font, "Ab"), Draw(font, "\U000F0000"));
+        platform::free_font(font);
+    }
+}
+
 // All ink lies in the measured box at the drawing position, and an opaque
 // cell covers it, for texts with descenders, overhangs, accents, slants,
 // other scripts and a fallback face.
