@@ -29,8 +29,12 @@
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
-#include <malloc.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -357,6 +361,7 @@ public:
         }
         SDL_Quit();
         restore_x_handler();
+        if (wake_fd_ >= 0) ::close(wake_fd_);
     }
 
     bool start(std::string& reason) {
@@ -403,6 +408,7 @@ public:
             SDL_StopTextInput();
             wake_type_ = SDL_RegisterEvents(1);
             if (wake_type_ == static_cast<Uint32>(-1)) wake_type_ = 0;
+            if (driver && std::strcmp(driver, "x11") == 0) wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
             started_ = true;
             return true;
         }
@@ -421,6 +427,11 @@ public:
     std::string name() const override { return "sdl"; }
 
     void wake() override {
+        if (wake_fd_ >= 0) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t n = ::write(wake_fd_, &one, sizeof one);  // full: already woken
+            return;
+        }
         if (wake_type_ == 0) return;
         SDL_Event event{};
         event.type = wake_type_;
@@ -446,6 +457,12 @@ public:
         native->window = window;
         native->id = SDL_GetWindowID(window);
         direct_target(window, native->x);
+        if (!x_display_) {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+                x_display_ = info.info.x11.display;
+        }
         record.native = native;
         ids_[native->id] = Entry{record.number, native};
         // Stays hidden until the core's first present gives it a complete
@@ -548,7 +565,9 @@ public:
         NativeWindow* native = native_of(record);
         if (!native || shape < 0 || shape > kHiddenShape) return;
         native->shape = shape;
-        if (SDL_GetMouseFocus() == native->window) apply_shape(shape);
+        // Applied when the loop next waits, after the pictures of the same
+        // turn: the button's new look reaches the screen first.
+        if (SDL_GetMouseFocus() == native->window) pending_shape_ = shape;
     }
 
     void confine_pointer(WindowRecord& record, std::int64_t x, std::int64_t y,
@@ -579,8 +598,16 @@ public:
     }
 
     void pump(std::int64_t timeout_ms) override {
-        SDL_Event event;
+        if (pending_shape_ >= 0) {
+            apply_shape(pending_shape_);
+            pending_shape_ = -1;
+        }
         fed_ = false;
+        if (wake_fd_ >= 0) {
+            pump_x11(timeout_ms);
+            return;
+        }
+        SDL_Event event;
         if (timeout_ms == 0) {
             while (SDL_PollEvent(&event)) handle(event);
             return;
@@ -657,6 +684,38 @@ private:
         input.button = button;
         fed_ = true;
         feed_input(input);
+    }
+
+    // Under X11 the wait is a poll() on the display connection and on the
+    // wake-up descriptor, and events are taken with SDL_PollEvent.
+    // SDL_WaitEvent would wait the same way, but for every event it queues
+    // while waiting it also sends itself a client message through the X
+    // server (its wake-up for other threads): one more request, event and
+    // turn of the loop on the path of every pointer move.
+    void pump_x11(std::int64_t timeout_ms) {
+        SDL_Event event;
+        const Uint64 start = SDL_GetTicks64();
+        for (;;) {
+            while (SDL_PollEvent(&event)) handle(event);
+            if (fed_ || timeout_ms == 0) return;
+            // Events Xlib read while sending (a large present) are already
+            // off the connection: SDL takes them before any wait.
+            if (x_display_ && XEventsQueued(x_display_, QueuedAlready) > 0) continue;
+            int wait = -1;
+            if (timeout_ms > 0) {
+                const Uint64 elapsed = SDL_GetTicks64() - start;
+                if (elapsed >= static_cast<Uint64>(timeout_ms)) return;
+                wait = static_cast<int>(std::min<Uint64>(static_cast<Uint64>(timeout_ms) - elapsed, 1u << 30));
+            }
+            pollfd fds[2] = {{wake_fd_, POLLIN, 0}, {x_display_ ? ConnectionNumber(x_display_) : -1, POLLIN, 0}};
+            const int n = ::poll(fds, x_display_ ? 2 : 1, wait);
+            if (n < 0 && errno != EINTR) SDL_Delay(1);  // do not spin
+            if (n > 0 && (fds[0].revents & POLLIN)) {
+                std::uint64_t count = 0;
+                [[maybe_unused]] const ssize_t r = ::read(wake_fd_, &count, sizeof count);
+                fed_ = true;  // wake(): the wait ends
+            }
+        }
     }
 
     // Our window for an SDL window id; nullptr when it is not (or no
@@ -793,10 +852,13 @@ private:
     std::array<SDL_Cursor*, 11> cursors_{};
     std::vector<SDL_Rect> update_rects_;  // kept between presents: no allocation per hover
     std::vector<std::uint32_t> scratch_;  // strips of the direct X11 path
+    std::int64_t pending_shape_ = -1;     // set_cursor's shape, applied by the next pump
     std::int64_t applied_shape_ = -1;  // shape last given to SDL, -1 none
     bool started_ = false;
     bool fed_ = false;
     std::atomic<Uint32> wake_type_{0};
+    int wake_fd_ = -1;              // X11: the wait's wake-up (an eventfd)
+    Display* x_display_ = nullptr;  // X11: SDL's connection, known from the first window
 };
 
 }  // namespace
