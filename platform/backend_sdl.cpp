@@ -28,6 +28,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -221,42 +224,130 @@ void direct_target(SDL_Window* window, XTarget& target) {
 // Frame pixels converted per strip: 32 KB of scratch whatever the window.
 constexpr std::int64_t kStripPixels = 8192;
 
+// One strip's worth of memory shared with the X server (MIT-SHM) for the
+// small presents of state changes: the server reads the pixels from it
+// instead of a 13 KB request it would take in several reads. Larger
+// rectangles (a first picture, an exposure) go through the socket.
+class SharedStrip {
+public:
+    ~SharedStrip() { release(); }
+
+    // Attaches the segment to `display` once; false when the server cannot
+    // share memory with us (a remote display, no extension).
+    bool ready(Display* display) {
+        if (display_ == display && pixels_) return true;
+        if (tried_) return false;
+        tried_ = true;
+        if (!XShmQueryExtension(display)) return false;
+        info_.shmid = shmget(IPC_PRIVATE, kStripPixels * 4, IPC_CREAT | 0600);
+        if (info_.shmid < 0) return false;
+        void* address = shmat(info_.shmid, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            shmctl(info_.shmid, IPC_RMID, nullptr);
+            return false;
+        }
+        info_.shmaddr = static_cast<char*>(address);
+        info_.readOnly = True;
+        attach_failed_ = false;
+        XErrorHandler previous = XSetErrorHandler(attach_error);
+        const bool attached = XShmAttach(display, &info_) && (XSync(display, False), !attach_failed_);
+        XSetErrorHandler(previous);
+        shmctl(info_.shmid, IPC_RMID, nullptr);  // gone once both sides detach
+        if (!attached) {
+            shmdt(info_.shmaddr);
+            info_.shmaddr = nullptr;
+            return false;
+        }
+        display_ = display;
+        pixels_ = reinterpret_cast<std::uint32_t*>(info_.shmaddr);
+        return true;
+    }
+
+    std::uint32_t* pixels() const { return pixels_; }
+    XShmSegmentInfo* info() { return &info_; }
+
+    void release() {
+        if (!pixels_) return;
+        XShmDetach(display_, &info_);
+        XSync(display_, False);
+        shmdt(info_.shmaddr);
+        pixels_ = nullptr;
+        display_ = nullptr;
+    }
+
+private:
+    static int attach_error(Display*, XErrorEvent*) {
+        attach_failed_ = true;
+        return 0;
+    }
+    static inline bool attach_failed_ = false;
+    Display* display_ = nullptr;
+    XShmSegmentInfo info_{};
+    std::uint32_t* pixels_ = nullptr;
+    bool tried_ = false;
+};
+
+// Converts rows of a 24-bit frame into the target's 32-bit pixels.
+void convert_rows(const XTarget& target, const ImageRecord& frame, std::int64_t x0, std::int64_t y0, std::int64_t w,
+                  std::int64_t rows, std::uint32_t* d) {
+    const std::int64_t src_pitch = frame.pitch();
+    for (std::int64_t row = 0; row < rows; ++row) {
+        const std::uint8_t* s = frame.pixels.get() + (y0 + row) * src_pitch + x0 * 3;
+        for (std::int64_t col = 0; col < w; ++col, s += 3)
+            *d++ = (std::uint32_t{s[0]} << 16) | (std::uint32_t{s[1]} << 8) | s[2] | target.alpha;
+    }
+}
+
+// An image header for `w` x `rows` pixels of the target's format at `data`.
+bool image_for(const XTarget& target, std::int64_t w, std::int64_t rows, void* data, XImage& image) {
+    const std::uint32_t one = 1;
+    const bool little = *reinterpret_cast<const std::uint8_t*>(&one) == 1;
+    image = XImage{};
+    image.width = static_cast<int>(w);
+    image.height = static_cast<int>(rows);
+    image.format = ZPixmap;
+    image.data = static_cast<char*>(data);
+    image.byte_order = little ? LSBFirst : MSBFirst;  // Xlib swaps for the server if needed
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = static_cast<int>(target.depth);
+    image.bytes_per_line = static_cast<int>(w * 4);
+    image.bits_per_pixel = 32;
+    image.red_mask = target.visual->red_mask;
+    image.green_mask = target.visual->green_mask;
+    image.blue_mask = target.visual->blue_mask;
+    return XInitImage(&image) != 0;
+}
+
 // Sends a rectangle of a 24-bit frame to a drawable of the target's depth.
 void put_rect(const XTarget& target, Drawable drawable, const ImageRecord& frame, std::int64_t x0, std::int64_t y0,
               std::int64_t x1, std::int64_t y1, std::vector<std::uint32_t>& scratch) {
     const std::int64_t w = x1 - x0;
     const std::int64_t rows_per_strip = std::max<std::int64_t>(1, kStripPixels / w);
     scratch.resize(static_cast<std::size_t>(std::min(rows_per_strip, y1 - y0) * w));
-    const std::int64_t src_pitch = frame.pitch();
-    const std::uint32_t one = 1;
-    const bool little = *reinterpret_cast<const std::uint8_t*>(&one) == 1;
     for (std::int64_t y = y0; y < y1; y += rows_per_strip) {
         const std::int64_t rows = std::min(rows_per_strip, y1 - y);
-        std::uint32_t* d = scratch.data();
-        for (std::int64_t row = 0; row < rows; ++row) {
-            const std::uint8_t* s = frame.pixels.get() + (y + row) * src_pitch + x0 * 3;
-            for (std::int64_t col = 0; col < w; ++col, s += 3)
-                *d++ = (std::uint32_t{s[0]} << 16) | (std::uint32_t{s[1]} << 8) | s[2] | target.alpha;
-        }
-        XImage image{};
-        image.width = static_cast<int>(w);
-        image.height = static_cast<int>(rows);
-        image.format = ZPixmap;
-        image.data = reinterpret_cast<char*>(scratch.data());
-        image.byte_order = little ? LSBFirst : MSBFirst;  // Xlib swaps for the server if needed
-        image.bitmap_unit = 32;
-        image.bitmap_bit_order = image.byte_order;
-        image.bitmap_pad = 32;
-        image.depth = static_cast<int>(target.depth);
-        image.bytes_per_line = static_cast<int>(w * 4);
-        image.bits_per_pixel = 32;
-        image.red_mask = target.visual->red_mask;
-        image.green_mask = target.visual->green_mask;
-        image.blue_mask = target.visual->blue_mask;
-        if (!XInitImage(&image)) return;
+        convert_rows(target, frame, x0, y, w, rows, scratch.data());
+        XImage image;
+        if (!image_for(target, w, rows, scratch.data(), image)) return;
         XPutImage(target.display, drawable, target.gc, &image, 0, 0, static_cast<int>(x0), static_cast<int>(y),
                   static_cast<unsigned>(w), static_cast<unsigned>(rows));
     }
+}
+
+// The same through the shared strip, for a rectangle that fits in it. The
+// strip is free again once the server answers the XSync that follows a
+// present (as SDL does for its window surfaces).
+void put_rect_shared(const XTarget& target, SharedStrip& strip, const ImageRecord& frame, std::int64_t x0,
+                     std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    const std::int64_t w = x1 - x0, h = y1 - y0;
+    convert_rows(target, frame, x0, y0, w, h, strip.pixels());
+    XImage image;
+    if (!image_for(target, w, h, strip.pixels(), image)) return;
+    image.obdata = reinterpret_cast<char*>(strip.info());
+    XShmPutImage(target.display, target.window, target.gc, &image, 0, 0, static_cast<int>(x0), static_cast<int>(y0),
+                 static_cast<unsigned>(w), static_cast<unsigned>(h), False);
 }
 
 // X11 shows a newly mapped window with its background before the program
@@ -359,6 +450,7 @@ public:
             if (cursor) SDL_FreeCursor(cursor);
             cursor = nullptr;
         }
+        strip_.release();  // before SDL closes the connection
         SDL_Quit();
         restore_x_handler();
         if (wake_fd_ >= 0) ::close(wake_fd_);
@@ -518,15 +610,26 @@ public:
             // into the mapped window as well.
             XSetWindowBackgroundPixmap(x.display, x.window, None);
         }
+        bool shared = false;
         for (std::size_t i = 0; i < count; ++i) {
             const std::int64_t x0 = std::max<std::int64_t>(rects[i].left, 0);
             const std::int64_t y0 = std::max<std::int64_t>(rects[i].top, 0);
             const std::int64_t x1 = std::min<std::int64_t>(rects[i].right, record.frame.width);
             const std::int64_t y1 = std::min<std::int64_t>(rects[i].bottom, record.frame.height);
             if (x0 >= x1 || y0 >= y1) continue;
-            put_rect(x, x.window, record.frame, x0, y0, x1, y1, scratch_);
+            if ((x1 - x0) * (y1 - y0) <= kStripPixels && strip_.ready(x.display)) {
+                if (shared) XSync(x.display, False);  // the strip holds the previous rectangle
+                put_rect_shared(x, strip_, record.frame, x0, y0, x1, y1);
+                shared = true;
+            } else {
+                put_rect(x, x.window, record.frame, x0, y0, x1, y1, scratch_);
+            }
         }
-        XFlush(x.display);
+        // The server has read the strip once it answers.
+        if (shared)
+            XSync(x.display, False);
+        else
+            XFlush(x.display);
         // A window's first picture needs the whole strip; later ones are a
         // button or two: the scratch does not keep a window's worth.
         if (first) std::vector<std::uint32_t>().swap(scratch_);
@@ -852,6 +955,7 @@ private:
     std::array<SDL_Cursor*, 11> cursors_{};
     std::vector<SDL_Rect> update_rects_;  // kept between presents: no allocation per hover
     std::vector<std::uint32_t> scratch_;  // strips of the direct X11 path
+    SharedStrip strip_;                   // its small presents
     std::int64_t pending_shape_ = -1;     // set_cursor's shape, applied by the next pump
     std::int64_t applied_shape_ = -1;  // shape last given to SDL, -1 none
     bool started_ = false;

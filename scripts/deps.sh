@@ -35,7 +35,7 @@ install_missing() {
 
 # Packages to build the library and the demonstration.
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev libfribidi-dev
-    libpng-dev zlib1g-dev libx11-dev libxdamage-dev fonts-dejavu-core fonts-crosextra-caladea)
+    libpng-dev zlib1g-dev libx11-dev libxext-dev libxdamage-dev fonts-dejavu-core fonts-crosextra-caladea)
 # Packages the demonstration's tour needs on a machine without a display.
 TOUR_PACKAGES=(xvfb xdotool x11-apps)
 # Packages for the tests, benchmarks and fuzzers.
