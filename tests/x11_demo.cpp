@@ -610,6 +610,33 @@ TEST_F(X11Demo, HoveredAndPressedImagesFollowThePointer) {
     close_and_expect_success(demo, id);
 }
 
+// Without shared memory (a remote display, say) the changed rectangles go
+// through the connection: the same looks follow the pointer.
+class X11DemoNoSharedMemory : public X11Demo {
+protected:
+    static void SetUpTestSuite() {
+        server_ = std::make_unique<xtest::Xvfb>();
+        if (!server_->start(&start_error_, 1024, 768, 15000, {"-extension", "MIT-SHM"})) server_.reset();
+    }
+};
+
+TEST_F(X11DemoNoSharedMemory, HoveredAndPressedImagesFollowThePointer) {
+    xtest::Watchdog watchdog(60, "X11DemoNoSharedMemory.HoveredAndPressedImagesFollowThePointer");
+    Demo demo;
+    const unsigned long id = launch(demo);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(wait_look(id, kButton4, button4_normal()));
+    ASSERT_TRUE(move_to(id, kButton4.x + 60, kButton4.y + 12));
+    EXPECT_TRUE(wait_look(id, kButton4, button4_hovered())) << "button 4 hovered";
+    ASSERT_TRUE(xtest::press(1));
+    EXPECT_TRUE(wait_look(id, kButton4, button4_pressed())) << "button 4 pressed";
+    ASSERT_TRUE(xtest::release(1));
+    ASSERT_TRUE(expect_lines(demo, {kLine4}));
+    ASSERT_TRUE(move_to(id, kEmptyX, kEmptyY));
+    EXPECT_TRUE(wait_look(id, kButton4, button4_normal())) << "button 4 after the pointer left";
+    close_and_expect_success(demo, id);
+}
+
 TEST_F(X11Demo, ReleaseAwayFromTheButtonGivesUpThePress) {
     xtest::Watchdog watchdog(60, "X11Demo.ReleaseAwayFromTheButtonGivesUpThePress");
     Demo demo;

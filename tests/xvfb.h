@@ -167,10 +167,11 @@ public:
     Xvfb& operator=(const Xvfb&) = delete;
     ~Xvfb() { stop(); }
 
-    // Starts the server with one screen of that size (24-bit). Returns false
-    // with a reason (missing program, start failure, no answer in time).
+    // Starts the server with one screen of that size (24-bit) and the extra
+    // arguments. Returns false with a reason (missing program, start
+    // failure, no answer in time).
     bool start(std::string* reason = nullptr, int width = 1024, int height = 768,
-               int timeout_ms = 15000) {
+               int timeout_ms = 15000, const std::vector<std::string>& extra_args = {}) {
         auto fail = [&](const std::string& why) {
             if (reason) *reason = why;
             stop();
@@ -188,6 +189,7 @@ public:
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         std::vector<std::string> argv = {"Xvfb", "-displayfd", fd_text, "-screen", "0", screen,
                                          "-nolisten", "tcp", "-noreset"};
+        argv.insert(argv.end(), extra_args.begin(), extra_args.end());
         std::vector<char*> args;
         for (std::string& arg : argv) args.push_back(arg.data());
         args.push_back(nullptr);
