@@ -442,6 +442,7 @@ public:
         // own list is used: at exit without shutdown() the core's records
         // may already be destroyed.
         for (auto& [id, entry] : ids_) {
+            if (entry.native->x.gc) XFreeGC(entry.native->x.display, entry.native->x.gc);
             if (entry.native->window) SDL_DestroyWindow(entry.native->window);
             delete entry.native;
         }
@@ -519,9 +520,9 @@ public:
     std::string name() const override { return "sdl"; }
 
     void wake() override {
-        if (wake_fd_ >= 0) {
+        if (const int fd = wake_fd_.load(); fd >= 0) {
             const std::uint64_t one = 1;
-            [[maybe_unused]] const ssize_t n = ::write(wake_fd_, &one, sizeof one);  // full: already woken
+            [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);  // full: already woken
             return;
         }
         if (wake_type_ == 0) return;
@@ -961,7 +962,7 @@ private:
     bool started_ = false;
     bool fed_ = false;
     std::atomic<Uint32> wake_type_{0};
-    int wake_fd_ = -1;              // X11: the wait's wake-up (an eventfd)
+    std::atomic<int> wake_fd_{-1};  // X11: the wait's wake-up (an eventfd)
     Display* x_display_ = nullptr;  // X11: SDL's connection, known from the first window
 };
 
