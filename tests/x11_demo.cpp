@@ -408,6 +408,22 @@ protected:
     // points beyond the window's size lie outside it.
     static bool move_to(unsigned long id, int x, int y) { return xtest::move_pointer(id, x, y); }
 
+    // Button 4 through hover, press, click and leave: its three looks in
+    // turn, and its line once.
+    void button4_follows_the_pointer(Demo& demo, unsigned long id) {
+        ASSERT_TRUE(wait_look(id, kButton4, button4_normal()));
+        ASSERT_TRUE(move_to(id, kButton4.x + 60, kButton4.y + 12));
+        EXPECT_TRUE(wait_look(id, kButton4, button4_hovered())) << "button 4 hovered";
+        ASSERT_TRUE(xtest::press(1));
+        EXPECT_TRUE(wait_look(id, kButton4, button4_pressed())) << "button 4 pressed";
+        ASSERT_TRUE(xtest::release(1));
+        EXPECT_TRUE(wait_look(id, kButton4, button4_hovered())) << "button 4 after the click, still under the pointer";
+        ASSERT_TRUE(expect_lines(demo, {kLine4}));
+        // Leaving shows the normal image again.
+        ASSERT_TRUE(move_to(id, kEmptyX, kEmptyY));
+        EXPECT_TRUE(wait_look(id, kButton4, button4_normal())) << "button 4 after the pointer left";
+    }
+
     // Waits for standard error to hold exactly `lines` (after a short wait
     // for anything more that would follow).
     static ::testing::AssertionResult expect_lines(const Demo& demo, const std::vector<std::string>& lines,
@@ -564,19 +580,7 @@ TEST_F(X11Demo, HoveredAndPressedImagesFollowThePointer) {
     Demo demo;
     const unsigned long id = launch(demo);
     ASSERT_NE(id, 0u);
-    ASSERT_TRUE(wait_look(id, kButton4, button4_normal()));
-
-    ASSERT_TRUE(move_to(id, kButton4.x + 60, kButton4.y + 12));
-    EXPECT_TRUE(wait_look(id, kButton4, button4_hovered())) << "button 4 hovered";
-    ASSERT_TRUE(xtest::press(1));
-    EXPECT_TRUE(wait_look(id, kButton4, button4_pressed())) << "button 4 pressed";
-    ASSERT_TRUE(xtest::release(1));
-    EXPECT_TRUE(wait_look(id, kButton4, button4_hovered())) << "button 4 after the click, still under the pointer";
-    ASSERT_TRUE(expect_lines(demo, {kLine4}));
-
-    // Leaving shows the normal image again.
-    ASSERT_TRUE(move_to(id, kEmptyX, kEmptyY));
-    EXPECT_TRUE(wait_look(id, kButton4, button4_normal())) << "button 4 after the pointer left";
+    ASSERT_NO_FATAL_FAILURE(button4_follows_the_pointer(demo, id));
 
     // Button 1, default look: pressed swaps the edge colours, and the text
     // moves one pixel right and down.
@@ -625,15 +629,7 @@ TEST_F(X11DemoNoSharedMemory, HoveredAndPressedImagesFollowThePointer) {
     Demo demo;
     const unsigned long id = launch(demo);
     ASSERT_NE(id, 0u);
-    ASSERT_TRUE(wait_look(id, kButton4, button4_normal()));
-    ASSERT_TRUE(move_to(id, kButton4.x + 60, kButton4.y + 12));
-    EXPECT_TRUE(wait_look(id, kButton4, button4_hovered())) << "button 4 hovered";
-    ASSERT_TRUE(xtest::press(1));
-    EXPECT_TRUE(wait_look(id, kButton4, button4_pressed())) << "button 4 pressed";
-    ASSERT_TRUE(xtest::release(1));
-    ASSERT_TRUE(expect_lines(demo, {kLine4}));
-    ASSERT_TRUE(move_to(id, kEmptyX, kEmptyY));
-    EXPECT_TRUE(wait_look(id, kButton4, button4_normal())) << "button 4 after the pointer left";
+    ASSERT_NO_FATAL_FAILURE(button4_follows_the_pointer(demo, id));
     close_and_expect_success(demo, id);
 }
 
