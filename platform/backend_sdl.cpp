@@ -37,9 +37,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -167,12 +167,14 @@ int clamp_int(std::int64_t v) {
 constexpr std::int64_t kHiddenShape = kCursorInvisible;  // 11
 
 // Presenting straight to an X11 window: each dirty rectangle of the frame is
-// converted to the window's pixel format in strips of a small scratch buffer
-// and sent with XPutImage. SDL's window surface (a window-sized shared-memory
-// image, 4 bytes a pixel) is then never made, and the runtime's frame is the
-// process's only copy of the window's pixels. Taken for TrueColor (and DirectColor) visuals of
-// 8 bits a channel stored in 32-bit pixels (every usual X server); other
-// visuals and other video drivers go through SDL's window surface.
+// converted to the window's pixel format and sent, through a 32 KB strip
+// shared with the server when it fits there (a state change), else in
+// strips of a scratch buffer with XPutImage. SDL's window surface (a
+// window-sized shared-memory image, 4 bytes a pixel) is then never made,
+// and the runtime's frame is the process's only copy of the window's
+// pixels. Taken for TrueColor and DirectColor visuals of 8 bits a channel
+// stored in 32-bit pixels (every usual X server); other visuals and other
+// video drivers go through SDL's window surface.
 struct XTarget {
     Display* display = nullptr;
     ::Window window = 0;
@@ -204,7 +206,8 @@ void direct_target(SDL_Window* window, XTarget& target) {
     if (!XGetWindowAttributes(display, xwindow, &attributes) || !attributes.visual) return;
     const Visual* v = attributes.visual;
     // SDL gives a DirectColor window an identity colormap: pixels as TrueColor.
-    if ((v->c_class != TrueColor && v->c_class != DirectColor) || v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF) return;
+    if (v->c_class != TrueColor && v->c_class != DirectColor) return;
+    if (v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF) return;
     if (attributes.depth != 24 && attributes.depth != 32) return;
     int count = 0;
     XPixmapFormatValues* formats = XListPixmapFormats(display, &count);

@@ -40,9 +40,9 @@ struct Glyph {
     std::vector<std::uint8_t> alpha;  // w * h
 };
 
-// A font file opened at one size and style.
-struct FileStream;
+struct FileStream;  // how a face reads its file (text_raster.cpp)
 
+// A font file opened at one size and style.
 struct SizedFace {
     FT_Face ft = nullptr;
     std::unique_ptr<FileStream> stream;  // what `ft` reads its file through
