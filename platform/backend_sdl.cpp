@@ -621,8 +621,9 @@ public:
             const std::int64_t x1 = std::min<std::int64_t>(rects[i].right, record.frame.width);
             const std::int64_t y1 = std::min<std::int64_t>(rects[i].bottom, record.frame.height);
             if (x0 >= x1 || y0 >= y1) continue;
-            if ((x1 - x0) * (y1 - y0) <= kStripPixels && strip_.ready(x.display)) {
-                if (shared) XSync(x.display, False);  // the strip holds the previous rectangle
+            // One rectangle a present through the strip (reusing it would
+            // wait for the server); the others through the connection.
+            if (!shared && (x1 - x0) * (y1 - y0) <= kStripPixels && strip_.ready(x.display)) {
                 put_rect_shared(x, strip_, record.frame, x0, y0, x1, y1);
                 shared = true;
             } else {
