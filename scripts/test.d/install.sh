@@ -4,7 +4,9 @@
 # through find_package(bouton), and a one-line program through pkg-config.
 # The example is also run: without a display it must say why and exit 1;
 # in a virtual X server (when Xvfb and xdotool are there) one click on its
-# button must be reported and a close request must end it.
+# button must be reported and a close request must end it. Then the
+# programs that keep their own window (scripts/hosts.sh) run from the same
+# installed copy and examples build.
 #
 # Usage: install.sh <repository root> [build directory]
 # The build directory defaults to $BUILD_DIR, then <root>/build.
@@ -181,3 +183,7 @@ expect_exit_0 three-buttons "on a click of Quit" "$tmp/three.err"
 [ "$(cat "$tmp/three.err")" = "$(printf 'three-buttons: star\nthree-buttons: leaf\nthree-buttons: drop')" ] ||
     { cat "$tmp/three.err" >&2; fail "three-buttons did not report exactly its three clicks"; }
 echo "install test: passed"
+
+# The programs that keep their own window, from the same installed copy.
+echo "==> hosts"
+bash "$root/scripts/hosts.sh" "$root" "$build" "$tmp/example"

@@ -7,10 +7,13 @@
 # events must take no CPU while idle, and a close request must end the
 # program with status 0.
 #
-# Usage: hosts.sh <repository root> [build directory]
+# Usage: hosts.sh <repository root> [build directory [examples build]]
+# With an examples build (the install test's, already made against its
+# installed copy) the library is not installed and built a second time.
 set -euo pipefail
-root="$(cd "${1:?usage: hosts.sh <repository root> [build directory]}" && pwd)"
+root="$(cd "${1:?usage: hosts.sh <repository root> [build directory [examples build]]}" && pwd)"
 build="${2:-${BUILD_DIR:-$root/build}}"
+examples="${3:-}"
 
 fail() { echo "hosts test: FAILED: $*" >&2; exit 1; }
 
@@ -30,20 +33,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "-- building and installing the library"
-cmake --build "$build" --target bouton bouton-snapshot -j"$(nproc)" >"$tmp/build.log" 2>&1 ||
-    { cat "$tmp/build.log" >&2; fail "the library does not build"; }
-cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1 ||
-    { cat "$tmp/install.log" >&2; fail "cmake --install failed"; }
-for header in sdl.h pixels.h; do
-    [ -f "$tmp/prefix/include/bouton/$header" ] || fail "include/bouton/$header was not installed"
-done
-echo "-- building the examples against it"
-cmake -S "$root/examples" -B "$tmp/examples" -DCMAKE_PREFIX_PATH="$tmp/prefix" >"$tmp/examples.log" 2>&1 ||
-    { cat "$tmp/examples.log" >&2; fail "the examples do not configure"; }
-cmake --build "$tmp/examples" -j"$(nproc)" >"$tmp/examples.log" 2>&1 ||
-    { cat "$tmp/examples.log" >&2; fail "the examples do not build"; }
+cmake --build "$build" --target bouton-snapshot -j"$(nproc)" >"$tmp/build.log" 2>&1 ||
+    { cat "$tmp/build.log" >&2; fail "bouton-snapshot (the close-request helper) does not build"; }
 snapshot="$build/bouton-snapshot"
+if [ -z "$examples" ]; then
+    echo "-- building and installing the library"
+    cmake --build "$build" --target bouton -j"$(nproc)" >"$tmp/build.log" 2>&1 ||
+        { cat "$tmp/build.log" >&2; fail "the library does not build"; }
+    cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1 ||
+        { cat "$tmp/install.log" >&2; fail "cmake --install failed"; }
+    echo "-- building the examples against it"
+    examples="$tmp/examples"
+    cmake -S "$root/examples" -B "$examples" -DCMAKE_PREFIX_PATH="$tmp/prefix" >"$tmp/examples.log" 2>&1 ||
+        { cat "$tmp/examples.log" >&2; fail "the examples do not configure"; }
+    cmake --build "$examples" -j"$(nproc)" >"$tmp/examples.log" 2>&1 ||
+        { cat "$tmp/examples.log" >&2; fail "the examples do not build"; }
+fi
 
 . "$root/scripts/xvfb.sh"
 start_xvfb 800x600x24 "$tmp/xvfb.log" || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
@@ -115,10 +120,10 @@ run_program() {
     xdotool mousemove 790 590 || true
 }
 
-run_program sdl "$tmp/examples/bouton-sdl-example" "bouton sdl example" bouton-sdl 95,115 240,115 385,115
-IDLE_CHECK=1 run_program pixels "$tmp/examples/bouton-pixels-example" "bouton pixels example" bouton-pixels 60,55 160,55 260,55
-if [ -x "$tmp/examples/bouton-imgui-example" ]; then
-    IDLE_CHECK=1 run_program imgui "$tmp/examples/bouton-imgui-example" "bouton imgui example" bouton-imgui \
+run_program sdl "$examples/bouton-sdl-example" "bouton sdl example" bouton-sdl 95,115 240,115 385,115
+IDLE_CHECK=1 run_program pixels "$examples/bouton-pixels-example" "bouton pixels example" bouton-pixels 60,55 160,55 260,55
+if [ -x "$examples/bouton-imgui-example" ]; then
+    IDLE_CHECK=1 run_program imgui "$examples/bouton-imgui-example" "bouton imgui example" bouton-imgui \
         @80,42 @220,42 @80,107 @220,107
 else
     fail "bouton-imgui-example was not built (libimgui-dev missing?)"
