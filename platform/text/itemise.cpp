@@ -1,5 +1,5 @@
 // Itemising: code points, bidi levels and scripts, and the visual order of runs.
-#include "text_engine.h"
+#include "engine.h"
 
 extern "C" {
 #include <fribidi.h>

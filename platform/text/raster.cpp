@@ -1,6 +1,6 @@
 // Rasterising: sized faces opened with FreeType, glyph ids rendered to
 // 8-bit coverage with the same hinting for every face.
-#include "text_engine.h"
+#include "engine.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

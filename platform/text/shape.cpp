@@ -1,5 +1,5 @@
 // Shaping: one run of one face through HarfBuzz.
-#include "text_engine.h"
+#include "engine.h"
 
 #include <hb.h>
 

@@ -1,11 +1,11 @@
 // The text pipeline behind measure_text / render_text, in small steps:
 //
-//   itemise   (text_itemise.cpp)  UTF-8 to code points, bidi levels (FriBidi),
+//   itemise   (itemise.cpp)       UTF-8 to code points, bidi levels (FriBidi),
 //                                 runs of one level, script and face, in
 //                                 visual order;
-//   shape     (text_shape.cpp)    each run through HarfBuzz: glyph ids,
+//   shape     (shape.cpp)         each run through HarfBuzz: glyph ids,
 //                                 advances and offsets;
-//   rasterise (text_raster.cpp)   one glyph id of one sized face to an 8-bit
+//   rasterise (raster.cpp)        one glyph id of one sized face to an 8-bit
 //                                 coverage bitmap with FreeType, kept per face;
 //   compose   (font.cpp)          the shaped glyphs placed on one line, its
 //                                 box (all ink inside) and its cached mask.
@@ -40,7 +40,7 @@ struct Glyph {
     std::vector<std::uint8_t> alpha;  // w * h
 };
 
-struct FileStream;  // how a face reads its file (text_raster.cpp)
+struct FileStream;  // how a face reads its file (raster.cpp)
 
 // A font file opened at one size and style.
 struct SizedFace {

@@ -3,7 +3,7 @@
 // Face names resolve through fontconfig: FcFontMatch picks the face a font
 // number stands for, and FcFontSort gives the faces that stand in for the
 // characters it lacks, tried in that order (per-run fallback). The text
-// itself goes through the pipeline of text_engine.h: itemised into bidi,
+// itself goes through the pipeline of engine.h: itemised into bidi,
 // script and face runs, shaped by HarfBuzz, rasterised by FreeType (one
 // coverage bitmap per glyph id, kept per sized face), composed here.
 //
@@ -16,7 +16,7 @@
 //
 // Synthetic styles: when fontconfig cannot find a real bold face, outlines
 // are emboldened; when it cannot find a real italic or oblique one, the
-// upright coverage is slanted (text_raster.cpp).
+// upright coverage is slanted (raster.cpp).
 //
 // The box of a line: from the top of its highest ascent (or ink) to the
 // bottom of its deepest descent (or ink), from the pen start (or the ink
@@ -24,7 +24,7 @@
 // lies inside it, so an opaque cell covers every glyph and centring uses
 // the size that is drawn.
 #include "internal.h"
-#include "text_engine.h"
+#include "engine.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

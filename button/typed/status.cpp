@@ -1,0 +1,109 @@
+// The typed layer's shared pieces: error names, state names, style checks
+// and the click handlers.
+#include "typed.h"
+
+#include "diagnostics.h"
+#include "registre.h"
+
+#include <bouton/bouton.h>
+
+#include <string>
+
+namespace bouton {
+
+namespace detail {
+
+std::map<std::int64_t, std::function<void()>>& Handlers() {
+    static std::map<std::int64_t, std::function<void()>> handlers;
+    return handlers;
+}
+
+void EnsureRegistry() {
+    if (Bouton.empty()) AllouerRegistreBouton();
+}
+
+namespace {
+Status BadColour(const Colour& c, const char* field) {
+    return Status::failure(Error::BadColour, std::string(field) + ": \"" + c.bad_text() +
+                                                 "\" is not a colour (use \"#RRGGBB\", \"#RGB\", 0xRRGGBB or rgb(r, g, b))");
+}
+}  // namespace
+
+// Checks every field of a style before anything changes.
+Status Validate(const Style& s) {
+    const std::pair<const std::optional<Colour>*, const char*> colours[] = {
+        {&s.fill, "fill"},
+        {&s.fill_to, "fill_to"},
+        {&s.border, "border"},
+        {&s.border_top, "border_top"},
+        {&s.border_bottom, "border_bottom"},
+        {&s.border_left, "border_left"},
+        {&s.border_right, "border_right"},
+        {&s.text_colour, "text_colour"},
+        {&s.text_background, "text_background"},
+    };
+    for (const auto& [c, name] : colours)
+        if (*c && !(*c)->valid()) return BadColour(**c, name);
+    if (s.border_width && *s.border_width < 1)
+        return Status::failure(Error::BadArgument,
+                               "border_width " + std::to_string(*s.border_width) + " is below 1 pixel");
+    if (s.font_size && *s.font_size < 1)
+        return Status::failure(Error::BadArgument, "font_size " + std::to_string(*s.font_size) + " is below 1 point");
+    if (s.picture && !s.picture->valid())
+        return Status::failure(Error::NoSuchPicture,
+                               "picture " + std::to_string(s.picture->number()) + " names no image");
+    return {};
+}
+
+// The face a font name stands for, when it is not installed.
+Status CheckFont(const std::optional<std::string>& font) {
+    if (!font || font->empty()) return {};
+    std::string used;
+    if (PoliceInstallee(*font, &used)) return {};
+    return Status::failure(Error::FontNotFound,
+                           "font \"" + *font + "\" is not installed; " +
+                               (used.empty() ? std::string("no font could be loaded") : "\"" + used + "\" is used"));
+}
+
+}  // namespace detail
+
+// ------------------------------------------------------------------ errors
+
+const char* error_name(Error error) {
+    switch (error) {
+    case Error::None: return "None";
+    case Error::NoRuntime: return "NoRuntime";
+    case Error::NoWindow: return "NoWindow";
+    case Error::ButtonOutOfRange: return "ButtonOutOfRange";
+    case Error::NoSuchButton: return "NoSuchButton";
+    case Error::NoSuchPicture: return "NoSuchPicture";
+    case Error::UnknownState: return "UnknownState";
+    case Error::FontNotFound: return "FontNotFound";
+    case Error::BadColour: return "BadColour";
+    case Error::BadArgument: return "BadArgument";
+    case Error::FileError: return "FileError";
+    }
+    return "?";
+}
+
+// ------------------------------------------------------------------ states
+
+Result<State> state_from_name(std::string_view name) {
+    const std::string n = platform::lower_case(name);
+    if (n == "normal") return State::Normal;
+    if (n == "hovered" || n == "survolé") return State::Hovered;
+    if (n == "pressed" || n == "appuyé") return State::Pressed;
+    return Status::failure(Error::UnknownState, "unknown state name \"" + std::string(name) +
+                                                    "\"; the states are \"normal\", \"hovered\" and \"pressed\"");
+}
+
+const char* state_name(State state) {
+    switch (state) {
+    case State::Normal: return "normal";
+    case State::Hovered: return "survolé";
+    case State::Pressed: return "appuyé";
+    }
+    return "";
+}
+
+}  // namespace bouton
