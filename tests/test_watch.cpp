@@ -32,7 +32,10 @@ struct Pipe {
 
 class Watch : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(platform::init("host")); }
+    void SetUp() override {
+        ASSERT_TRUE(platform::init("host"));
+        platform::wait_event(0);  // a wake() left by an earlier test
+    }
     void TearDown() override { platform::shutdown(); }
 };
 
