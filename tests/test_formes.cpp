@@ -265,8 +265,10 @@ TEST_F(Formes, DesactiveEtFocus) {
             if (c == 0 || c == kBlanc) ++points;
         }
     EXPECT_GT(points, 80);
-    for (std::int64_t k = 0; k < 5; ++k) EXPECT_EQ(Cadre(12 + k, 12), kVert) << k;
-    EXPECT_EQ(Cadre(12, 12), kVert);
+    // Nothing of it outside the shape.
+    for (std::int64_t y = 0; y < 40; ++y)
+        for (std::int64_t x = 0; x < 100; ++x)
+            if (Alpha(LireImageNormale(1), x, y) == 0) ASSERT_EQ(Cadre(10 + x, 10 + y), kVert) << x << " " << y;
 }
 
 // Pixel buffers with alpha get transparent corners and the button's own
@@ -307,7 +309,9 @@ TEST(FormesHotes, CoinsTransparentsDansLeTampon) {
         // A plain state after it: opaque again.
         RayonBoutonGadget(1, "normal", 0);
         pixels::update(0);
-        if (octets == 4) EXPECT_EQ(pixel(10, 10)[3], 255);
+        if (octets == 4) {
+            EXPECT_EQ(pixel(10, 10)[3], 255);
+        }
         platform::shutdown();
         Bouton.clear();
         EnumerationBouton.clear();
