@@ -268,7 +268,9 @@ TEST_F(Formes, DesactiveEtFocus) {
     // Nothing of it outside the shape.
     for (std::int64_t y = 0; y < 40; ++y)
         for (std::int64_t x = 0; x < 100; ++x)
-            if (Alpha(LireImageNormale(1), x, y) == 0) ASSERT_EQ(Cadre(10 + x, 10 + y), kVert) << x << " " << y;
+            if (Alpha(LireImageNormale(1), x, y) == 0) {
+                ASSERT_EQ(Cadre(10 + x, 10 + y), kVert) << x << " " << y;
+            }
 }
 
 // Pixel buffers with alpha get transparent corners and the button's own
