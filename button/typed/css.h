@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,9 +45,15 @@ Input Decode(std::string_view bytes);
 // 1-based line and column (in characters) of an index of the input.
 std::pair<std::size_t, std::size_t> Where(const Input& input, std::size_t at);
 
-// Every token of the input, ending with one End token. Comments are
+// The tokens of the input one at a time, then End for ever. Comments are
 // dropped; an unterminated one gives a BadComment token. Linear in the
 // input's length.
+struct TokenCursor {
+    const std::u32string* text = nullptr;
+    std::size_t at = 0;
+};
+Token NextToken(TokenCursor& cursor);
+// Every token of the input, ending with one End token.
 std::vector<Token> Tokenize(const Input& input);
 
 // UTF-8 of one code point.
@@ -104,7 +111,7 @@ void Overlay(Values& base, const Values& top);
 
 struct Rule {
     Selector selector;
-    Values values;
+    std::shared_ptr<Values> values;  // shared by the selectors of one rule
     bool important = false;
     std::size_t order = 0;  // source order
 };

@@ -99,27 +99,16 @@ bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 bool IsHex(char32_t c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int HexValue(char32_t c) { return IsDigit(c) ? int(c - '0') : int((c | 0x20) - 'a' + 10); }
 bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsNameStart(char32_t c) { return IsLetter(c) || c >= 0x80 || c == '_'; }
+bool IsNameStart(char32_t c) { return IsLetter(c) || (c >= 0x80 && c != kEof) || c == '_'; }
 bool IsName(char32_t c) { return IsNameStart(c) || IsDigit(c) || c == '-'; }
 bool IsNonPrintable(char32_t c) { return c <= 0x08 || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F; }
 bool IsSpace(char32_t c) { return c == '\n' || c == '\t' || c == ' '; }
 
 class Tokenizer {
 public:
-    explicit Tokenizer(const Input& in) : s_(in.text) {}
+    Tokenizer(const std::u32string& s, std::size_t& i) : s_(s), i_(i) {}
 
-    std::vector<Token> Run() {
-        std::vector<Token> out;
-        for (;;) {
-            Token t = Next();
-            const bool end = t.type == Tok::End;
-            out.push_back(std::move(t));
-            if (end) break;
-        }
-        return out;
-    }
 
-private:
     char32_t At(std::size_t k) const { return i_ + k < s_.size() ? s_[i_ + k] : kEof; }
     char32_t Take() { return i_ < s_.size() ? s_[i_++] : (++i_, kEof); }
 
@@ -209,6 +198,8 @@ private:
         }
         double result = value;
         if (value != 0) {
+            // From digits and a power of ten, as strtod would (the digits
+            // are exact in a double, so one rounding step).
             if (exponent > 400) result = kHugeNumber;
             else if (exponent < -400) result = 0;
             else result = value * std::pow(10.0, static_cast<double>(exponent));
@@ -402,12 +393,21 @@ private:
         return t;
     }
 
+private:
     const std::u32string& s_;
-    std::size_t i_ = 0;
+    std::size_t& i_;
 };
 
 }  // namespace
 
-std::vector<Token> Tokenize(const Input& input) { return Tokenizer(input).Run(); }
+Token NextToken(TokenCursor& cursor) { return Tokenizer(*cursor.text, cursor.at).Next(); }
+
+std::vector<Token> Tokenize(const Input& input) {
+    std::vector<Token> out;
+    TokenCursor cursor{&input.text};
+    do out.push_back(NextToken(cursor));
+    while (out.back().type != Tok::End);
+    return out;
+}
 
 }  // namespace bouton::css

@@ -82,14 +82,21 @@ struct Failure {
 
 class Parser {
 public:
-    Parser(const Input& input, std::vector<Token> tokens, Sheet& sheet, std::string folder)
-        : input_(input), tokens_(std::move(tokens)), sheet_(sheet), folder_(std::move(folder)) {}
+    Parser(const Input& input, Sheet& sheet, std::string folder)
+        : input_(input), cursor_{&input.text}, sheet_(sheet), folder_(std::move(folder)) {
+        next_ = NextToken(cursor_);
+    }
 
     std::optional<Failure> Run();
 
 private:
-    const Token& Peek() const { return tokens_[std::min(i_, tokens_.size() - 1)]; }
-    const Token& Take() { return tokens_[std::min(i_++, tokens_.size() - 1)]; }
+    // One token of lookahead: the tokens are made as the parser goes.
+    const Token& Peek() const { return next_; }
+    Token Take() {
+        Token t = std::move(next_);
+        next_ = NextToken(cursor_);
+        return t;
+    }
 
     void SkipNote(std::size_t at, std::string message) {
         const auto [line, column] = Where(input_, at);
@@ -102,14 +109,14 @@ private:
 
     bool AtRule();
     bool QualifiedRule();
-    void Declarations(const Node& block, const std::vector<Selector>& selectors);
+    void Declarations(Node& block, const std::vector<Selector>& selectors);
     std::optional<std::vector<Selector>> Selectors(const std::vector<Node>& prelude, std::size_t at);
 
     const Input& input_;
-    std::vector<Token> tokens_;
+    TokenCursor cursor_;
+    Token next_;
     Sheet& sheet_;
     std::string folder_;
-    std::size_t i_ = 0;
     std::optional<Failure> failure_;
     std::size_t order_ = 0;
 };
@@ -141,8 +148,8 @@ bool Parser::Block(Node& out, Tok close, int depth) {
 }
 
 bool Parser::Component(Node& out, int depth) {
-    const Token& t = Take();
-    out.token = t;
+    out.token = Take();
+    const Token& t = out.token;
     switch (t.type) {
     case Tok::BadComment: failure_ = Failure{t.at, "this comment is never closed (a '*/' is missing)"}; return false;
     case Tok::BadString: failure_ = Failure{t.at, "this string is never closed (a quote is missing before the end of the line)"}; return false;
@@ -181,7 +188,6 @@ std::optional<Failure> Parser::Run() {
 
 bool Parser::AtRule() {
     const Token at = Take();
-    Node prelude;
     for (;;) {
         const Token& t = Peek();
         if (t.type == Tok::Semicolon) {
@@ -397,7 +403,7 @@ bool RgbFunction(const Node& f, Rgba& out, std::string& why) {
     for (int k = 0; k < 3; ++k) {
         const Token& t = parts[k]->token;
         if (t.type == Tok::Number) rgb[k] = Channel(t.number);
-        else if (t.type == Tok::Percentage) rgb[k] = Channel(t.number * 2.55);
+        else if (t.type == Tok::Percentage) rgb[k] = Channel(t.number * 255 / 100);
         else return why = Describe(*parts[k]) + " is not a colour channel in " + f.token.text + "()", false;
     }
     out.rgb = static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
@@ -886,7 +892,7 @@ constexpr std::pair<std::string_view, Handler> kProperties[] = {
 
 // ------------------------------------------------------------------ declarations
 
-void Parser::Declarations(const Node& block, const std::vector<Selector>& selectors) {
+void Parser::Declarations(Node& block, const std::vector<Selector>& selectors) {
     Values normal, important;
     bool any_normal = false, any_important = false;
     std::vector<Node> piece;
@@ -894,6 +900,8 @@ void Parser::Declarations(const Node& block, const std::vector<Selector>& select
         std::size_t k = 0;
         while (k < piece.size() && piece[k].token.type == Tok::Whitespace) ++k;
         if (k == piece.size()) return;
+        for (const Node& n : piece)
+            if (n.IsBlock(Tok::LeftBrace)) return SkipNote(n.token.at, "nested rules are not supported; skipped");
         const Token& name = piece[k].token;
         if (name.type == Tok::AtKeyword) return SkipNote(name.at, "@" + name.text + " inside a rule is not supported; skipped");
         if (name.type != Tok::Ident) return SkipNote(name.at, "a property name was expected here; the declaration is skipped");
@@ -902,9 +910,8 @@ void Parser::Declarations(const Node& block, const std::vector<Selector>& select
         if (k == piece.size() || piece[k].token.type != Tok::Colon)
             return SkipNote(name.at, "a ':' must follow \"" + name.text + "\"; the declaration is skipped");
         ++k;
-        std::vector<Node> value(piece.begin() + static_cast<std::ptrdiff_t>(k), piece.end());
-        for (const Node& n : value)
-            if (n.IsBlock(Tok::LeftBrace)) return SkipNote(n.token.at, "nested rules are not supported; skipped");
+        std::vector<Node> value(std::make_move_iterator(piece.begin() + static_cast<std::ptrdiff_t>(k)),
+                                std::make_move_iterator(piece.end()));
         while (!value.empty() && value.back().token.type == Tok::Whitespace) value.pop_back();
         bool is_important = false;
         if (!value.empty() && value.back().token.type == Tok::Ident && Lower(value.back().token.text) == "important") {
@@ -942,18 +949,20 @@ void Parser::Declarations(const Node& block, const std::vector<Selector>& select
         Overlay(is_important ? important : normal, v);
         (is_important ? any_important : any_normal) = true;
     };
-    for (const Node& n : block.children) {
+    for (Node& n : block.children) {
         if (n.token.type == Tok::Semicolon) {
             declaration();
             piece.clear();
         } else {
-            piece.push_back(n);
+            piece.push_back(std::move(n));
         }
     }
     declaration();
+    const auto shared_normal = std::make_shared<Values>(std::move(normal));
+    const auto shared_important = std::make_shared<Values>(std::move(important));
     for (const Selector& s : selectors) {
-        if (any_normal) sheet_.rules.push_back({s, normal, false, order_++});
-        if (any_important) sheet_.rules.push_back({s, important, true, order_++});
+        if (any_normal) sheet_.rules.push_back({s, shared_normal, false, order_++});
+        if (any_important) sheet_.rules.push_back({s, shared_important, true, order_++});
         sheet_.pseudo_used |= s.pseudo;
     }
 }
@@ -983,7 +992,7 @@ Status Parse(std::string_view text, const std::string& origin, const std::string
                                                (input.invalid_utf8 == 1 ? " byte" : " bytes") +
                                                " of invalid UTF-8 read as U+FFFD"});
     }
-    Parser parser(input, Tokenize(input), out, folder);
+    Parser parser(input, out, folder);
     if (const auto failure = parser.Run()) {
         const auto [line, column] = Where(input, failure->at);
         return Status::failure(Error::BadStyleSheet, origin + ":" + std::to_string(line) + ":" +

@@ -42,7 +42,7 @@ bool Matches(const Selector& s, const std::vector<std::string>& classes, const s
 Values Cascade(const Sheet& sheet, const std::vector<std::string>& classes, const std::string& id, unsigned pseudo) {
     Values out;
     for (const Rule& r : sheet.rules)
-        if (Matches(r.selector, classes, id, pseudo)) Overlay(out, r.values);
+        if (Matches(r.selector, classes, id, pseudo)) Overlay(out, *r.values);
     return out;
 }
 
@@ -86,7 +86,7 @@ void Resolve(css::Sheet& sheet) {
     sheet.resolved = true;
     std::map<std::string, std::string> families;
     for (css::Rule& r : sheet.rules) {
-        css::Values& v = r.values;
+        css::Values& v = *r.values;
         if (!v.families.empty()) {
             std::string key;
             for (const std::string& f : v.families) key += f + '\n';
