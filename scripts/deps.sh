@@ -46,3 +46,5 @@ TEST_PACKAGES=(fonts-kacst-one fonts-motoya-l-cedar libgtest-dev libbenchmark-de
 # The examples of buttons inside a program's own window: Dear ImGui with its
 # SDL2 and OpenGL 2 backends, and OpenGL headers.
 TEST_PACKAGES+=(libimgui-dev libgl-dev)
+# cairo and pango: bouton-bench draws the same state image with them, for the render's ratio.
+TEST_PACKAGES+=(libcairo2-dev libpango1.0-dev)
