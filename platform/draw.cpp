@@ -1,6 +1,7 @@
 // Software drawing on images and canvases: boxes, lines, gradients, images
 // and text, one output at a time.
 #include "internal.h"
+#include "shapes.h"
 
 #include <algorithm>
 #include <bit>
@@ -448,7 +449,7 @@ bool start_drawing_canvas(Number gadget) {
     // every state change.
     const auto* g = detail::find_gadget(gadget);
     if (!g || g->kind != detail::GadgetRecord::Canvas) return false;
-    const auto* w = detail::find_window(g->window);
+    auto* w = detail::find_window(g->window);
     begin(st);
     st.canvas = gadget;
     st.canvas_window = g->window;
@@ -495,6 +496,7 @@ void box(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height
         gradient_fill(st.target, s);
     else
         fill_span(st.target, s, colour & 0xFFFFFF);
+    if (st.target.alpha_of) detail::opaque_alpha(st.target, s.x0, s.y0, s.x1, s.y1);
 }
 
 void plot(std::int64_t x, std::int64_t y, std::uint32_t colour) { box(x, y, 1, 1, colour); }
@@ -605,6 +607,7 @@ void draw_image(Number image, std::int64_t x, std::int64_t y) {
         // A plain copy: what a state change does.
         detail::copy_rows(t.pixels + s.y0 * t.pitch + s.x0 * db, t.pitch, src->pixels.get() + sy0 * src->pitch() + sx0 * sb,
                           src->pitch(), s.y1 - s.y0, static_cast<std::size_t>(n * sb));
+        if (t.alpha_of) detail::copy_alpha(t, *src, sx0, sy0, s.x0, s.y0, s.x1, s.y1);
         return;
     }
     for (std::int64_t row = 0; row < s.y1 - s.y0; ++row) {
@@ -628,6 +631,7 @@ void draw_image(Number image, std::int64_t x, std::int64_t y) {
             }
         }
     }
+    if (t.alpha_of && !blend) detail::copy_alpha(t, *src, sx0, sy0, s.x0, s.y0, s.x1, s.y1);
 }
 
 void draw_font(Number font) { state().font = is_font(font) ? font : 0; }
