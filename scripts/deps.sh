@@ -46,5 +46,8 @@ TEST_PACKAGES=(fonts-kacst-one fonts-motoya-l-cedar libgtest-dev libbenchmark-de
 # The examples of buttons inside a program's own window: Dear ImGui with its
 # SDL2 and OpenGL 2 backends, and OpenGL headers.
 TEST_PACKAGES+=(libimgui-dev libgl-dev)
-# cairo and pango: bouton-bench draws the same state image with them, for the render's ratio.
-TEST_PACKAGES+=(libcairo2-dev libpango1.0-dev)
+# Cairo: the reference renderer of the rounded-corner test and of the looks'
+# benchmark (never linked into the library).
+TEST_PACKAGES+=(libcairo2-dev)
+# Pango with cairo: bouton-bench draws the state image with them too, for the render's ratio.
+TEST_PACKAGES+=(libpango1.0-dev)
