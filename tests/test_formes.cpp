@@ -4,7 +4,10 @@
 
 #include <bouton/button.hpp>
 #include <bouton/pixels.h>
+#include <bouton/sdl.h>
 #include "internal.h"
+
+#include <SDL.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -318,6 +321,47 @@ TEST(FormesHotes, CoinsTransparentsDansLeTampon) {
         Bouton.clear();
         EnumerationBouton.clear();
     }
+}
+
+// An SDL renderer's texture blends once a rounded button is in it: the
+// program's scene shows in the corners, the button's colours inside.
+TEST(FormesHotes, LaSceneSeVoitDansLesCoinsDuRendu) {
+    platform::shutdown();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* fenetre = SDL_CreateWindow("formes", 0, 0, 200, 100, 0);
+    SDL_Renderer* rendu = fenetre ? SDL_CreateRenderer(fenetre, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    ASSERT_NE(rendu, nullptr) << SDL_GetError();
+    std::string raison;
+    ASSERT_TRUE(sdl::attach_renderer(0, fenetre, rendu, &raison)) << raison;
+    AllouerRegistreBouton();
+    BoutonGadget(1, 10, 10, 100, 40, "", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
+    InterieurBoutonGadget(1, "normal", kBleu, kBleu, 0, 0, 1);
+    BordureBoutonGadget(1, "normal", kBleu, kBleu, kBleu, kBleu, 1);
+    RayonBoutonGadget(1, "normal", 12);
+    SDL_SetRenderDrawColor(rendu, 0, 150, 0, 255);
+    SDL_RenderClear(rendu);
+    sdl::render_gadgets(0);
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(sdl::texture(0), &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
+    std::vector<Uint32> lu(200 * 100);
+    ASSERT_EQ(SDL_RenderReadPixels(rendu, nullptr, SDL_PIXELFORMAT_ABGR8888, lu.data(), 200 * 4), 0) << SDL_GetError();
+    auto pixel = [&](int x, int y) { return lu[static_cast<std::size_t>(y * 200 + x)] & 0xFFFFFF; };
+    EXPECT_EQ(pixel(10, 10), kVert);
+    EXPECT_EQ(pixel(109, 49), kVert);
+    EXPECT_EQ(pixel(60, 30), kBleu);
+    EXPECT_EQ(pixel(60, 10), kBleu);
+    // On the edge, a mix of the two and nothing of the window's grey.
+    const std::uint32_t bord = pixel(13, 13);
+    EXPECT_EQ(Rouge(bord), 0);
+    EXPECT_GT(Vert(bord) + Bleu(bord), 0);
+    platform::shutdown();
+    Bouton.clear();
+    EnumerationBouton.clear();
+    SDL_DestroyRenderer(rendu);
+    SDL_DestroyWindow(fenetre);
+    SDL_Quit();
 }
 
 // The typed layer: the fields, what style_of gives back, and the errors.
