@@ -10,8 +10,12 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <sstream>
+#include <unistd.h>
 #include <vector>
 
 using namespace bouton_test;
@@ -408,4 +412,42 @@ TEST(FormesTypees, ChampsEtErreurs) {
     platform::shutdown();
     Bouton.clear();
     EnumerationBouton.clear();
+}
+
+// Bad values each get one clear line on the diagnostic channel.
+TEST(FormesDiagnosticsEnfant, Run) {
+    if (!std::getenv("BOUTON_DIAGNOSTICS_CHILD")) GTEST_SKIP() << "runs in a child process only";
+    ASSERT_TRUE(platform::init("headless"));
+    AllouerRegistreBouton();
+    ASSERT_TRUE(platform::open_window(0, 0, 0, 300, 100, "", 0));
+    BoutonGadget(1, 10, 10, 100, 40, "x", "", 0, 0, 0, 0, 9, 1, 0, 0xF0F0F0, 0, 0, 0, 0, 0);
+    const std::int64_t peau = platform::create_image(30, 20, 32);
+    RayonBoutonGadget(1, "normal", 500);
+    OmbreBoutonGadget(1, "normal", 0, 2, -3, 0, 300, 0);
+    HabillageBoutonGadget(1, "normal", peau, 20, 5, 20, 30, 0);
+    RayonBoutonGadget(1, "normal", 8);  // nothing to say
+    platform::shutdown();
+}
+
+TEST(FormesDiagnostics, UneLigneParValeurCorrigee) {
+    char path[] = "/tmp/bouton-formes-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string command = "BOUTON_DIAGNOSTICS=1 BOUTON_DIAGNOSTICS_CHILD=1 /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=FormesDiagnosticsEnfant.Run >/dev/null 2>" + path;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path);
+    EXPECT_EQ(text.str(),
+              "bouton: RayonBoutonGadget: Rayon 500 is more than half the button's smaller side (40); the corners are "
+              "drawn as half of it\n"
+              "bouton: OmbreBoutonGadget: Flou -3 became 0\n"
+              "bouton: OmbreBoutonGadget: Opacite 300 became 255\n"
+              "bouton: HabillageBoutonGadget: Gauche + Droite (20 + 20) exceed the picture's width (30); both are "
+              "reduced to fit\n"
+              "bouton: HabillageBoutonGadget: Haut + Bas (5 + 30) exceed the picture's height (20); both are reduced to "
+              "fit\n");
 }
