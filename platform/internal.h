@@ -247,6 +247,9 @@ Backend* backend_of(WindowRecord& window);
 void set_host_wake_hook(void (*hook)());
 // Whether wake() was called since the last look (and forget it).
 bool take_wake();
+// Makes the event thread's wait look at the ready watches (watch.h) and go
+// on; from any thread.
+void nudge_event_thread();
 // Sleeps until wake() or the timeout (negative: none); for the host backend.
 void sleep_until_wake(std::int64_t timeout_ms);
 

@@ -1,6 +1,7 @@
 // Windows, gadgets, the event queue and the runtime's start and end.
 #include <bouton/headless.h>
 #include "internal.h"
+#include "watch.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -365,6 +366,7 @@ bool init(std::string_view backend, std::string* reason) {
 void shutdown() {
     auto& r = rt();
     detail::clear_deferred();
+    detail::stop_watches();
     std::vector<Number> numbers;
     for (auto& [n, w] : r.windows) numbers.push_back(n);
     for (Number n : numbers) close_window(n);
@@ -568,6 +570,7 @@ std::int64_t wait_event(std::int64_t timeout_ms) {
     // Work put off to this moment (the end of a Return's pressed flash) runs
     // first, so that what it draws goes out with the rest.
     detail::run_due_deferred();
+    detail::run_ready_watches();
     // What the program drew since it last came here reaches the screen now,
     // in one present a window.
     detail::flush_presents();
@@ -585,6 +588,8 @@ std::int64_t wait_event(std::int64_t timeout_ms) {
         if (deferred_first) wait = due;
         r.backend->pump(wait);
         if (detail::take_wake()) break;
+        // A watched descriptor woke the wait: its work runs, the wait goes on.
+        if (detail::run_ready_watches()) detail::flush_presents();
         if (deferred_first && r.queue.empty()) {
             detail::run_due_deferred();
             detail::flush_presents();
@@ -686,6 +691,7 @@ void* wake_handler_data = nullptr;
 std::mutex wake_lock;
 std::condition_variable wake_signal;
 bool woken = false;  // guarded by wake_lock
+bool nudged = false;  // guarded by wake_lock: a watch is ready
 }  // namespace
 
 void publish_backend(Backend* backend) { published_backend.store(backend); }
@@ -707,9 +713,10 @@ bool take_wake() {
 void sleep_until_wake(std::int64_t timeout_ms) {
     std::unique_lock lock(wake_lock);
     if (timeout_ms < 0)
-        wake_signal.wait(lock, [] { return woken; });
+        wake_signal.wait(lock, [] { return woken || nudged; });
     else
-        wake_signal.wait_for(lock, std::chrono::milliseconds(timeout_ms), [] { return woken; });
+        wake_signal.wait_for(lock, std::chrono::milliseconds(timeout_ms), [] { return woken || nudged; });
+    nudged = false;
 }
 
 bool attach_window(Number window, std::int64_t width, std::int64_t height, std::shared_ptr<Host> host,
@@ -833,23 +840,34 @@ std::uint32_t window_color(Number window) {
 
 std::int64_t poll_event() { return wait_event(0); }
 
-void wake() {
+namespace detail {
+namespace {
+// Ends the event thread's wait, its own or the program's: `as_wake` makes
+// wait_event return 0 (wake()); otherwise the wait only runs the ready
+// watches and goes on.
+void end_wait(bool as_wake) {
     {
-        std::lock_guard lock(detail::wake_lock);
-        detail::woken = true;
+        std::lock_guard lock(wake_lock);
+        (as_wake ? woken : nudged) = true;
     }
-    detail::wake_signal.notify_all();
-    if (detail::Backend* b = detail::published_backend.load()) b->wake();
-    if (auto hook = detail::host_wake_hook.load()) hook();
+    wake_signal.notify_all();
+    if (Backend* b = published_backend.load()) b->wake();
+    if (auto hook = host_wake_hook.load()) hook();
     void (*handler)(void*) = nullptr;
     void* data = nullptr;
     {
-        std::lock_guard lock(detail::wake_handler_lock);
-        handler = detail::wake_handler;
-        data = detail::wake_handler_data;
+        std::lock_guard lock(wake_handler_lock);
+        handler = wake_handler;
+        data = wake_handler_data;
     }
     if (handler) handler(data);
 }
+}  // namespace
+
+void nudge_event_thread() { end_wait(false); }
+}  // namespace detail
+
+void wake() { detail::end_wait(true); }
 
 void set_wake_handler(void (*handler)(void*), void* data) {
     std::lock_guard lock(detail::wake_handler_lock);
