@@ -61,7 +61,6 @@
 #include <bouton/export.h>
 
 #include <bouton/champs.h>
-#include <bouton/export.h>
 #include <bouton/runtime.h>
 
 #include <cstdint>

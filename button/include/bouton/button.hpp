@@ -229,9 +229,9 @@ struct Shadow {
     int blur = 4;            // blur radius, logical pixels: a Gaussian of
                              // standard deviation blur / 2, as CSS box-shadow;
                              // 0 (or less) gives a hard edge
-    Colour colour = 0x000000;
-    double opacity = 0.35;   // 0 (none) to 1
-    bool inset = false;
+    Colour colour = 0x000000;  // the shadow's colour
+    double opacity = 0.35;     // 0 (none) to 1
+    bool inset = false;        // inside the body (a pressed look)
     // No shadow: what `shadow = Shadow::none()` restores.
     static Shadow none() { return Shadow{0, 0, 0, Colour(0), 0.0, false}; }
 };
@@ -245,9 +245,9 @@ struct Shadow {
 // Insets that do not fit the picture are clamped to it (each pair shares
 // what there is). A Skin without a picture removes the skin.
 struct Skin {
-    Picture picture{};
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool tile = false;
+    Picture picture{};                             // the nine-slice picture
+    int left = 0, top = 0, right = 0, bottom = 0;  // corner insets, the picture's logical pixels
+    bool tile = false;                             // repeat the edges and middle, not stretch
 };
 
 // One state's look. Every field is optional: what is not given is kept.
