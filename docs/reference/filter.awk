@@ -96,9 +96,15 @@ function print_head(   i, in_code, line) {
         if (!in_code && line == "" && head[i + 1] ~ /^    / && i < head_n) { line = "\\code{.cpp}"; in_code = 1 }
         else if (in_code && line !~ /^    / && line != "") { print "\\endcode " line; in_code = 0; continue }
         else if (in_code && line == "" && head[i + 1] !~ /^    /) { line = "\\endcode"; in_code = 0 }
+        if (!in_code) line = text(line)
         if (i == head_n) line = line (in_code ? " \\endcode" : "") " \\file"
         print "/// " line
     }
+}
+# "#name" in a comment is text ("#RRGGBB"), not a link request.
+function text(s) {
+    gsub(/#[A-Za-z]/, "\\\\&", s)
+    return s
 }
 BEGIN { top = 1; head_n = 0; run_n = 0; run_documented = 0; after_comment = 0 }
 top && /^\/\// {
@@ -116,10 +122,10 @@ top {
 # A comment under a line's trailing comment, at the same column, goes on.
 /^[ \t]*\/\// && run_n > 0 && cont_col > 0 && index($0, "//") == cont_col {
     sub(/\/\//, "///<")
-    run[++run_n] = $0
+    run[++run_n] = text($0)
     next
 }
-/^[ \t]*\/\// { sub(/\/\//, "///"); ends_run($0); after_comment = 1; next }
+/^[ \t]*\/\// { sub(/\/\//, "///"); ends_run(text($0)); after_comment = 1; next }
 /^[ \t]*$/ || /^[ \t]*\};?[ \t]*$/ || /^[ \t]*(public|private|protected):/ { ends_run($0); after_comment = 0; next }
 {
     if (run_n == 0) run_documented = after_comment
