@@ -36,7 +36,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
         -DBOUTON_TESTS=OFF -DBOUTON_BENCH=OFF -DBOUTON_TOOLS=OFF -DBOUTON_DEMO=OFF >"$log" 2>&1 ||
         { cat "$log" >&2; fail "cannot configure $build"; }
 fi
-grep -q '^BUILD_SHARED_LIBS:BOOL=ON' "$build/CMakeCache.txt" ||
+grep -qiE '^BUILD_SHARED_LIBS:[A-Z]*=(on|1|true|yes|y)$' "$build/CMakeCache.txt" ||
     fail "$build is not a BUILD_SHARED_LIBS=ON build"
 cmake --build "$build" --target bouton-shared -j"$(nproc)" >"$log" 2>&1 ||
     { cat "$log" >&2; fail "the shared library does not build"; }
