@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace bouton;
 
@@ -468,3 +472,68 @@ TEST_F(Themed, DisabledAndFocusedLooksComeFromTheSheet) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ live editing
+
+namespace {
+
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Runs the runtime's wait until `done` holds or two seconds pass.
+bool WaitFor(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        platform::wait_event(20);  // the headless backend does not sleep in it
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(Themed, WatchedSheetIsAppliedAgainWhenTheFileChanges) {
+    char folder[] = "/tmp/bouton-theme-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/live.css";
+    Write(path, "button { background: #102030; }");
+    Button b(*window, {10, 10, 100, 30}, "live");
+    std::vector<Status> reloads;
+    ASSERT_TRUE(watch_theme(*window, path, [&](const Status& s) { reloads.push_back(s); }));
+    const auto fill = [&] { return LireCouleurDegrader1InterieurBoutonNormale(b.number()); };
+    EXPECT_EQ(fill(), Colour(0x102030).native());
+
+    // Saved in place.
+    Write(path, "button { background: #405060; }");
+    EXPECT_TRUE(WaitFor([&] { return fill() == Colour(0x405060).native(); }));
+    // A sheet with an error keeps the last good look, and says why.
+    Write(path, "button { background: #708090; ");
+    EXPECT_TRUE(WaitFor([&] { return !reloads.empty() && !reloads.back(); }));
+    EXPECT_NE(reloads.back().message.find("live.css:1:8"), std::string::npos) << reloads.back().message;
+    EXPECT_EQ(fill(), Colour(0x405060).native());
+    // Saved by writing a new file and renaming it over the old one.
+    Write(path + ".new", "button { background: #A0B0C0; }");
+    ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+    EXPECT_TRUE(WaitFor([&] { return fill() == Colour(0xA0B0C0).native(); }));
+    // Other files of the folder are not the sheet.
+    const std::size_t seen = reloads.size();
+    Write(std::string(folder) + "/other.css", "button { background: red; }");
+    platform::wait_event(100);
+    EXPECT_EQ(reloads.size(), seen);
+
+    // Unwatched: changes go unseen.
+    unwatch_theme(*window);
+    Write(path, "button { background: #010203; }");
+    platform::wait_event(100);
+    EXPECT_EQ(fill(), Colour(0xA0B0C0).native());
+
+    // A folder that does not exist cannot be watched.
+    const Status missing = watch_theme(*window, "/nonexistent/folder/x.css");
+    EXPECT_EQ(missing.error, Error::FileError);
+    EXPECT_NE(missing.message.find("/nonexistent/folder"), std::string::npos);
+    std::remove(path.c_str());
+    std::remove((std::string(folder) + "/other.css").c_str());
+    rmdir(folder);
+}
