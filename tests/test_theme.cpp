@@ -239,19 +239,27 @@ TEST(SheetProperties, EachPropertySetsItsFields) {
         {"border: 1px solid red; border-left-color: blue;", [](const V& v) {
              return Hex(v.style.border_left) == 0x0000FF && Hex(v.style.border_top) == 0xFF0000; }},
         {"border-left-color: blue; border: 1px solid red;", [](const V& v) { return Hex(v.style.border_left) == 0xFF0000; }},
-        {"border-radius: 6px;", [](const V& v) { return v.radius == 6.0; }},
-        {"border-radius: 1e9px;", [](const V& v) { return v.radius == 1e5; }},
+        {"border-radius: 6px;", [](const V& v) { return v.style.corner_radius == 6; }},
+        {"border-radius: 1e9px;", [](const V& v) { return v.style.corner_radius == 100000; }},
         {"box-shadow: 2px 3px 6px rgba(0, 0, 0, 0.25);", [](const V& v) {
-             return v.shadow && v.shadow->dx == 2 && v.shadow->dy == 3 && v.shadow->blur == 6 && v.shadow->rgb == 0 &&
-                    v.shadow->opacity == 0.25 && !v.shadow->inset; }},
+             const auto& s = v.style.shadow;
+             return s && s->dx == 2 && s->dy == 3 && s->blur == 6 && s->colour == Colour(0) && s->opacity == 0.25 &&
+                    !s->inset; }},
         {"box-shadow: inset 0 2px #fff;", [](const V& v) {
-             return v.shadow && v.shadow->inset && v.shadow->dy == 2 && v.shadow->blur == 0 && v.shadow->rgb == 0xFFFFFF; }},
-        {"box-shadow: none;", [](const V& v) { return v.shadow && v.shadow->none; }},
+             const auto& s = v.style.shadow;
+             return s && s->inset && s->dy == 2 && s->blur == 0 && s->colour == Colour(0xFFFFFF) && s->opacity == 1; }},
+        {"box-shadow: -1e9px 1e9px 1e9px red;", [](const V& v) {
+             const auto& s = v.style.shadow;
+             return s && s->dx == -1000 && s->dy == 1000 && s->blur == 1000; }},
+        {"box-shadow: none;", [](const V& v) { return v.style.shadow && v.style.shadow->opacity == 0; }},
         {"border-image: url(skin.png) 8 6 4 2 repeat;", [](const V& v) {
-             return v.skin && v.skin->path == "skin.png" && v.skin->top == 8 && v.skin->right == 6 &&
-                    v.skin->bottom == 4 && v.skin->left == 2 && v.skin->tile; }},
+             const auto& s = v.style.skin;
+             return s && v.skin_path == "skin.png" && s->top == 8 && s->right == 6 && s->bottom == 4 && s->left == 2 &&
+                    s->tile; }},
         {"border-image: url('a b.png') 5 fill stretch;", [](const V& v) {
-             return v.skin && v.skin->path == "a b.png" && v.skin->top == 5 && v.skin->left == 5 && !v.skin->tile; }},
+             const auto& s = v.style.skin;
+             return s && v.skin_path == "a b.png" && s->top == 5 && s->left == 5 && !s->tile; }},
+        {"border-image: none;", [](const V& v) { return v.style.skin && !v.style.skin->picture.valid(); }},
         {"color: white;", [](const V& v) { return Hex(v.style.text_colour) == 0xFFFFFF; }},
         {"font-family: \"DejaVu Serif\", sans-serif;", [](const V& v) {
              return v.families == std::vector<std::string>{"DejaVu Serif", "sans-serif"}; }},

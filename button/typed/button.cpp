@@ -198,8 +198,17 @@ bool SamePicture(const Look& a, const Look& b) {
     return a.picture.number() == b.picture.number() && a.picture_x == b.picture_x && a.picture_y == b.picture_y;
 }
 
+bool SameShape(const Look& a, const Look& b) {
+    const Shadow &s = a.shadow, &t = b.shadow;
+    return a.radius == b.radius && s.dx == t.dx && s.dy == t.dy && s.blur == t.blur && s.colour == t.colour &&
+           s.opacity == t.opacity && s.inset == t.inset && a.skin.picture.number() == b.skin.picture.number() &&
+           a.skin.left == b.skin.left && a.skin.top == b.skin.top && a.skin.right == b.skin.right &&
+           a.skin.bottom == b.skin.bottom && a.skin.tile == b.skin.tile;
+}
+
 Groups Changed(const Look& was, const Look& now) {
-    return {!SameInterior(was, now), !SameBorders(was, now), !SameText(was, now), !SamePicture(was, now)};
+    return {!SameInterior(was, now), !SameBorders(was, now), !SameText(was, now), !SamePicture(was, now),
+            !SameShape(was, now)};
 }
 
 bool SetsBorderColour(const Style& s) {
@@ -537,7 +546,7 @@ Status Button::restyle() {
         const Look look = Compose(looks_->defaults[0], v, looks_->own[0]);
         const Look normal = looks_->state[0];
         const Groups there = Changed(normal, look);
-        if (there.interior || there.borders || there.text || there.picture) {
+        if (there.interior || there.borders || there.text || there.picture || there.shape) {
             // Render the disabled look in the normal state, keep a copy, put
             // the normal look back.
             Paint(number_, 0, look, there);
