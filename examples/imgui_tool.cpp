@@ -7,6 +7,8 @@
 #include <bouton/bouton.h>
 #include <bouton/pixels.h>
 
+// The program keeps its own main() (no SDL2main on Windows).
+#define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <imgui.h>

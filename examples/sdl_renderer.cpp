@@ -6,6 +6,8 @@
 #include <bouton/bouton.h>
 #include <bouton/sdl.h>
 
+// The program keeps its own main() (no SDL2main on Windows).
+#define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <cmath>

@@ -26,19 +26,19 @@ mkdir -p "$logs" "$out"
 
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-# Static through and through: the libraries' archives (pkg-config --static
-# gives what they need in turn), zlib's archive rather than its DLL, and the
-# C++ runtime and winpthread linked in, so the programs need no DLL of ours.
+# Static through and through: the libraries' archives (cmake/mingw-static.cmake)
+# and the C++ runtime and winpthread linked in, so the programs need no DLL
+# beside them.
 common=(-G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
-    -DPKG_CONFIG_ARGN=--static -DZLIB_USE_STATIC_LIBS=ON -DCMAKE_EXE_LINKER_FLAGS=-static)
+    -DCMAKE_PROJECT_INCLUDE="$root/cmake/mingw-static.cmake" -DCMAKE_EXE_LINKER_FLAGS=-static)
 
 say "the library, bouton-demo.exe and bouton_tests.exe (logs in $logs)"
 {
     cmake -S "$root" -B "$build/lib" "${common[@]}" -DCMAKE_PREFIX_PATH="$prefix" \
-        -DCMAKE_INSTALL_PREFIX="$build/install" -DBOUTON_BENCH=OFF &&
+        -DCMAKE_INSTALL_PREFIX="$build/install" -DBOUTON_BENCH=OFF -DBOUTON_TOOLS=OFF -DBOUTON_DOCS=OFF &&
         nice cmake --build "$build/lib" -j"$jobs" --target bouton bouton-demo bouton_tests &&
-        cmake --install "$build/lib" --component Development 2>/dev/null || cmake --install "$build/lib"
+        cmake --install "$build/lib"
 } >"$logs/lib.log" 2>&1 || { tail -n 30 "$logs/lib.log" >&2; fail "the library does not build; see $logs/lib.log"; }
 
 say "the examples, against the installed library"

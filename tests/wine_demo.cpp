@@ -128,10 +128,18 @@ protected:
         return ::testing::AssertionFailure() << last;
     }
 
+    // Its lines on standard error, which a Windows program ends with CR LF.
+    static std::vector<std::string> lines_of(const Demo& demo) {
+        std::vector<std::string> lines = demo.err_lines();
+        for (std::string& line : lines)
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+        return lines;
+    }
+
     static ::testing::AssertionResult expect_lines(const Demo& demo, const std::vector<std::string>& lines) {
         demo.wait_lines(lines.size(), 10000);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (demo.err_lines() == lines) return ::testing::AssertionSuccess();
+        if (lines_of(demo) == lines) return ::testing::AssertionSuccess();
         std::string want;
         for (const std::string& l : lines) want += l + "\n";
         return ::testing::AssertionFailure() << "standard error is:\n" << demo.err() << "--- instead of:\n" << want;

@@ -171,7 +171,9 @@ public:
         // With only an X display in sight, ask SDL for X11 alone: it then
         // fails plainly when the server does not answer, instead of trying
         // Wayland (noise on stderr) and falling back to an invisible driver.
-        const bool x11_only = !requested && display && !wayland;
+        // (An SDL without X11, as on Windows, keeps its own driver even where
+        // DISPLAY is set, as under Wine.)
+        const bool x11_only = !requested && display && !wayland && sdl_has_driver("x11", "x11");
         system_ = make_sdl_system();
         std::string error;
         constexpr int kAttempts = 5;
