@@ -46,3 +46,9 @@ TEST_PACKAGES=(fonts-kacst-one fonts-motoya-l-cedar libgtest-dev libbenchmark-de
 # The examples of buttons inside a program's own window: Dear ImGui with its
 # SDL2 and OpenGL 2 backends, and OpenGL headers.
 TEST_PACKAGES+=(libimgui-dev libgl-dev)
+# The Wayland tests: weston (the reference compositor, run with its X11
+# backend in Xvfb) and libdecor's cairo plugin, which draws SDL's window
+# decorations there.
+WAYLAND_PACKAGES=(weston libdecor-0-plugin-1-cairo xvfb xdotool x11-apps)
+# The build without X11: ccache keeps its objects between runs.
+NO_X11_PACKAGES=(ccache)
