@@ -46,6 +46,11 @@ TEST_PACKAGES=(fonts-kacst-one fonts-motoya-l-cedar libgtest-dev libbenchmark-de
 # The examples of buttons inside a program's own window: Dear ImGui with its
 # SDL2 and OpenGL 2 backends, and OpenGL headers.
 TEST_PACKAGES+=(libimgui-dev libgl-dev)
+# Cairo: the reference renderer of the rounded-corner test and of the looks'
+# benchmark (never linked into the library).
+TEST_PACKAGES+=(libcairo2-dev)
+# Pango with cairo: bouton-bench draws the state image with them too, for the render's ratio.
+TEST_PACKAGES+=(libpango1.0-dev)
 # The Wayland tests: weston (the reference compositor, run with its X11
 # backend in Xvfb) and libdecor's cairo plugin, which draws SDL's window
 # decorations there.
