@@ -7,7 +7,10 @@
 // edge is two pixels thick (not an enlarged 1x picture).
 //
 // The demonstration's window lies where the compositor puts it: the tests
-// find it in the picture by its buttons.
+// find it in the picture by its buttons. Its first picture is compared,
+// pixel for pixel, with the same window rendered in memory at the same
+// scale (bouton-snapshot under BOUTON_SCALE). The compositor draws the
+// pointer into its picture, so the pointer is kept off what is compared.
 #include <gtest/gtest.h>
 
 #include <bouton/runtime.h>
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -49,7 +53,7 @@ public:
         Demo::Options options;
         options.display = xserver_.display();
         options.program = "weston";
-        options.arguments = {"--backend=x11-backend.so", "--socket=" + socket(), "--idle-time=0",
+        options.arguments = {"--backend=x11-backend.so", "--use-pixman", "--socket=" + socket(), "--idle-time=0",
                              "--width=" + std::to_string(kOutputWidth), "--height=" + std::to_string(kOutputHeight),
                              "--scale=" + std::to_string(scale)};
         options.environment = {"XDG_RUNTIME_DIR=" + runtime_.path()};
@@ -123,9 +127,8 @@ private:
 };
 
 // The probes of a look at scale `s`: each logical probe lands on the first
-// and the last device pixel of its s x s square, so that a 1-pixel edge must
-// be s pixels thick. Only probes that do not depend on the scale are kept
-// (edges and flat areas: a gradient's steps do).
+// and the last device pixel of its s x s square, so that a 1-pixel border
+// must be s pixels thick.
 std::string scaled_mismatches(const xtest::Screenshot& shot, int ox, int oy, int s, const Place& place,
                               const std::vector<Probe>& probes) {
     std::string out;
@@ -139,28 +142,6 @@ std::string scaled_mismatches(const xtest::Screenshot& shot, int ox, int oy, int
                        xtest::to_string(got) + " not " + xtest::to_string(p.want) + ";";
         }
     }
-    return out;
-}
-
-// Button 4's borders only (its gradient's steps change with the scale).
-std::vector<Probe> button4_edges() {
-    std::vector<Probe> edges = button4_normal();
-    edges.resize(8);
-    return edges;
-}
-
-// "" when the demonstration's window, its content's top-left corner at
-// device (ox, oy), shows the default looks at scale s.
-std::string look_at(const xtest::Screenshot& shot, int ox, int oy, int s) {
-    std::string out;
-    auto add = [&](const char* what, const std::string& wrong) {
-        if (!wrong.empty()) out += std::string("\n") + what + ":" + wrong;
-    };
-    add("button 1", scaled_mismatches(shot, ox, oy, s, kButton1, button1_edges(false)));
-    add("button 4", scaled_mismatches(shot, ox, oy, s, kButton4, button4_edges()));
-    add("background", scaled_mismatches(shot, ox, oy, s, {0, 0, kWindowWidth, kWindowHeight},
-                                        {{9, 9, kFace}, {138, 112, kFace}, {kEmptyX, kEmptyY, kFace},
-                                         {kWindowWidth - 1, kWindowHeight - 1, kFace}}));
     return out;
 }
 
@@ -184,6 +165,63 @@ std::optional<Origin> find_demo(const xtest::Screenshot& shot, int s) {
     return std::nullopt;
 }
 
+// The demonstration's window rendered in memory at scale `s`
+// (bouton-snapshot), as rows of pixels.
+struct Reference {
+    int width = 0, height = 0;
+    std::vector<xtest::Rgb> pixels;
+    const xtest::Rgb& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+std::optional<Reference> render_reference(int s, std::string* reason) {
+    TempDir dir;
+    setenv("BOUTON_SCALE", std::to_string(s).c_str(), 1);
+    const xtest::CommandResult made = xtest::run({BOUTON_SNAPSHOT, dir.path()}, 30000);
+    unsetenv("BOUTON_SCALE");
+    if (!made.ok()) {
+        *reason = "bouton-snapshot failed";
+        return std::nullopt;
+    }
+    const bouton::platform::Number image = bouton::platform::load_png(dir.path() + "/window.png", reason);
+    if (!image) return std::nullopt;
+    Reference r;
+    r.width = static_cast<int>(bouton::platform::image_width(image));
+    r.height = static_cast<int>(bouton::platform::image_height(image));
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            const std::uint32_t c = bouton::platform::image_pixel(image, x, y);  // red in the low byte
+            r.pixels.push_back(xtest::Rgb{static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                          static_cast<int>((c >> 16) & 0xFF)});
+        }
+    bouton::platform::free_image(image);
+    return r;
+}
+
+// The same, made once per scale.
+std::optional<Reference> reference(int s, std::string* reason) {
+    static std::map<int, Reference> made;
+    if (auto it = made.find(s); it != made.end()) return it->second;
+    std::optional<Reference> r = render_reference(s, reason);
+    if (r) made[s] = *r;
+    return r;
+}
+
+// "" when the window, its content's top-left corner at device (ox, oy),
+// shows exactly the reference; else how many pixels differ and the first.
+std::string differences(const xtest::Screenshot& shot, int ox, int oy, const Reference& r) {
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            const xtest::Rgb got = shot.pixel(ox + x, oy + y);
+            if (got == r.at(x, y)) continue;
+            if (count++ == 0)
+                first = " first at (" + std::to_string(x) + "," + std::to_string(y) + "): " + xtest::to_string(got) +
+                        " instead of " + xtest::to_string(r.at(x, y));
+        }
+    return count == 0 ? "" : std::to_string(count) + " pixels differ;" + first;
+}
+
 class WaylandDemo : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
@@ -200,8 +238,15 @@ protected:
     int s() const { return weston_.scale(); }
 
     // Starts the demonstration as a Wayland client (no DISPLAY) and waits
-    // for its complete first picture in the compositor's output.
+    // for its complete first picture in the compositor's output: the same
+    // pixels as the window rendered in memory at the output's scale.
     std::optional<Origin> launch(Demo& demo, std::vector<std::string> environment = {"SDL_VIDEODRIVER=wayland"}) {
+        std::string why;
+        const std::optional<Reference> expected = reference(s(), &why);
+        EXPECT_TRUE(expected.has_value()) << "no reference picture: " << why;
+        if (!expected) return std::nullopt;
+        // The pointer on the panel, away from where windows go.
+        EXPECT_TRUE(xtest::move_pointer(weston_.window(), kOutputWidth * s() / 2, 2));
         Demo::Options options;
         options.environment = weston_.client_environment();
         options.environment.insert(options.environment.end(), environment.begin(), environment.end());
@@ -214,7 +259,7 @@ protected:
                 const auto shot = xtest::screenshot(weston_.window(), &last);
                 if (!shot) return !demo.running();
                 origin = find_demo(*shot, s());
-                if (origin) last = look_at(*shot, origin->x, origin->y, s());
+                if (origin) last = differences(*shot, origin->x, origin->y, *expected);
                 return (origin && last.empty()) || !demo.running();
             },
             15000, 50);
@@ -268,44 +313,41 @@ TEST_P(WaylandDemo, LooksClicksKeysAndTheCloseButton) {
     const std::optional<Origin> o = launch(demo);
     ASSERT_TRUE(o.has_value());
 
-    // Button 1 hovered and pressed: its edges (crisp at the output's scale)
-    // follow the pointer; button 4's restyled borders too.
-    // (The compositor draws the pointer into its picture: the pointer's
-    // hot spot sits where no probe lies below or right of it.)
-    ASSERT_TRUE(move_to(*o, kButton1.x + 30, kButton1.y + 2));
-    ASSERT_TRUE(xtest::press(1));
-    EXPECT_TRUE(wait_look(*o, kButton1, button1_edges(true))) << "button 1 pressed";
-    ASSERT_TRUE(xtest::release(1));
-    EXPECT_TRUE(wait_look(*o, kButton1, button1_edges(false))) << "button 1 after the click";
+    // Button 4 hovered, pressed, clicked: its restyled borders, s device
+    // pixels thick for each logical one.
     ASSERT_TRUE(move_to(*o, kButton4.x + 100, kButton4.y + 2));
-    EXPECT_TRUE(wait_look(*o, kButton4,
-                          {{60, 0, kRed}, {60, 1, kRed}, {60, 23, kYellow}, {60, 24, kYellow}, {0, 12, kGreen},
-                           {127, 12, kBlue}}))
-        << "button 4 hovered";
+    EXPECT_TRUE(wait_look(*o, kButton4, button4_hovered())) << "button 4 hovered";
+    ASSERT_TRUE(xtest::press(1));
+    EXPECT_TRUE(wait_look(*o, kButton4, button4_pressed())) << "button 4 pressed";
+    ASSERT_TRUE(xtest::release(1));
+    EXPECT_TRUE(wait_look(*o, kButton4, button4_hovered())) << "button 4 after the click";
+    std::vector<std::string> expected = {kLine4};
+    ASSERT_TRUE(expect_lines(demo, expected));
 
     // A click on each of the other buttons, near its far corner.
-    const Place places[] = {kButton2, kButton3, kButton4};
-    const char* const lines[] = {kLine2, kLine3, kLine4};
-    std::vector<std::string> expected = {kLine1};
+    const Place places[] = {kButton1, kButton2, kButton3};
+    const char* const lines[] = {kLine1, kLine2, kLine3};
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(move_to(*o, places[i].x + places[i].width - 2, places[i].y + places[i].height - 2));
         ASSERT_TRUE(xtest::click(1));
         expected.push_back(lines[i]);
         ASSERT_TRUE(expect_lines(demo, expected)) << "after a click on the button writing \"" << lines[i] << "\"";
     }
+
+    // The keyboard: the last click gave button 3 the focus; Tab goes on to
+    // button 4 and space clicks it; Tab wraps round to button 1 and Return
+    // clicks it.
+    ASSERT_TRUE(xtest::xdotool({"key", "Tab", "space"}));
+    expected.push_back(kLine4);
+    ASSERT_TRUE(expect_lines(demo, expected)) << "Tab then space";
+    ASSERT_TRUE(xtest::xdotool({"key", "Tab", "Return"}));
+    expected.push_back(kLine1);
+    ASSERT_TRUE(expect_lines(demo, expected)) << "Tab then Return";
+
     // Outside every button: nothing.
     ASSERT_TRUE(move_to(*o, kEmptyX, kEmptyY));
     ASSERT_TRUE(xtest::click(1));
     EXPECT_TRUE(expect_lines(demo, expected));
-
-    // The keyboard: the last click gave button 4 the focus; Tab goes round
-    // to button 1, space clicks it; three more Tabs and Return click button 4.
-    ASSERT_TRUE(xtest::xdotool({"key", "Tab", "space"}));
-    expected.push_back(kLine1);
-    ASSERT_TRUE(expect_lines(demo, expected)) << "Tab then space";
-    ASSERT_TRUE(xtest::xdotool({"key", "Tab", "Tab", "Tab", "Return"}));
-    expected.push_back(kLine4);
-    ASSERT_TRUE(expect_lines(demo, expected)) << "three Tabs then Return";
 
     // The decoration's close button: the right end of the title bar above
     // the content (libdecor's cairo plugin: 24 pixels high, buttons 32 wide).
@@ -402,16 +444,21 @@ TEST_P(WaylandDemo, ResizingByTheDecorationResizesTheWindow) {
     // Drag the bottom-right corner (the decoration's border) 100 x 60 further.
     ASSERT_TRUE(move_to(*o, 200 + 3, 100 + 3));
     ASSERT_TRUE(xtest::press(1));
+    bool resized = false;
+    const auto take_events = [&] {
+        while (const std::int64_t code = wait_event(20))
+            if (code == kEventSizeWindow) resized = true;
+    };
     for (int step = 1; step <= 5; ++step) {
         ASSERT_TRUE(move_to(*o, 203 + 20 * step, 103 + 12 * step));
-        wait_event(20);
+        take_events();
     }
     ASSERT_TRUE(xtest::release(1));
-    bool resized = false;
+    // The pointer (a resize arrow centred on it) off the window.
+    ASSERT_TRUE(xtest::move_pointer(weston_.window(), kOutputWidth * s() / 2, 2));
     xtest::poll_until(
         [&] {
-            while (const std::int64_t code = wait_event(20))
-                if (code == kEventSizeWindow) resized = true;
+            take_events();
             return resized && window_width(0) >= 280;
         },
         5000, 10);
