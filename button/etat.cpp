@@ -2,12 +2,14 @@
 // and the disabled image.
 #include "etat.h"
 
+#include "modele.h"
 #include "registre.h"
 #include "rendu.h"
 #include "internal.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -23,6 +25,10 @@ struct EtatLocal {
     std::int64_t image_desactivee = 0;  // owned; 0 while enabled
     std::int64_t affichee = 0;          // the image last put on the canvas
     std::int64_t fenetre = -1;          // the canvas's window, as created
+    // For assistive technologies: the name when the program gave one (else
+    // the normal state's text), and a description.
+    std::string nom_accessible;
+    std::string description;
 };
 
 // Indexed by button number (below NombreBoutonMax), grown on demand; an
@@ -171,6 +177,7 @@ void EcrireEtat(std::int64_t BoutonID, const comportement::Etat& e, bool fiche) 
         else if (c.focus == BoutonID)
             c.focus = -1;
     }
+    modele::NotifierChange(BoutonID);
 }
 
 void EcrireImageDesactivee(std::int64_t BoutonID, std::int64_t image) {
@@ -212,6 +219,23 @@ void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image) {
     }
     platform::stop_drawing();
     Local(BoutonID).affichee = image;
+}
+
+std::string NomAccessible(std::int64_t BoutonID) {
+    const Caracteristiques* f = FicheBouton(BoutonID);
+    if (!f || !EstCree(BoutonID)) return {};
+    const std::string& donne = Local(BoutonID).nom_accessible;
+    return donne.empty() ? f->TexteBoutonNormale : donne;
+}
+
+std::string DescriptionAccessible(std::int64_t BoutonID) {
+    if (!EstCree(BoutonID)) return {};
+    return Local(BoutonID).description;
+}
+
+void EcrireNomAccessible(std::int64_t BoutonID, const std::string& nom) { Local(BoutonID).nom_accessible = nom; }
+void EcrireDescriptionAccessible(std::int64_t BoutonID, const std::string& description) {
+    Local(BoutonID).description = description;
 }
 
 void MontrerVue(std::int64_t BoutonID) {

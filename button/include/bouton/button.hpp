@@ -289,6 +289,12 @@ public:
     Status set_enabled(bool enabled);
     bool enabled() const;
 
+    // What screen readers say: by default the button's normal text; a name
+    // of its own for a button whose text says little or that shows only a
+    // picture ("" returns to the text), and a longer description.
+    Status set_accessible_name(std::string name);
+    Status set_description(std::string description);
+
     // Removes the button now (the destructor does it otherwise).
     void remove();
 
