@@ -1,6 +1,7 @@
 // Windows, gadgets, the event queue and the runtime's start and end.
 #include <bouton/headless.h>
 #include "internal.h"
+#include "shapes.h"
 #include "watch.h"
 
 #ifdef __GLIBC__
@@ -101,6 +102,7 @@ void fill_frame(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t wi
             p[2] = (colour >> 16) & 0xFF;
         }
     }
+    frame_opaque(w.frame, x0, y0, x1, y1);
 }
 
 bool inside(const Rect& a, const Rect& b) {
@@ -218,6 +220,7 @@ Target canvas_target(Number gadget) {
     t.clip_y0 = std::clamp<std::int64_t>(w->device(g->inner_y()), 0, w->frame.height);
     t.clip_x1 = std::clamp<std::int64_t>(w->device(g->inner_x() + g->inner_width()), 0, w->frame.width);
     t.clip_y1 = std::clamp<std::int64_t>(w->device(g->inner_y() + g->inner_height()), 0, w->frame.height);
+    if (w->host) t.alpha_of = &w->frame;  // a host may blend the frame over its scene
     return t;
 }
 
@@ -783,6 +786,7 @@ bool rebuild_frame(WindowRecord& w, std::int64_t width, std::int64_t height) {
         for (std::int64_t y = y0; y < y1 && x0 < x1; ++y)
             std::memcpy(w.frame.pixels.get() + y * w.frame.pitch() + x0 * 3, old.pixels.get() + y * old.pitch() + x0 * 3,
                         static_cast<std::size_t>((x1 - x0) * 3));
+        keep_frame_alpha(w.frame, old, x0, y0, x1, y1);
     }
     mark_dirty(w, 0, 0, w.width, w.height);
     return true;
