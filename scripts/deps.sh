@@ -52,3 +52,8 @@ TEST_PACKAGES+=(libimgui-dev libgl-dev)
 # Python binding.
 BUILD_PACKAGES+=(libsystemd-dev)
 TEST_PACKAGES+=(dbus-daemon at-spi2-core python3-pyatspi)
+# Cairo: the reference renderer of the rounded-corner test and of the looks'
+# benchmark (never linked into the library).
+TEST_PACKAGES+=(libcairo2-dev)
+# Pango with cairo: bouton-bench draws the state image with them too, for the render's ratio.
+TEST_PACKAGES+=(libpango1.0-dev)

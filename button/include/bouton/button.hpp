@@ -45,6 +45,11 @@
 
 namespace bouton {
 
+class Theme;
+namespace detail {
+struct Themes;
+}
+
 // ------------------------------------------------------------------ errors
 
 enum class Error {
@@ -59,6 +64,7 @@ enum class Error {
     BadColour,         // a colour text that is not "#RRGGBB" or "#RGB"
     BadArgument,       // a size or value out of its range
     FileError,         // a file that cannot be read or decoded
+    BadStyleSheet,     // a style sheet with a syntax error (file:line:column in the message)
 };
 
 // The name of an error code ("FontNotFound").
@@ -86,6 +92,8 @@ public:
     const T& value() const { return *value_; }
     T* operator->() { return &*value_; }
     T& operator*() { return *value_; }
+    const T* operator->() const { return &*value_; }
+    const T& operator*() const { return *value_; }
 
 private:
     std::optional<T> value_;
@@ -279,6 +287,9 @@ public:
     // Closes the window (its buttons stay as records until removed); run()
     // on it returns.
     void close();
+    // Styles every button of the window made with the typed layer, now and
+    // later, by a style sheet (bouton/theme.hpp); an empty Theme removes it.
+    Status set_theme(const Theme& theme);
 
 private:
     platform::Number number_ = -1;
@@ -334,10 +345,18 @@ public:
     Status set_accessible_name(std::string name);
     Status set_description(std::string description);
 
+    // The classes (space-separated) and the id a style sheet's `.class` and
+    // `#id` selectors match; the look follows at once.
+    Status set_class(std::string classes);
+    Status set_id(std::string id);
+    std::string class_name() const;
+    std::string id() const;
+
     // Removes the button now (the destructor does it otherwise).
     void remove();
 
 private:
+    friend struct detail::Themes;
     struct Looks;
     Status create(platform::Number window, Rect geometry, std::string label, const Style& base,
                   std::optional<int> number);
@@ -345,6 +364,7 @@ private:
     Status recreate();
     Status redraw_all();
     void show_current();
+    Status restyle();
 
     std::int64_t number_ = -1;
     platform::Number window_ = -1;
@@ -376,3 +396,5 @@ std::int64_t dispatch(const Event& event);
 int run(Window& window);
 
 }  // namespace bouton
+
+#include <bouton/theme.hpp>
