@@ -195,7 +195,7 @@ void Ecrire(const Acces& a, const comportement::Etat& e, bool fiche) {
         else if (a.clavier->focus == a.id)
             a.clavier->focus = -1;
     }
-    modele::NotifierChange(BoutonID);
+    modele::NotifierChange(a.id);
 }
 
 std::int64_t Image(const Acces& a, comportement::Vue vue) {
