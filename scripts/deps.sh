@@ -68,3 +68,9 @@ TEST_PACKAGES+=(dbus-daemon at-spi2-core python3-pyatspi)
 TEST_PACKAGES+=(libcairo2-dev)
 # Pango with cairo: bouton-bench draws the state image with them too, for the render's ratio.
 TEST_PACKAGES+=(libpango1.0-dev)
+# The Wayland tests: weston (the reference compositor, run with its X11
+# backend in Xvfb) and libdecor's cairo plugin, which draws SDL's window
+# decorations there.
+WAYLAND_PACKAGES=(weston libdecor-0-plugin-1-cairo xvfb xdotool x11-apps)
+# The build without X11: ccache keeps its objects between runs.
+NO_X11_PACKAGES=(ccache)
