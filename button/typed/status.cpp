@@ -82,6 +82,7 @@ const char* error_name(Error error) {
     case Error::BadColour: return "BadColour";
     case Error::BadArgument: return "BadArgument";
     case Error::FileError: return "FileError";
+    case Error::LookMismatch: return "LookMismatch";
     }
     return "?";
 }

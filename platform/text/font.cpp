@@ -25,6 +25,7 @@
 // the size that is drawn.
 #include "internal.h"
 #include "engine.h"
+#include "text/pinned.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -262,7 +263,7 @@ FT_Library ft_library(State& s) {
 
 FcConfig* fc_config(State& s) {
     if (s.config || s.config_failed) return s.config;
-    s.config = FcInitLoadConfigAndFonts();
+    s.config = pinned_fonts().empty() ? FcInitLoadConfigAndFonts() : text::pinned_config();
     if (!s.config) s.config_failed = true;
     return s.config;
 }

@@ -1,6 +1,7 @@
 // Rasterising: sized faces opened with FreeType, glyph ids rendered to
 // 8-bit coverage with the same hinting for every face.
 #include "engine.h"
+#include "text/pinned.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -64,7 +65,9 @@ std::unique_ptr<FileStream> open_stream(const std::string& file) {
     return stream;
 }
 
-constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
+// Pinned faces (tests of pictures) are drawn unhinted: outlines alone, the
+// same on every FreeType version.
+FT_Int32 load_flags() { return hinted() ? FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL : FT_LOAD_NO_HINTING; }
 constexpr std::uint32_t kLowGlyphs = 1024;
 // Glyphs kept per face beyond the low ids; past this many the map starts over.
 constexpr std::size_t kMaxHighGlyphs = 4096;
@@ -127,7 +130,7 @@ void shear(Glyph& g) {
 void render(SizedFace& face, std::uint32_t id, Glyph& g) {
     g.rendered = true;
     FT_Face ft = face.ft;
-    if (FT_Load_Glyph(ft, id, kLoadFlags) != 0) return;
+    if (FT_Load_Glyph(ft, id, load_flags()) != 0) return;
     FT_GlyphSlot slot = ft->glyph;
     if (face.synth_bold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         const FT_Pos strength = face.bold_extra * 64;
@@ -201,7 +204,7 @@ std::unique_ptr<SizedFace> open_sized_face(FT_Library library, const std::string
     face->synth_italic = synth_italic;
     face->hb = hb_ft_font_create_referenced(ft);
     if (!face->hb) return nullptr;
-    hb_ft_font_set_load_flags(face->hb, kLoadFlags);
+    hb_ft_font_set_load_flags(face->hb, load_flags());
     face->low.resize(std::min<std::uint32_t>(kLowGlyphs, static_cast<std::uint32_t>(std::max<FT_Long>(ft->num_glyphs, 1))));
     return face;
 }

@@ -59,6 +59,7 @@ enum class Error {
     BadColour,         // a colour text that is not "#RRGGBB" or "#RGB"
     BadArgument,       // a size or value out of its range
     FileError,         // a file that cannot be read or decoded
+    LookMismatch,      // a window does not look like the expected picture (bouton/testing.hpp)
 };
 
 // The name of an error code ("FontNotFound").
