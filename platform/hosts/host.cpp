@@ -239,6 +239,7 @@ void keyboard_lost(Number window) {
     platform::detail::feed_key(platform::RawKey{platform::RawKey::KeyboardLost, window, 0, 0});
 }
 bool pointer_taken() { return taken; }
+bool is_attached(Number window) { return pixel_host(window) != nullptr; }
 
 std::int64_t cursor(Number window) {
     PixelHost* host = pixel_host(window);

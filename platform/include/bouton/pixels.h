@@ -87,6 +87,9 @@ void keyboard_lost(Number window);
 // The user asked to close it: queues platform::kEventCloseWindow.
 void close_request(Number window);
 
+// Whether `window` is a pixel buffer attached with attach().
+bool is_attached(Number window);
+
 // Whether the latest pointer input went to a canvas (for a program that
 // shares the pointer with other widgets).
 bool pointer_taken();
