@@ -185,4 +185,57 @@ void DiagnostiquerImage(std::int64_t BoutonID, const std::string& NomEtasImage, 
     VerifierPlancher(p, "YImage", YImage);
 }
 
+void DiagnostiquerRayon(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Rayon) {
+    const char* p = "RayonBoutonGadget";
+    if (!VerifierNumero(p, BoutonID, false)) return;
+    VerifierEtat(p, NomEtasImage);
+    VerifierPlancher(p, "Rayon", Rayon);
+    const Caracteristiques* f = FicheBouton(BoutonID);
+    if (f && Rayon > 0 && 2 * Rayon > std::min(f->Largeur, f->Hauteur))
+        Diagnostic(p, "Rayon " + Nombre(Rayon) + " is more than half the button's smaller side (" +
+                          Nombre(std::min(f->Largeur, f->Hauteur)) + "); the corners are drawn as half of it");
+}
+
+void DiagnostiquerOmbre(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t DX, std::int64_t DY,
+                        std::int64_t Flou, std::int64_t Couleur, std::int64_t Opacite, std::int64_t Interieure) {
+    const char* p = "OmbreBoutonGadget";
+    if (!VerifierNumero(p, BoutonID, false)) return;
+    VerifierEtat(p, NomEtasImage);
+    VerifierCouleur(p, "CouleurOmbre", Couleur);
+    VerifierPlancher(p, "Flou", Flou);
+    if (Flou > 1000) Diagnostic(p, "Flou " + Nombre(Flou) + " became 1000");
+    if (DX < -1000 || DX > 1000) Diagnostic(p, "DX " + Nombre(DX) + " became " + Nombre(DX < 0 ? -1000 : 1000));
+    if (DY < -1000 || DY > 1000) Diagnostic(p, "DY " + Nombre(DY) + " became " + Nombre(DY < 0 ? -1000 : 1000));
+    VerifierPlancher(p, "Opacite", Opacite);
+    if (Opacite > 255) Diagnostic(p, "Opacite " + Nombre(Opacite) + " became 255");
+    if (Interieure > 1) Diagnostic(p, "Interieure " + Nombre(Interieure) + " is not 1; the shadow falls outside");
+}
+
+void DiagnostiquerHabillage(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Image,
+                            std::int64_t Gauche, std::int64_t Haut, std::int64_t Droite, std::int64_t Bas,
+                            std::int64_t Repeter) {
+    const char* p = "HabillageBoutonGadget";
+    if (!VerifierNumero(p, BoutonID, false)) return;
+    VerifierEtat(p, NomEtasImage);
+    if (!platform::is_image(Image)) {
+        Diagnostic(p, "Image " + Nombre(Image) + " names no image; the skin is removed");
+        return;
+    }
+    VerifierPlancher(p, "Gauche", Gauche);
+    VerifierPlancher(p, "Haut", Haut);
+    VerifierPlancher(p, "Droite", Droite);
+    VerifierPlancher(p, "Bas", Bas);
+    const double echelle = platform::image_scale(Image) > 0 ? platform::image_scale(Image) : 1.0;
+    const auto largeur = static_cast<std::int64_t>(static_cast<double>(platform::image_width(Image)) / echelle);
+    const auto hauteur = static_cast<std::int64_t>(static_cast<double>(platform::image_height(Image)) / echelle);
+    const auto plancher = [](std::int64_t v) { return v < 0 ? 0 : v; };
+    if (plancher(Gauche) > largeur - plancher(Droite))
+        Diagnostic(p, "Gauche + Droite (" + Nombre(plancher(Gauche)) + " + " + Nombre(plancher(Droite)) +
+                          ") exceed the picture's width (" + Nombre(largeur) + "); both are reduced to fit");
+    if (plancher(Haut) > hauteur - plancher(Bas))
+        Diagnostic(p, "Haut + Bas (" + Nombre(plancher(Haut)) + " + " + Nombre(plancher(Bas)) +
+                          ") exceed the picture's height (" + Nombre(hauteur) + "); both are reduced to fit");
+    if (Repeter > 1) Diagnostic(p, "Repeter " + Nombre(Repeter) + " is not 1; the skin is stretched");
+}
+
 }  // namespace bouton

@@ -44,5 +44,11 @@ void DiagnostiquerTexte(std::int64_t BoutonID, const std::string& NomEtasImage, 
                         std::int64_t CouleurTexte, std::int64_t CouleurFondTexte, std::int64_t OptionTexte);
 void DiagnostiquerImage(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t ImageBouton,
                         std::int64_t XImage, std::int64_t YImage);
+void DiagnostiquerRayon(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Rayon);
+void DiagnostiquerOmbre(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t DX, std::int64_t DY,
+                        std::int64_t Flou, std::int64_t Couleur, std::int64_t Opacite, std::int64_t Interieure);
+void DiagnostiquerHabillage(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Image,
+                            std::int64_t Gauche, std::int64_t Haut, std::int64_t Droite, std::int64_t Bas,
+                            std::int64_t Repeter);
 
 }  // namespace bouton

@@ -2,6 +2,7 @@
 // and the disabled image.
 #include "etat.h"
 
+#include "formes.h"
 #include "registre.h"
 #include "rendu.h"
 #include "internal.h"
@@ -104,6 +105,7 @@ void OublierEtatBouton(std::int64_t BoutonID) {
         platform::free_image(l.image_desactivee);
         l = EtatLocal{};
     }
+    OublierFormes(BoutonID);
     for (auto& [fenetre, clavier] : Claviers())
         if (clavier.focus == BoutonID) clavier.focus = -1;
 }
@@ -112,6 +114,7 @@ void OublierTousLesEtats() {
     for (const EtatLocal& l : Locaux()) platform::free_image(l.image_desactivee);
     Locaux().clear();
     Claviers().clear();
+    OublierToutesLesFormes();
 }
 
 void NouveauCanevasBouton(std::int64_t BoutonID) {
@@ -120,6 +123,7 @@ void NouveauCanevasBouton(std::int64_t BoutonID) {
     l.espace = false;
     l.affichee = 0;
     l.fenetre = platform::gadget_window(BoutonID);
+    OublierFormes(BoutonID);  // a created button starts square, without shadow or skin
 }
 
 // The window of a button's canvas: kept at creation (events ask for it
@@ -204,7 +208,7 @@ bool IndicateurVisible(std::int64_t BoutonID) {
 void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image) {
     if (!platform::start_drawing_canvas(BoutonID)) return;
     platform::draw_image(image, 0, 0);
-    if (IndicateurVisible(BoutonID)) {
+    if (IndicateurVisible(BoutonID) && !DessinerIndicateurForme(BoutonID, image)) {
         // In logical pixels: the image may be held at the window's scale.
         const double echelle = platform::image_scale(image) > 0 ? platform::image_scale(image) : 1.0;
         DessinerIndicateur(image, std::llround(static_cast<double>(platform::image_width(image)) / echelle),
@@ -237,6 +241,7 @@ std::int64_t ImageDesactivee(std::int64_t normale) {
         }
     }
     dst->pixels_changed();
+    DesactiverForme(normale, image);  // a shaped image keeps its shape
     return image;
 }
 

@@ -46,6 +46,7 @@ bool PreparerRendu(Rendu& rendu, std::int64_t BoutonID, const std::string& NomEt
     rendu.Mode = mode;
     ChargerEtasBoutonTemps(BoutonID, NomEtasImage);
     rendu.Etat = ProprietesDuTemps();
+    rendu.Etat.Apparence = FormeDe(BoutonID, EtatSelonNom(NomEtasImage));
     return true;
 }
 
@@ -60,6 +61,13 @@ std::int64_t LireCentrage(const std::string& chaine, std::int64_t champ) {
 namespace {
 
 std::uint32_t Couleur(std::int64_t c) { return static_cast<std::uint32_t>(c) & 0xFFFFFF; }
+
+// v + d without overflowing (d is small).
+std::int64_t Decaler(std::int64_t v, std::int64_t d) {
+    if (d > 0 && v > std::numeric_limits<std::int64_t>::max() - d) return std::numeric_limits<std::int64_t>::max();
+    if (d < 0 && v < std::numeric_limits<std::int64_t>::min() - d) return std::numeric_limits<std::int64_t>::min();
+    return v + d;
+}
 
 void DessinerInterieur(const ProprietesEtat& p, std::int64_t L, std::int64_t H) {
     const std::int64_t c1 = p.Degrader1, c2 = p.Degrader2;
@@ -121,12 +129,17 @@ bool RendreEtatBouton(Rendu& r) {
     // 2. The font, and 3. the image (both before drawing starts).
     r.FontID = platform::load_font(p.Pocile, p.TailleTexte, p.OptionTexte);
     const std::int64_t ImageEtasBouton = platform::create_image(Ld, Hd, 24);
+    // With a shape, a shadow or a skin the body is drawn in an image of its
+    // own, then composed into the state image (formes.cpp).
+    const Corps corps = CorpsDeForme(p.Apparence, L, H, echelle, platform::gadget_window(r.BoutonID));
+    const std::int64_t cible =
+        !corps.actif ? ImageEtasBouton : corps.Ld > 0 && corps.Hd > 0 ? platform::create_image(corps.Ld, corps.Hd, 24) : 0;
 
     auto position_texte = [&](std::int64_t donnee, std::int64_t champ, const std::string& centrage) {
         return donnee != 0 ? donnee : LireCentrage(centrage, champ);
     };
 
-    if (ImageEtasBouton == 0 || !platform::start_drawing_image(ImageEtasBouton)) {
+    if (ImageEtasBouton == 0 || cible == 0 || !platform::start_drawing_image(cible)) {
         // No image: nothing is drawn; the text painter still works out where
         // its text goes, measured in its own font.
         if (r.Mode == Depart::Texte) {
@@ -141,16 +154,19 @@ bool RendreEtatBouton(Rendu& r) {
             platform::draw_font(0);
         }
         platform::free_image(ImageEtasBouton);
+        if (cible != ImageEtasBouton) platform::free_image(cible);
         return true;
     }
 
     if (echelle != 1.0) platform::detail::find_image(ImageEtasBouton)->scale = echelle;
-    DessinerInterieur(p, Ld, Hd);  // 4: the gradient's formula over device pixels
+    if (echelle != 1.0) platform::detail::find_image(cible)->scale = echelle;
+    // 4: the gradient's formula over device pixels (a skin instead).
+    if (!corps.actif || !DessinerHabillage(p.Apparence, corps, cible)) DessinerInterieur(p, corps.Ld, corps.Hd);
     // From here on logical coordinates: borders, picture and text are scaled
     // by the output (borders thicken, the picture is resampled, the text is
     // rasterised at its scaled size).
     platform::detail::set_drawing_scale(echelle);
-    DessinerBordures(p, L, H);   // 5
+    if (!corps.actif || !DessinerBorduresForme(p, corps, cible)) DessinerBordures(p, corps.L, corps.H);  // 5
     platform::draw_font(r.FontID);  // 6: the default font when loading failed
 
     // 7. The picture.
@@ -161,7 +177,7 @@ bool RendreEtatBouton(Rendu& r) {
             y = DecalageAppuye(y);
         }
         platform::drawing_mode(platform::kModeAlphaBlend);
-        platform::draw_image(p.Image, x, y);
+        platform::draw_image(p.Image, Decaler(x, corps.dx), Decaler(y, corps.dy));
         platform::drawing_mode(platform::kModeDefault);
     }
 
@@ -185,9 +201,14 @@ bool RendreEtatBouton(Rendu& r) {
 
     // 9. The text.
     if (r.Mode != Depart::Texte || etat >= 0)
-        platform::draw_text(x_texte, y_texte, p.Texte, Couleur(p.CouleurTexte), Couleur(p.CouleurFondTexte));
+        platform::draw_text(Decaler(x_texte, corps.dx), Decaler(y_texte, corps.dy), p.Texte, Couleur(p.CouleurTexte),
+                            Couleur(p.CouleurFondTexte));
 
     platform::stop_drawing();  // 10
+    if (corps.actif) {
+        ComposerForme(ImageEtasBouton, cible, p.Apparence, corps);
+        platform::free_image(cible);
+    }
 
     // 11. Store the image; the normal one is shown at once.
     Caracteristiques* fiche = FicheBouton(r.BoutonID);

@@ -1,6 +1,7 @@
 // The state image renderer shared by the four painters.
 #pragma once
 
+#include "formes.h"
 #include "registre.h"
 
 #include <cstdint>
@@ -17,6 +18,7 @@ struct ProprietesEtat {
     std::int64_t XTexte = 0, YTexte = 0, TailleTexte = 0, CouleurTexte = 0, CouleurFondTexte = 0;
     std::int64_t TexteTransparent = 0, OptionTexte = 0;
     std::int64_t Image = 0, XImage = 0, YImage = 0;
+    Forme Apparence;  // shape, shadow and skin (the side table's, formes.h)
 };
 
 // The working set's values.

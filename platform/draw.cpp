@@ -1,6 +1,7 @@
 // Software drawing on images and canvases: boxes, lines, gradients, images
 // and text, one output at a time.
 #include "internal.h"
+#include "shapes.h"
 
 #include <algorithm>
 #include <bit>
@@ -479,6 +480,7 @@ void box(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height
         gradient_fill(st.target, s);
     else
         fill_span(st.target, s, colour & 0xFFFFFF);
+    if (st.target.alpha_of) detail::opaque_alpha(st.target, s.x0, s.y0, s.x1, s.y1);
 }
 
 void plot(std::int64_t x, std::int64_t y, std::uint32_t colour) { box(x, y, 1, 1, colour); }
@@ -610,6 +612,7 @@ void draw_image(Number image, std::int64_t x, std::int64_t y) {
             }
         }
     }
+    if (t.alpha_of && !blend) detail::copy_alpha(t, *src, sx0, sy0, s.x0, s.y0, s.x1, s.y1);
 }
 
 void draw_font(Number font) { state().font = is_font(font) ? font : 0; }

@@ -15,6 +15,8 @@
 
 namespace bouton::platform::detail {
 
+struct ImageRecord;
+
 // A block of pixels that drawing writes to: `bpp` bytes a pixel (3 RGB or 4
 // RGBA), rows `pitch` bytes apart. Drawing coordinates are relative to
 // (origin_x, origin_y) inside the block and clipped to the clip rectangle
@@ -25,6 +27,9 @@ struct Target {
     int bpp = 3;
     std::int64_t origin_x = 0, origin_y = 0;
     std::int64_t clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
+    // A host window's frame, whose alpha plane (see ImageRecord::alpha)
+    // drawing keeps up to date; nullptr elsewhere (draw_shapes.cpp).
+    ImageRecord* alpha_of = nullptr;
     bool empty() const { return clip_x0 >= clip_x1 || clip_y0 >= clip_y1; }
 };
 
@@ -46,6 +51,14 @@ struct ImageRecord {
     double scale = 1.0;
     // The last resampled copy (see draw_image), dropped with the pixels.
     std::unique_ptr<ImageRecord> resampled;
+    // A 24-bit image that is not opaque everywhere (a rounded or shadowed
+    // state image, a host window's frame once such an image was drawn on
+    // it): one coverage byte a pixel, width * height; empty when opaque. Its
+    // colours are composed over `backdrop` where the coverage is partial, so
+    // that a window that shows only the colours shows the right thing
+    // (draw_shapes.cpp).
+    std::vector<std::uint8_t> alpha;
+    std::uint32_t backdrop = 0;
     void pixels_changed() {
         blend.clear();
         resampled.reset();
@@ -247,6 +260,9 @@ Backend* backend_of(WindowRecord& window);
 void set_host_wake_hook(void (*hook)());
 // Whether wake() was called since the last look (and forget it).
 bool take_wake();
+// Makes the event thread's wait look at the ready watches (watch.h) and go
+// on; from any thread.
+void nudge_event_thread();
 // Sleeps until wake() or the timeout (negative: none); for the host backend.
 void sleep_until_wake(std::int64_t timeout_ms);
 

@@ -96,6 +96,8 @@ Number create_image(std::int64_t width, std::int64_t height, int depth) {
             r.depth = depth;
             std::memset(r.pixels.get(), 0, bytes);
             r.pixels_changed();
+            r.alpha.clear();
+            r.backdrop = 0;
             auto node = std::move(*it);
             s.spare.erase(it);
             const Number number = s.next++;

@@ -1,6 +1,8 @@
 // Windows, gadgets, the event queue and the runtime's start and end.
 #include <bouton/headless.h>
 #include "internal.h"
+#include "shapes.h"
+#include "watch.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -100,6 +102,7 @@ void fill_frame(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t wi
             p[2] = (colour >> 16) & 0xFF;
         }
     }
+    frame_opaque(w.frame, x0, y0, x1, y1);
 }
 
 bool inside(const Rect& a, const Rect& b) {
@@ -217,6 +220,7 @@ Target canvas_target(Number gadget) {
     t.clip_y0 = std::clamp<std::int64_t>(w->device(g->inner_y()), 0, w->frame.height);
     t.clip_x1 = std::clamp<std::int64_t>(w->device(g->inner_x() + g->inner_width()), 0, w->frame.width);
     t.clip_y1 = std::clamp<std::int64_t>(w->device(g->inner_y() + g->inner_height()), 0, w->frame.height);
+    if (w->host) t.alpha_of = &w->frame;  // a host may blend the frame over its scene
     return t;
 }
 
@@ -365,6 +369,7 @@ bool init(std::string_view backend, std::string* reason) {
 void shutdown() {
     auto& r = rt();
     detail::clear_deferred();
+    detail::stop_watches();
     std::vector<Number> numbers;
     for (auto& [n, w] : r.windows) numbers.push_back(n);
     for (Number n : numbers) close_window(n);
@@ -568,6 +573,7 @@ std::int64_t wait_event(std::int64_t timeout_ms) {
     // Work put off to this moment (the end of a Return's pressed flash) runs
     // first, so that what it draws goes out with the rest.
     detail::run_due_deferred();
+    detail::run_ready_watches();
     // What the program drew since it last came here reaches the screen now,
     // in one present a window.
     detail::flush_presents();
@@ -585,6 +591,8 @@ std::int64_t wait_event(std::int64_t timeout_ms) {
         if (deferred_first) wait = due;
         r.backend->pump(wait);
         if (detail::take_wake()) break;
+        // A watched descriptor woke the wait: its work runs, the wait goes on.
+        if (detail::run_ready_watches()) detail::flush_presents();
         if (deferred_first && r.queue.empty()) {
             detail::run_due_deferred();
             detail::flush_presents();
@@ -688,6 +696,7 @@ void* wake_handler_data = nullptr;
 std::mutex wake_lock;
 std::condition_variable wake_signal;
 bool woken = false;  // guarded by wake_lock
+bool nudged = false;  // guarded by wake_lock: a watch is ready
 }  // namespace
 
 void publish_backend(Backend* backend) { published_backend.store(backend); }
@@ -709,9 +718,10 @@ bool take_wake() {
 void sleep_until_wake(std::int64_t timeout_ms) {
     std::unique_lock lock(wake_lock);
     if (timeout_ms < 0)
-        wake_signal.wait(lock, [] { return woken; });
+        wake_signal.wait(lock, [] { return woken || nudged; });
     else
-        wake_signal.wait_for(lock, std::chrono::milliseconds(timeout_ms), [] { return woken; });
+        wake_signal.wait_for(lock, std::chrono::milliseconds(timeout_ms), [] { return woken || nudged; });
+    nudged = false;
 }
 
 bool attach_window(Number window, std::int64_t width, std::int64_t height, std::shared_ptr<Host> host,
@@ -764,6 +774,7 @@ bool rebuild_frame(WindowRecord& w, std::int64_t width, std::int64_t height) {
         for (std::int64_t y = y0; y < y1 && x0 < x1; ++y)
             std::memcpy(w.frame.pixels.get() + y * w.frame.pitch() + x0 * 3, old.pixels.get() + y * old.pitch() + x0 * 3,
                         static_cast<std::size_t>((x1 - x0) * 3));
+        keep_frame_alpha(w.frame, old, x0, y0, x1, y1);
     }
     mark_dirty(w, 0, 0, w.width, w.height);
     return true;
@@ -837,23 +848,34 @@ std::uint32_t window_color(Number window) {
 
 std::int64_t poll_event() { return wait_event(0); }
 
-void wake() {
+namespace detail {
+namespace {
+// Ends the event thread's wait, its own or the program's: `as_wake` makes
+// wait_event return 0 (wake()); otherwise the wait only runs the ready
+// watches and goes on.
+void end_wait(bool as_wake) {
     {
-        std::lock_guard lock(detail::wake_lock);
-        detail::woken = true;
+        std::lock_guard lock(wake_lock);
+        (as_wake ? woken : nudged) = true;
     }
-    detail::wake_signal.notify_all();
-    if (detail::Backend* b = detail::published_backend.load()) b->wake();
-    if (auto hook = detail::host_wake_hook.load()) hook();
+    wake_signal.notify_all();
+    if (Backend* b = published_backend.load()) b->wake();
+    if (auto hook = host_wake_hook.load()) hook();
     void (*handler)(void*) = nullptr;
     void* data = nullptr;
     {
-        std::lock_guard lock(detail::wake_handler_lock);
-        handler = detail::wake_handler;
-        data = detail::wake_handler_data;
+        std::lock_guard lock(wake_handler_lock);
+        handler = wake_handler;
+        data = wake_handler_data;
     }
     if (handler) handler(data);
 }
+}  // namespace
+
+void nudge_event_thread() { end_wait(false); }
+}  // namespace detail
+
+void wake() { detail::end_wait(true); }
 
 void set_wake_handler(void (*handler)(void*), void* data) {
     std::lock_guard lock(detail::wake_handler_lock);

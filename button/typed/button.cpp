@@ -10,9 +10,11 @@
 
 #include "diagnostics.h"
 #include "etat.h"
+#include "formes.h"
 #include "registre.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace bouton {
@@ -32,6 +34,9 @@ struct Look {
     std::int64_t size = 9, options = 0, colour = 0, background = 0, text_x = 0, text_y = 0;
     Picture picture;
     std::int64_t picture_x = 0, picture_y = 0;
+    int radius = 0;
+    Shadow shadow = Shadow::none();
+    Skin skin{};  // keeps the skin's picture alive
 };
 
 struct Button::Looks {
@@ -46,7 +51,7 @@ void SetBit(std::int64_t& bits, const std::optional<bool>& on, std::int64_t bit)
 
 // Which painter groups a style touches.
 struct Groups {
-    bool interior = false, borders = false, text = false, picture = false;
+    bool interior = false, borders = false, text = false, picture = false, shape = false;
 };
 
 Groups Merge(Look& l, const Style& s) {
@@ -84,11 +89,48 @@ Groups Merge(Look& l, const Style& s) {
     if (s.picture) l.picture = *s.picture, g.picture = true;
     if (s.picture_position)
         l.picture_x = s.picture_position->x, l.picture_y = s.picture_position->y, g.picture = true;
+
+    if (s.corner_radius) l.radius = *s.corner_radius, g.shape = true;
+    if (s.shadow) l.shadow = *s.shadow, g.shape = true;
+    if (s.skin) l.skin = *s.skin, g.shape = true;
     return g;
+}
+
+// The shape, shadow and skin of a look in the procedures' terms.
+Forme ShapeOf(const Look& l) {
+    Forme f;
+    f.rayon = std::max(0, l.radius);
+    const Shadow& s = l.shadow;
+    if (s.opacity > 0) {
+        f.ombre.dx = std::clamp(s.dx, -1000, 1000);
+        f.ombre.dy = std::clamp(s.dy, -1000, 1000);
+        f.ombre.flou = std::clamp(s.blur, 0, 1000);
+        f.ombre.couleur = s.colour.native();
+        f.ombre.opacite = std::clamp<std::int64_t>(std::lround(std::min(s.opacity, 1.0) * 255.0), 0, 255);
+        f.ombre.interieure = s.inset;
+        if (!f.ombre.active()) f.ombre = Ombre{};
+    }
+    if (l.skin.picture.valid()) {
+        f.habillage.image = l.skin.picture.number();
+        f.habillage.gauche = std::max(0, l.skin.left);
+        f.habillage.haut = std::max(0, l.skin.top);
+        f.habillage.droite = std::max(0, l.skin.right);
+        f.habillage.bas = std::max(0, l.skin.bottom);
+        f.habillage.repeter = l.skin.tile;
+    }
+    return f;
 }
 
 void Paint(std::int64_t id, int state, const Look& l, const Groups& g) {
     const std::string name = state_name(static_cast<State>(state));
+    if (g.shape) {
+        // Kept first, so that every painter below renders with it; one
+        // render of its own when no painter runs.
+        const Forme f = ShapeOf(l);
+        EcrireForme(id, state, f);
+        if (!g.interior && !g.borders && !g.text && !(g.picture && l.picture.valid()))
+            RayonBoutonGadget(id, name, f.rayon);
+    }
     if (g.interior) InterieurBoutonGadget(id, name, l.fill, l.fill_to, l.gradient, l.direction, l.transparent);
     if (g.borders) BordureBoutonGadget(id, name, l.top, l.bottom, l.left, l.right, l.border_width);
     if (g.text)
@@ -121,6 +163,9 @@ Style ToStyle(const Look& l) {
     s.text_position = Point{static_cast<int>(l.text_x), static_cast<int>(l.text_y)};
     if (l.picture.valid()) s.picture = l.picture;
     s.picture_position = Point{static_cast<int>(l.picture_x), static_cast<int>(l.picture_y)};
+    s.corner_radius = l.radius;
+    s.shadow = l.shadow;
+    s.skin = l.skin;
     return s;
 }
 
@@ -218,7 +263,7 @@ Status Button::recreate() {
 Status Button::redraw_all() {
     const bool was_enabled = LireActifBouton(number_) != 0;
     if (Status s = recreate(); !s) return s;
-    for (int s = 0; s < 3; ++s) Paint(number_, s, looks_->state[s], Groups{true, true, true, true});
+    for (int s = 0; s < 3; ++s) Paint(number_, s, looks_->state[s], Groups{true, true, true, true, true});
     if (!was_enabled) ActiverBouton(number_, 0);
     show_current();
     return {};

@@ -52,6 +52,29 @@ Status Validate(const Style& s) {
     if (s.picture && !s.picture->valid())
         return Status::failure(Error::NoSuchPicture,
                                "picture " + std::to_string(s.picture->number()) + " names no image");
+    if (s.corner_radius && *s.corner_radius < 0)
+        return Status::failure(Error::BadArgument,
+                               "corner_radius " + std::to_string(*s.corner_radius) + " is below 0 pixels");
+    if (s.shadow) {
+        const Shadow& sh = *s.shadow;
+        if (!sh.colour.valid()) return BadColour(sh.colour, "shadow.colour");
+        if (sh.blur < 0)
+            return Status::failure(Error::BadArgument, "shadow.blur " + std::to_string(sh.blur) +
+                                                           " is below 0 (0 gives a hard edge)");
+        if (!(sh.opacity >= 0 && sh.opacity <= 1))
+            return Status::failure(Error::BadArgument,
+                                   "shadow.opacity " + std::to_string(sh.opacity) + " is not between 0 and 1");
+        if (sh.blur > 1000 || sh.dx < -1000 || sh.dx > 1000 || sh.dy < -1000 || sh.dy > 1000)
+            return Status::failure(Error::BadArgument, "a shadow's blur and offsets lie within 1000 pixels");
+    }
+    if (s.skin) {
+        const Skin& k = *s.skin;
+        if (k.picture.number() != 0 && !k.picture.valid())
+            return Status::failure(Error::NoSuchPicture,
+                                   "skin.picture " + std::to_string(k.picture.number()) + " names no image");
+        if (k.left < 0 || k.top < 0 || k.right < 0 || k.bottom < 0)
+            return Status::failure(Error::BadArgument, "a skin's insets are 0 or more pixels");
+    }
     return {};
 }
 

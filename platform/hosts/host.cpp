@@ -3,6 +3,7 @@
 // the "host" backend (no window system at all), and the pixel-buffer host.
 #include <bouton/pixels.h>
 #include "internal.h"
+#include "shapes.h"
 
 #include <algorithm>
 #include <bit>
@@ -197,8 +198,11 @@ const std::vector<Rect>& update(Number window) {
     host->last.swap(w->dirty);
     w->dirty.clear();
     const int bpp = host->order == PixelOrder::RGB ? 3 : 4;
-    for (const Rect& r : host->last)
-        copy_frame_rect(*w, r, host->pixels + r.top * host->pitch + r.left * bpp, host->pitch, host->order);
+    for (const Rect& r : host->last) {
+        std::uint8_t* out = host->pixels + r.top * host->pitch + r.left * bpp;
+        copy_frame_rect(*w, r, out, host->pitch, host->order);
+        apply_frame_alpha(*w, r, out, host->pitch, host->order);  // rounded buttons' corners
+    }
     return host->last;
 }
 

@@ -7,6 +7,7 @@
 // quits it, installs handlers, or takes events from SDL's queue.
 #include <bouton/sdl.h>
 #include "internal.h"
+#include "shapes.h"
 #include "backends/sdl_keys.h"
 
 #include <SDL.h>
@@ -41,6 +42,7 @@ public:
     std::int32_t last_x = 0, last_y = 0;
     std::int64_t shape = -1;
     std::vector<SDL_Rect> shown;  // the rectangles of a surface update
+    bool blending = false;        // the texture blends (the frame has an alpha plane)
 
     ~SdlHost() override { drop_texture(); }
 
@@ -73,6 +75,7 @@ public:
             return false;
         }
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        blending = false;
         return true;
     }
 
@@ -126,8 +129,11 @@ public:
                 int pitch = 0;
                 if (!texture || SDL_LockTexture(texture, &area, &pixels, &pitch) != 0) continue;
                 copy_frame_rect(w, r, static_cast<std::uint8_t*>(pixels), pitch, order);
+                apply_frame_alpha(w, r, static_cast<std::uint8_t*>(pixels), pitch, order);
                 SDL_UnlockTexture(texture);
             }
+            // Rounded buttons' corners show the program's scene.
+            if (!w.frame.alpha.empty() && !blending) blending = SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND) == 0;
         } else {
             flush_surface(w);
         }

@@ -59,6 +59,7 @@
 #pragma once
 
 #include <bouton/champs.h>
+#include <bouton/export.h>
 #include <bouton/runtime.h>
 
 #include <cstdint>
@@ -167,6 +168,43 @@ std::int64_t TexteBoutonGadget(std::int64_t BoutonID, const std::string& NomEtas
 // recorded picture. Returns 0.
 std::int64_t ImageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t ImageBouton,
                                std::int64_t XImage, std::int64_t YImage);
+
+// ---- Shapes, shadows and skins. Each restyles one state, like the painters
+// ---- above, and renders that state's image again; a button that never uses
+// ---- them looks exactly as the painters alone make it. Creating a button
+// ---- (BoutonGadget) starts it without any. Hit-testing stays the rectangle.
+
+// Rounds the corners of one state's body: Rayon in logical pixels (negative
+// becomes 0, square). The interior, the borders and the focus indicator
+// follow the shape, anti-aliased by exact area coverage; outside it the
+// canvas shows the window's colour (in a host that blends, the program's
+// scene; in a pixel buffer with alpha, transparent pixels). A radius larger
+// than half the body's smaller side is drawn as that half. Returns 0.
+BOUTON_API std::int64_t RayonBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage,
+                                          std::int64_t Rayon);
+
+// Gives one state a soft shadow: offset (DX, DY), blur radius Flou (a
+// Gaussian of standard deviation Flou / 2; 0 or less is a hard edge),
+// CouleurOmbre, Opacite from 0 (no shadow) to 255 (clamped). The shadow is
+// drawn inside the button's rectangle: the body is inset by the shadow's
+// reach (max(0, Flou - DX) on the left, max(0, Flou + DX) on the right, and
+// the same with DY at the top and bottom); offsets and blur are clamped to
+// 0..1000. Interieure 1 draws it inside the body instead, nothing inset (a
+// pressed look). Returns 0.
+BOUTON_API std::int64_t OmbreBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t DX,
+                                          std::int64_t DY, std::int64_t Flou, std::int64_t CouleurOmbre,
+                                          std::int64_t Opacite, std::int64_t Interieure);
+
+// Skins one state with a nine-slice picture (an image the caller keeps):
+// its corners Gauche x Haut, Droite x Haut, ... (in the picture's logical
+// pixels) are copied as they are, its edges and middle stretched to fill
+// the body, or repeated when Repeter is 1. The skin replaces the interior
+// and the borders; the picture and the text are drawn on top. Insets that
+// do not fit the picture are reduced to it (negative ones become 0). An
+// Image that names no image removes the skin. Returns 0.
+BOUTON_API std::int64_t HabillageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage,
+                                              std::int64_t Image, std::int64_t Gauche, std::int64_t Haut,
+                                              std::int64_t Droite, std::int64_t Bas, std::int64_t Repeter);
 
 // Centring strings "X|Y": where a text (measured in the current drawing
 // font) or a picture goes to be centred on the button; "" for a picture

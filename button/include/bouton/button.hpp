@@ -187,6 +187,38 @@ struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// A soft drop shadow, drawn inside the button's rectangle: the body (the
+// interior, the borders, the text and the picture) is inset by the
+// shadow's reach, max(0, blur - dx) on the left, blur + dx on the right, and
+// the same with dy on the top and the bottom, so the rectangle, the canvas
+// and hit-testing stay as given. With `inset`, the shadow falls inside the
+// body instead (a pressed look) and nothing is inset.
+struct Shadow {
+    int dx = 0, dy = 2;      // offset, logical pixels
+    int blur = 4;            // blur radius, logical pixels: a Gaussian of
+                             // standard deviation blur / 2, as CSS box-shadow;
+                             // 0 (or less) gives a hard edge
+    Colour colour = 0x000000;
+    double opacity = 0.35;   // 0 (none) to 1
+    bool inset = false;
+    // No shadow: what `shadow = Shadow::none()` restores.
+    static Shadow none() { return Shadow{0, 0, 0, Colour(0), 0.0, false}; }
+};
+
+// A nine-slice skin: the picture's four corners (left x top, ... in the
+// picture's logical pixels) are copied as they are; its edges and middle are
+// stretched (or repeated, with `tile`) to fill the body. It replaces the
+// interior and the borders; the text and the picture are drawn on top, and
+// the skin's transparent pixels show what is behind the button. A picture
+// drawn at scale 2 (set_image_scale) is copied 1:1 on a scale-2 window.
+// Insets that do not fit the picture are clamped to it (each pair shares
+// what there is). A Skin without a picture removes the skin.
+struct Skin {
+    Picture picture{};
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool tile = false;
+};
+
 // One state's look. Every field is optional: what is not given is kept.
 struct Style {
     // Interior: `fill` alone paints it flat; with `fill_to`, `gradient` true
@@ -212,6 +244,13 @@ struct Style {
     // Picture, drawn under the text.
     std::optional<Picture> picture{};
     std::optional<Point> picture_position{};   // a coordinate of 0 centres that axis
+    // Shape. The interior, the borders and the focus indicator follow the
+    // rounded corners; outside them the button shows what is behind it.
+    // Hit-testing stays the rectangle. 0 is square; a radius larger than
+    // half the body's smaller side is reduced to it (a pill).
+    std::optional<int> corner_radius{};  // logical pixels
+    std::optional<Shadow> shadow{};
+    std::optional<Skin> skin{};
 };
 
 // ------------------------------------------------------------------ windows

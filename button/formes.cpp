@@ -1,0 +1,515 @@
+// Shapes, shadows and skins: their side table, their three procedures, and
+// the parts of a render they take over (the body, its borders, the
+// composition, the focus indicator and the disabled look).
+#include "formes.h"
+
+#include <bouton/bouton.h>
+#include "diagnostics.h"
+#include "etat.h"
+#include "registre.h"
+#include "rendu.h"
+#include "internal.h"
+#include "shapes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace bouton {
+
+namespace pd = platform::detail;
+
+// ------------------------------------------------------------------ side table
+
+namespace {
+
+using Formes = std::array<Forme, 3>;
+
+// Indexed by button number, grown on demand (like the side state of etat.cpp).
+std::vector<Formes>& Table() {
+    static std::vector<Formes> table;
+    return table;
+}
+
+// Insets and offsets beyond this many logical pixels are clamped.
+constexpr std::int64_t kMaxDecalage = 1000;
+
+}  // namespace
+
+bool Forme::habille() const { return habillage.image != 0 && platform::is_image(habillage.image); }
+
+Forme FormeDe(std::int64_t BoutonID, int etat) {
+    if (BoutonID < 0 || etat < 0 || etat > 2 || BoutonID >= static_cast<std::int64_t>(Table().size())) return {};
+    return Table()[static_cast<std::size_t>(BoutonID)][static_cast<std::size_t>(etat)];
+}
+
+void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme) {
+    if (BoutonID < 0 || BoutonID >= NombreBoutonMax || etat < 0 || etat > 2) return;
+    auto& table = Table();
+    const auto i = static_cast<std::size_t>(BoutonID);
+    if (i >= table.size()) {
+        if (forme == Forme{}) return;
+        table.resize(i + 1);
+    }
+    table[i][static_cast<std::size_t>(etat)] = forme;
+}
+
+void OublierFormes(std::int64_t BoutonID) {
+    if (BoutonID >= 0 && BoutonID < static_cast<std::int64_t>(Table().size()))
+        Table()[static_cast<std::size_t>(BoutonID)] = Formes{};
+}
+
+void OublierToutesLesFormes() { Table().clear(); }
+
+// ------------------------------------------------------------------ procedures
+
+namespace {
+
+// The common path of the three procedures: the state's looks with one part
+// changed, rendered again and kept.
+template <class Changer>
+void Restyler(std::int64_t BoutonID, const std::string& NomEtasImage, Changer changer) {
+    Rendu rendu;
+    if (!PreparerRendu(rendu, BoutonID, NomEtasImage, Depart::Aucun)) return;
+    const int etat = EtatSelonNom(NomEtasImage);
+    if (etat < 0) return;  // no state: nothing restyled, as the painters do
+    changer(rendu.Etat.Apparence);
+    if (!RendreEtatBouton(rendu)) return;
+    platform::free_font(rendu.FontID);  // recorded nowhere
+    EcrireForme(BoutonID, etat, rendu.Etat.Apparence);
+}
+
+std::int64_t Borne(std::int64_t v, std::int64_t lo, std::int64_t hi) { return std::clamp(v, lo, hi); }
+
+}  // namespace
+
+std::int64_t RayonBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Rayon) {
+    if (DiagnosticsActifs()) DiagnostiquerRayon(BoutonID, NomEtasImage, Rayon);
+    BoutonID = VerificationValeurVariable(BoutonID);
+    Rayon = Borne(Rayon, 0, kMaxDecalage * 16);
+    Restyler(BoutonID, NomEtasImage, [&](Forme& f) { f.rayon = Rayon; });
+    return 0;
+}
+
+std::int64_t OmbreBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t DX,
+                               std::int64_t DY, std::int64_t Flou, std::int64_t CouleurOmbre, std::int64_t Opacite,
+                               std::int64_t Interieure) {
+    if (DiagnosticsActifs())
+        DiagnostiquerOmbre(BoutonID, NomEtasImage, DX, DY, Flou, CouleurOmbre, Opacite, Interieure);
+    BoutonID = VerificationValeurVariable(BoutonID);
+    Ombre o;
+    o.dx = Borne(DX, -kMaxDecalage, kMaxDecalage);
+    o.dy = Borne(DY, -kMaxDecalage, kMaxDecalage);
+    o.flou = Borne(Flou, 0, kMaxDecalage);
+    o.couleur = VerificationValeurVariable(CouleurOmbre) & 0xFFFFFF;
+    o.opacite = Borne(Opacite, 0, 255);
+    o.interieure = Interieure == 1;
+    if (!o.active()) o = Ombre{};
+    Restyler(BoutonID, NomEtasImage, [&](Forme& f) { f.ombre = o; });
+    return 0;
+}
+
+std::int64_t HabillageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Image,
+                                   std::int64_t Gauche, std::int64_t Haut, std::int64_t Droite, std::int64_t Bas,
+                                   std::int64_t Repeter) {
+    if (DiagnosticsActifs())
+        DiagnostiquerHabillage(BoutonID, NomEtasImage, Image, Gauche, Haut, Droite, Bas, Repeter);
+    BoutonID = VerificationValeurVariable(BoutonID);
+    Habillage h;
+    if (platform::is_image(Image)) {
+        h.image = Image;
+        h.gauche = Borne(Gauche, 0, platform::kMaxImageSide);
+        h.haut = Borne(Haut, 0, platform::kMaxImageSide);
+        h.droite = Borne(Droite, 0, platform::kMaxImageSide);
+        h.bas = Borne(Bas, 0, platform::kMaxImageSide);
+        h.repeter = Repeter == 1;
+    }
+    Restyler(BoutonID, NomEtasImage, [&](Forme& f) { f.habillage = h; });
+    return 0;
+}
+
+// ------------------------------------------------------------------ the body
+
+namespace {
+
+// Two insets that together leave at least `reste` of `taille`, reduced in
+// proportion when they do not.
+void Ajuster(std::int64_t& a, std::int64_t& b, std::int64_t taille, std::int64_t reste) {
+    const std::int64_t place = std::max<std::int64_t>(0, taille - reste);
+    if (a + b <= place) return;
+    const std::int64_t total = a + b;
+    a = total > 0 ? a * place / total : 0;
+    b = place - a;
+}
+
+}  // namespace
+
+Corps CorpsDeForme(const Forme& forme, std::int64_t L, std::int64_t H, double echelle, std::int64_t fenetre) {
+    Corps c;
+    c.echelle = echelle;
+    c.L = L;
+    c.H = H;
+    c.Ld = echelle == 1.0 ? L : pd::to_device(L, echelle);
+    c.Hd = echelle == 1.0 ? H : pd::to_device(H, echelle);
+    if (!forme.active()) return c;
+    c.actif = true;
+    std::int64_t g = 0, d = 0, h = 0, b = 0;
+    const Ombre& o = forme.ombre;
+    if (o.active() && !o.interieure) {
+        g = std::max<std::int64_t>(0, o.flou - o.dx);
+        d = std::max<std::int64_t>(0, o.flou + o.dx);
+        h = std::max<std::int64_t>(0, o.flou - o.dy);
+        b = std::max<std::int64_t>(0, o.flou + o.dy);
+        // The body keeps at least a pixel (a third of the button when it can).
+        Ajuster(g, d, L, std::max<std::int64_t>(1, L / 3));
+        Ajuster(h, b, H, std::max<std::int64_t>(1, H / 3));
+    }
+    c.gauche = g;
+    c.haut = h;
+    c.L = std::max<std::int64_t>(0, L - g - d);
+    c.H = std::max<std::int64_t>(0, H - h - b);
+    c.Ld = pd::to_device(g + c.L, echelle) - pd::to_device(g, echelle);
+    c.Hd = pd::to_device(h + c.H, echelle) - pd::to_device(h, echelle);
+    c.dx = (g - d) / 2 - g;
+    c.dy = (h - b) / 2 - h;
+    c.rayon = std::min(static_cast<double>(forme.rayon) * echelle,
+                       static_cast<double>(std::min(c.Ld, c.Hd)) / 2.0);
+    c.fond = platform::window_color(fenetre) & 0xFFFFFF;
+    return c;
+}
+
+bool DessinerHabillage(const Forme& forme, const Corps& corps, std::int64_t cible) {
+    if (!forme.habille()) return false;
+    pd::ImageRecord* out = pd::find_image(cible);
+    const pd::ImageRecord* image = pd::find_image(forme.habillage.image);
+    if (!out || !image) return false;
+    const Habillage& h = forme.habillage;
+    // Insets in the picture's device pixels, reduced to fit it.
+    const double sp = image->scale > 0 ? image->scale : 1.0;
+    auto dev = [&](std::int64_t v) { return std::llround(static_cast<double>(v) * sp); };
+    std::int64_t l = dev(h.gauche), r = dev(h.droite), t = dev(h.haut), b = dev(h.bas);
+    Ajuster(l, r, image->width, 0);
+    Ajuster(t, b, image->height, 0);
+    // Corners at the window's scale (1:1 when the picture has it), reduced
+    // to fit the body.
+    pd::NineSlice s;
+    s.left = l, s.right = r, s.top = t, s.bottom = b;
+    s.ratio = corps.echelle / sp;
+    auto out_dev = [&](std::int64_t v) { return std::llround(static_cast<double>(v) * s.ratio); };
+    s.d_left = out_dev(l), s.d_right = out_dev(r), s.d_top = out_dev(t), s.d_bottom = out_dev(b);
+    Ajuster(s.d_left, s.d_right, corps.Ld, 0);
+    Ajuster(s.d_top, s.d_bottom, corps.Hd, 0);
+    s.tile = h.repeter;
+    pd::draw_nine_slice(*out, 0, 0, corps.Ld, corps.Hd, *image, s);
+    return true;
+}
+
+namespace {
+
+std::uint8_t Melange(unsigned a, unsigned b, double t) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(a + (static_cast<double>(b) - a) * t), 0L, 255L));
+}
+
+void MelangerPixel(std::uint8_t* p, std::uint32_t couleur, double t) {
+    for (int k = 0; k < 3; ++k) p[k] = Melange(p[k], (couleur >> (8 * k)) & 0xFF, t);
+}
+
+// The inset shadow: the blurred outside of the body, offset, over the
+// interior (the composition clips it to the shape).
+void DessinerOmbreInterieure(const Ombre& o, const Corps& corps, pd::ImageRecord& out) {
+    const double e = corps.echelle;
+    const double sigma = static_cast<double>(o.flou) * e / 2.0;
+    const auto ox = static_cast<std::int64_t>(std::llround(static_cast<double>(o.dx) * e));
+    const auto oy = static_cast<std::int64_t>(std::llround(static_cast<double>(o.dy) * e));
+    const std::int64_t W = corps.Ld, H = corps.Hd;
+    if (W <= 0 || H <= 0) return;
+    const std::vector<std::uint8_t>& forme = pd::rounded_coverage(W, H, corps.rayon);
+    // 1 outside the shape moved by the offset, blurred with 1 beyond the body.
+    std::vector<float> plan(static_cast<std::size_t>(W * H), 1.0f);
+    for (std::int64_t y = 0; y < H; ++y)
+        for (std::int64_t x = 0; x < W; ++x) {
+            const std::int64_t sx = x - ox, sy = y - oy;
+            if (sx >= 0 && sy >= 0 && sx < W && sy < H)
+                plan[static_cast<std::size_t>(y * W + x)] = 1.0f - forme[static_cast<std::size_t>(sy * W + sx)] / 255.0f;
+        }
+    pd::gaussian_blur(plan, W, H, sigma, 1.0f);
+    const double opacite = static_cast<double>(o.opacite) / 255.0;
+    for (std::int64_t y = 0; y < H; ++y)
+        for (std::int64_t x = 0; x < W; ++x) {
+            const double t = static_cast<double>(plan[static_cast<std::size_t>(y * W + x)]) * opacite;
+            if (t > 0) MelangerPixel(out.pixels.get() + y * out.pitch() + x * 3, static_cast<std::uint32_t>(o.couleur), t);
+        }
+}
+
+std::uint32_t Couleur(std::int64_t c) { return static_cast<std::uint32_t>(c) & 0xFFFFFF; }
+
+}  // namespace
+
+bool DessinerBorduresForme(const ProprietesEtat& p, const Corps& corps, std::int64_t cible) {
+    pd::ImageRecord* out = pd::find_image(cible);
+    if (!out) return false;
+    const Forme& f = p.Apparence;
+    if (f.ombre.active() && f.ombre.interieure) DessinerOmbreInterieure(f.ombre, corps, *out);
+    if (f.habille()) return true;  // the skin has its own edges
+    if (corps.rayon <= 0) return false;  // square: the plain bands
+    // The ring between the shape and the shape inset by the border's
+    // thickness, each pixel in the colour of the nearest side. A pixel the
+    // shape covers by co and the inner shape by ci shows the border over
+    // co - ci of it: its colour here is that share of co, so that the
+    // composition through the shape gives exact areas.
+    const std::int64_t W = corps.Ld, H = corps.Hd;
+    const std::int64_t T = corps.echelle == 1.0 ? p.TailleBordures : pd::to_device(p.TailleBordures, corps.echelle);
+    if (W <= 0 || H <= 0 || T <= 0) return true;
+    const std::vector<std::uint8_t> exterieur = pd::rounded_coverage(W, H, corps.rayon);
+    const std::int64_t Wi = W - 2 * T, Hi = H - 2 * T;
+    const std::vector<std::uint8_t>* interieur =
+        Wi > 0 && Hi > 0 ? &pd::rounded_coverage(Wi, Hi, std::max(0.0, corps.rayon - static_cast<double>(T))) : nullptr;
+    const std::uint32_t cotes[4] = {Couleur(p.BordureHaut), Couleur(p.BordureDroite), Couleur(p.BordureBas),
+                                    Couleur(p.BordureGauche)};
+    for (std::int64_t y = 0; y < H; ++y) {
+        std::uint8_t* row = out->pixels.get() + y * out->pitch();
+        for (std::int64_t x = 0; x < W; ++x) {
+            const unsigned co = exterieur[static_cast<std::size_t>(y * W + x)];
+            if (co == 0) continue;
+            unsigned ci = 0;
+            const std::int64_t xi = x - T, yi = y - T;
+            if (interieur && xi >= 0 && yi >= 0 && xi < Wi && yi < Hi) ci = (*interieur)[static_cast<std::size_t>(yi * Wi + xi)];
+            if (ci >= co) continue;
+            // The nearest side; ties go top, right, bottom, left.
+            const std::int64_t d[4] = {y, W - 1 - x, H - 1 - y, x};
+            int cote = 0;
+            for (int k = 1; k < 4; ++k)
+                if (d[k] < d[cote]) cote = k;
+            MelangerPixel(row + x * 3, cotes[cote], static_cast<double>(co - ci) / co);
+        }
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ composition
+
+namespace {
+
+struct CleOmbre {
+    std::int64_t W, H, x, y, w, h;
+    double rayon, sigma;
+    bool operator==(const CleOmbre&) const = default;
+};
+
+struct OmbreCachee {
+    CleOmbre cle;
+    std::vector<float> plan;
+};
+
+// The last few blurred shadows: a button's three states usually share one.
+const std::vector<float>& PlanOmbre(const CleOmbre& cle) {
+    static std::deque<OmbreCachee> cache;
+    for (const OmbreCachee& o : cache)
+        if (o.cle == cle) return o.plan;
+    if (cache.size() >= 8) cache.pop_back();
+    OmbreCachee o{cle, std::vector<float>(static_cast<std::size_t>(cle.W * cle.H), 0.0f)};
+    const std::vector<std::uint8_t>& forme = pd::rounded_coverage(cle.w, cle.h, cle.rayon);
+    for (std::int64_t y = 0; y < cle.h; ++y) {
+        const std::int64_t oy = cle.y + y;
+        if (oy < 0 || oy >= cle.H) continue;
+        for (std::int64_t x = 0; x < cle.w; ++x) {
+            const std::int64_t ox = cle.x + x;
+            if (ox >= 0 && ox < cle.W)
+                o.plan[static_cast<std::size_t>(oy * cle.W + ox)] = forme[static_cast<std::size_t>(y * cle.w + x)] / 255.0f;
+        }
+    }
+    pd::gaussian_blur(o.plan, cle.W, cle.H, cle.sigma, 0.0f);
+    cache.push_front(std::move(o));
+    return cache.front().plan;
+}
+
+}  // namespace
+
+void ComposerForme(std::int64_t image, std::int64_t cible, const Forme& forme, const Corps& corps) {
+    pd::ImageRecord* out = pd::find_image(image);
+    const pd::ImageRecord* corps_image = pd::find_image(cible);
+    if (!out || !corps_image || out->depth != 24) return;
+    const std::int64_t W = out->width, H = out->height;
+    const double e = corps.echelle;
+    const std::int64_t bx = pd::to_device(corps.gauche, e), by = pd::to_device(corps.haut, e);
+    const std::int64_t bw = std::min(corps_image->width, W - bx), bh = std::min(corps_image->height, H - by);
+    std::vector<float> alpha(static_cast<std::size_t>(W * H), 0.0f);
+    const std::uint32_t fond = corps.fond;
+    // The window's colour, then the shadow.
+    for (std::int64_t y = 0; y < H; ++y) {
+        std::uint8_t* row = out->pixels.get() + y * out->pitch();
+        for (std::int64_t x = 0; x < W; ++x) std::memcpy(row + x * 3, &fond, 3);
+    }
+    const Ombre& o = forme.ombre;
+    if (o.active() && !o.interieure && bw > 0 && bh > 0) {
+        const CleOmbre cle{W,
+                           H,
+                           bx + std::llround(static_cast<double>(o.dx) * e),
+                           by + std::llround(static_cast<double>(o.dy) * e),
+                           corps_image->width,
+                           corps_image->height,
+                           corps.rayon,
+                           static_cast<double>(o.flou) * e / 2.0};
+        const std::vector<float>& plan = PlanOmbre(cle);
+        const double opacite = static_cast<double>(o.opacite) / 255.0;
+        for (std::int64_t y = 0; y < H; ++y) {
+            std::uint8_t* row = out->pixels.get() + y * out->pitch();
+            for (std::int64_t x = 0; x < W; ++x) {
+                const float a = static_cast<float>(plan[static_cast<std::size_t>(y * W + x)] * opacite);
+                if (a <= 0) continue;
+                alpha[static_cast<std::size_t>(y * W + x)] = a;
+                MelangerPixel(row + x * 3, static_cast<std::uint32_t>(o.couleur), a);
+            }
+        }
+    }
+    // The body through its shape (and the skin's own alpha).
+    if (bw > 0 && bh > 0) {
+        const std::vector<std::uint8_t>& forme_corps =
+            pd::rounded_coverage(corps_image->width, corps_image->height, corps.rayon);
+        const bool alpha_corps = corps_image->alpha.size() == static_cast<std::size_t>(corps_image->width * corps_image->height);
+        for (std::int64_t y = 0; y < bh; ++y) {
+            std::uint8_t* row = out->pixels.get() + (by + y) * out->pitch() + bx * 3;
+            const std::uint8_t* src = corps_image->pixels.get() + y * corps_image->pitch();
+            for (std::int64_t x = 0; x < bw; ++x) {
+                const std::size_t k = static_cast<std::size_t>(y * corps_image->width + x);
+                unsigned c = forme_corps[k];
+                if (alpha_corps) c = c * corps_image->alpha[k] / 255;
+                if (c == 0) continue;
+                float& a = alpha[static_cast<std::size_t>((by + y) * W + bx + x)];
+                const double t = c / 255.0;
+                a = static_cast<float>(t + a * (1.0 - t));
+                if (c == 255) {
+                    std::memcpy(row + x * 3, src + x * 3, 3);
+                } else {
+                    for (int ch = 0; ch < 3; ++ch) row[x * 3 + ch] = Melange(row[x * 3 + ch], src[x * 3 + ch], t);
+                }
+            }
+        }
+    }
+    // The alpha plane, kept only where something is not opaque.
+    out->alpha.assign(static_cast<std::size_t>(W * H), 255);
+    bool opaque = true;
+    for (std::size_t k = 0; k < alpha.size(); ++k) {
+        const auto v = static_cast<std::uint8_t>(std::clamp(std::lround(alpha[k] * 255.0f), 0L, 255L));
+        out->alpha[k] = v;
+        opaque = opaque && v == 255;
+    }
+    if (opaque) out->alpha.clear();
+    out->backdrop = fond;
+    out->pixels_changed();
+}
+
+// ------------------------------------------------------------------ focus indicator
+
+namespace {
+
+// The pixels of a rounded rectangle's outline through pixel centres, in
+// order around it, each once: (x0, y0) to (x1, y1) inclusive, radius q.
+std::vector<std::pair<std::int64_t, std::int64_t>> Contour(std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                                                           std::int64_t y1, double q) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> points;
+    auto ajouter = [&](std::int64_t x, std::int64_t y) {
+        if (!points.empty() && points.back() == std::make_pair(x, y)) return;
+        if (points.size() > 1 && points.front() == std::make_pair(x, y)) return;
+        points.emplace_back(x, y);
+    };
+    q = std::clamp(q, 0.0, static_cast<double>(std::min(x1 - x0, y1 - y0)) / 2.0);
+    const double cx[4] = {static_cast<double>(x1) - q, static_cast<double>(x1) - q, static_cast<double>(x0) + q,
+                          static_cast<double>(x0) + q};
+    const double cy[4] = {static_cast<double>(y0) + q, static_cast<double>(y1) - q, static_cast<double>(y1) - q,
+                          static_cast<double>(y0) + q};
+    // Clockwise from the top-left: top edge, then each corner and the side after it.
+    const int pas = std::max(8, static_cast<int>(q * 8));
+    const double pi = std::acos(-1.0);
+    for (int coin = 0; coin < 4; ++coin) {
+        const double debut = -pi / 2 + coin * pi / 2;
+        for (int i = 0; i <= pas; ++i) {
+            const double a = debut + (pi / 2) * i / pas;
+            ajouter(std::llround(cx[coin] + q * std::cos(a)), std::llround(cy[coin] + q * std::sin(a)));
+        }
+        // The straight part up to the next corner is filled in by the
+        // first point of that corner: step along it.
+        const int suivant = (coin + 1) % 4;
+        const double a = -pi / 2 + suivant * pi / 2;
+        const std::int64_t tx = std::llround(cx[suivant] + q * std::cos(a)), ty = std::llround(cy[suivant] + q * std::sin(a));
+        auto [px, py] = points.back();
+        while (px != tx || py != ty) {
+            px += (tx > px) - (tx < px);
+            py += (ty > py) - (ty < py);
+            ajouter(px, py);
+        }
+    }
+    return points;
+}
+
+int Luminance(const std::uint8_t* p) { return (p[0] * 77 + p[1] * 150 + p[2] * 29) >> 8; }
+
+}  // namespace
+
+bool DessinerIndicateurForme(std::int64_t BoutonID, std::int64_t image) {
+    const Caracteristiques* f = FicheBouton(BoutonID);
+    if (!f) return false;
+    int etat = -1;
+    for (int k = 0; k < 3 && etat < 0; ++k)
+        if (ImageEtat(*const_cast<Caracteristiques*>(f), k) == image) etat = k;
+    if (etat < 0) etat = 0;  // the disabled image follows the normal one
+    const Forme forme = FormeDe(BoutonID, etat);
+    if (!forme.active()) return false;
+    const pd::ImageRecord* img = pd::find_image(image);
+    if (!img) return false;
+    const double e = img->scale > 0 ? img->scale : 1.0;
+    const Corps c = CorpsDeForme(forme, f->Largeur, f->Hauteur, e, platform::gadget_window(BoutonID));
+    if (c.L < 6 || c.H < 6) return true;
+    const auto points = Contour(c.gauche + 2, c.haut + 2, c.gauche + c.L - 3, c.haut + c.H - 3,
+                                std::max(0.0, c.rayon / e - 2.0));
+    // Black over a light path, white over a dark one.
+    std::int64_t somme = 0, n = 0;
+    for (const auto& [x, y] : points) {
+        const auto dx = static_cast<std::int64_t>(static_cast<double>(x) * e), dy = static_cast<std::int64_t>(static_cast<double>(y) * e);
+        if (dx < 0 || dy < 0 || dx >= img->width || dy >= img->height) continue;
+        somme += Luminance(img->pixels.get() + dy * img->pitch() + dx * (img->depth / 8));
+        ++n;
+    }
+    const std::uint32_t couleur = n > 0 && somme / n < 128 ? 0xFFFFFF : 0;
+    for (std::size_t i = 0; i < points.size(); i += 2) platform::plot(points[i].first, points[i].second, couleur);
+    return true;
+}
+
+// ------------------------------------------------------------------ disabled look
+
+void DesactiverForme(std::int64_t normale, std::int64_t desactivee) {
+    const pd::ImageRecord* src = pd::find_image(normale);
+    pd::ImageRecord* dst = pd::find_image(desactivee);
+    if (!src || !dst || src->alpha.empty() || src->width != dst->width || src->height != dst->height) return;
+    // Where the coverage is partial, the faded colour of what was composed
+    // over the window's colour, composed again; outside, the window's colour.
+    const std::uint32_t fond = src->backdrop;
+    const int fondc[3] = {static_cast<int>(fond & 0xFF), static_cast<int>((fond >> 8) & 0xFF),
+                          static_cast<int>((fond >> 16) & 0xFF)};
+    for (std::int64_t y = 0; y < src->height; ++y) {
+        const std::uint8_t* s = src->pixels.get() + y * src->pitch();
+        std::uint8_t* d = dst->pixels.get() + y * dst->pitch();
+        for (std::int64_t x = 0; x < src->width; ++x) {
+            const unsigned a = src->alpha[static_cast<std::size_t>(y * src->width + x)];
+            if (a == 255) continue;
+            std::uint8_t* q = d + x * 3;
+            if (a == 0) {
+                for (int k = 0; k < 3; ++k) q[k] = static_cast<std::uint8_t>(fondc[k]);
+                continue;
+            }
+            std::uint8_t c[3];
+            for (int k = 0; k < 3; ++k)
+                c[k] = static_cast<std::uint8_t>(std::clamp((s[x * 3 + k] * 255 - fondc[k] * (255 - static_cast<int>(a))) / static_cast<int>(a), 0, 255));
+            const auto gris = static_cast<unsigned>((Luminance(c) + 240) / 2);
+            for (int k = 0; k < 3; ++k) q[k] = Melange(static_cast<unsigned>(fondc[k]), gris, a / 255.0);
+        }
+    }
+    dst->alpha = src->alpha;
+    dst->backdrop = fond;
+    dst->pixels_changed();
+}
+
+}  // namespace bouton

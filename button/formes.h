@@ -1,0 +1,97 @@
+// Shapes, shadows and skins: the looks a button has beyond its record.
+//
+// Each state of each button may have a corner radius, a shadow and a
+// nine-slice skin. They live in a side table by button number (the record
+// stays as it is) and reach the renderer as part of the state's properties,
+// a value like the others. A state that has none of them renders exactly as
+// before; one that has any draws its body apart (interior, borders, picture
+// and text) and composes it with its shape and shadow over the window's
+// colour into the state image, which then carries an alpha plane for hosts
+// that blend.
+#pragma once
+
+#include <cstdint>
+
+namespace bouton {
+
+struct Ombre {
+    std::int64_t dx = 0, dy = 0;  // logical pixels, -1000..1000
+    std::int64_t flou = 0;        // blur radius, logical pixels, 0..1000
+    std::int64_t couleur = 0;     // red + green * 256 + blue * 65536
+    std::int64_t opacite = 0;     // 0 (none) to 255
+    bool interieure = false;      // inside the body (nothing inset)
+    bool active() const { return opacite > 0; }
+    bool operator==(const Ombre&) const = default;
+};
+
+struct Habillage {
+    std::int64_t image = 0;  // the picture (the caller's); 0: none
+    std::int64_t gauche = 0, haut = 0, droite = 0, bas = 0;  // the picture's logical pixels, at least 0
+    bool repeter = false;
+    bool operator==(const Habillage&) const = default;
+};
+
+// One state's looks beyond the record.
+struct Forme {
+    std::int64_t rayon = 0;  // logical pixels, at least 0
+    Ombre ombre;
+    Habillage habillage;
+    // Whether the skin's picture still exists.
+    bool habille() const;
+    bool active() const { return rayon > 0 || ombre.active() || habille(); }
+    bool operator==(const Forme&) const = default;
+};
+
+// The looks of a state (0, 1, 2) of a button; none for other numbers.
+Forme FormeDe(std::int64_t BoutonID, int etat);
+void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme);
+// A created button starts without any; removal and a new registry forget them.
+void OublierFormes(std::int64_t BoutonID);
+void OublierToutesLesFormes();
+
+// Where a render draws the body: the whole image, or (with a shape, a
+// shadow or a skin) an image of its own, inset by the shadow's reach.
+struct Corps {
+    bool actif = false;
+    std::int64_t L = 0, H = 0;    // the body's logical size
+    std::int64_t Ld = 0, Hd = 0;  // its device size
+    std::int64_t gauche = 0, haut = 0;  // its logical place in the button
+    // What text and picture positions (given in the button's terms) move by
+    // in the body's image: they keep their place relative to the body's
+    // centre.
+    std::int64_t dx = 0, dy = 0;
+    double echelle = 1.0;
+    double rayon = 0;  // device pixels, reduced to fit the body
+    std::uint32_t fond = 0;  // the window's colour, RGB bytes as drawing takes them
+};
+
+struct ProprietesEtat;
+
+// The body of a button of logical size L x H drawn at `echelle` in window
+// `fenetre`.
+Corps CorpsDeForme(const Forme& forme, std::int64_t L, std::int64_t H, double echelle, std::int64_t fenetre);
+
+// Drawing on the body image `cible` (drawing started on it): the skin
+// instead of the interior (false when there is none), then the borders
+// following the shape with the inset shadow under them (false when the
+// plain borders are to be drawn).
+bool DessinerHabillage(const Forme& forme, const Corps& corps, std::int64_t cible);
+bool DessinerBorduresForme(const ProprietesEtat& p, const Corps& corps, std::int64_t cible);
+
+// Composes the body image into the state image: the shadow, then the body
+// through its shape, over the window's colour; the state image gets the
+// alpha plane of what it covers.
+void ComposerForme(std::int64_t image, std::int64_t cible, const Forme& forme, const Corps& corps);
+
+// The focus indicator of a shaped state image: a dotted outline that
+// follows the shape, inset 2 pixels in the body. False when the image is
+// not one of the button's shaped state images (the plain indicator is
+// drawn then).
+bool DessinerIndicateurForme(std::int64_t BoutonID, std::int64_t image);
+
+// The disabled image of a shaped normal image: outside and on the edge of
+// the shape it keeps the window's colour and the coverage (etat.cpp fades
+// the rest).
+void DesactiverForme(std::int64_t normale, std::int64_t desactivee);
+
+}  // namespace bouton

@@ -1,0 +1,328 @@
+// Shapes for the button looks: exact coverage of rounded rectangles, a
+// three-box Gaussian blur, nine-slice copies, and the alpha plane that
+// rounded images carry into host windows.
+#include "shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <tuple>
+
+namespace bouton::platform::detail {
+
+namespace {
+
+// ------------------------------------------------------------------ coverage
+
+// Area of {(u, v) in [u0, u1] x [v0, v1] : u < 0 or v < 0 or u² + v² <= r²}:
+// a pixel seen from a corner's centre, (u, v) pointing into the corner.
+double corner_area(double u0, double u1, double v0, double v1, double r) {
+    if (u1 <= u0 || v1 <= v0) return 0;
+    double area = 0;
+    // The parts with u < 0 or v < 0 are inside.
+    if (u0 < 0) {
+        area += (std::min(u1, 0.0) - u0) * (v1 - v0);
+        u0 = 0;
+        if (u1 <= 0) return area;
+    }
+    if (v0 < 0) {
+        area += (u1 - u0) * (std::min(v1, 0.0) - v0);
+        v0 = 0;
+        if (v1 <= 0) return area;
+    }
+    // u, v >= 0: the integral over u of clamp(g(u) - v0, 0, v1 - v0), with
+    // g(u) = sqrt(r² - u²) falling from r to 0.
+    const double r2 = r * r;
+    auto G = [&](double u) {  // the integral of g from 0 to u, u in [0, r]
+        u = std::clamp(u, 0.0, r);
+        if (r <= 0) return 0.0;
+        return 0.5 * (u * std::sqrt(std::max(0.0, r2 - u * u)) + r2 * std::asin(std::clamp(u / r, -1.0, 1.0)));
+    };
+    const double ud = v1 >= r ? 0 : std::sqrt(r2 - v1 * v1);  // g(u) >= v1 for u <= ud
+    const double uc = v0 >= r ? 0 : std::sqrt(r2 - v0 * v0);  // g(u) <= v0 for u >= uc
+    const double full_end = std::clamp(ud, u0, u1);
+    area += (full_end - u0) * (v1 - v0);
+    const double part_end = std::clamp(uc, full_end, u1);
+    if (part_end > full_end) area += (G(part_end) - G(full_end)) - v0 * (part_end - full_end);
+    return area;
+}
+
+// The coverage of pixel [x0, x0 + 1] x [y0, y0 + 1] of the rounded
+// rectangle: each part of the pixel on one side of the centre lines is
+// measured from the corner of its quarter.
+double pixel_coverage(std::int64_t px, std::int64_t py, double w, double h, double r) {
+    const double x0 = static_cast<double>(px), y0 = static_cast<double>(py);
+    const double mx = w / 2, my = h / 2;
+    double total = 0;
+    const double xs[3] = {x0, std::clamp(mx, x0, x0 + 1), x0 + 1};
+    const double ys[3] = {y0, std::clamp(my, y0, y0 + 1), y0 + 1};
+    for (int i = 0; i < 2; ++i) {
+        if (xs[i + 1] <= xs[i]) continue;
+        // u = r - x on the left half, x - (w - r) on the right.
+        const bool left = xs[i] < mx;
+        const double ua = left ? r - xs[i + 1] : xs[i] - (w - r), ub = left ? r - xs[i] : xs[i + 1] - (w - r);
+        for (int j = 0; j < 2; ++j) {
+            if (ys[j + 1] <= ys[j]) continue;
+            const bool top = ys[j] < my;
+            const double va = top ? r - ys[j + 1] : ys[j] - (h - r), vb = top ? r - ys[j] : ys[j + 1] - (h - r);
+            total += corner_area(ua, ub, va, vb, r);
+        }
+    }
+    return total;
+}
+
+struct MaskKey {
+    std::int64_t w, h;
+    double r;
+    bool operator==(const MaskKey& o) const { return w == o.w && h == o.h && r == o.r; }
+};
+
+struct CachedMask {
+    MaskKey key;
+    std::vector<std::uint8_t> coverage;
+};
+
+// A handful of masks: a window's buttons share a few sizes and radii.
+constexpr std::size_t kMaxMasks = 16;
+
+std::deque<CachedMask>& masks() {
+    static std::deque<CachedMask> m;
+    return m;
+}
+
+}  // namespace
+
+const std::vector<std::uint8_t>& rounded_coverage(std::int64_t w, std::int64_t h, double r) {
+    w = std::max<std::int64_t>(w, 0);
+    h = std::max<std::int64_t>(h, 0);
+    r = std::clamp(std::isfinite(r) ? r : 0.0, 0.0, static_cast<double>(std::min(w, h)) / 2);
+    auto& cache = masks();
+    const MaskKey key{w, h, r};
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+        if (it->key == key) {
+            if (it != cache.begin()) {
+                CachedMask m = std::move(*it);
+                cache.erase(it);
+                cache.push_front(std::move(m));
+            }
+            return cache.front().coverage;
+        }
+    if (cache.size() >= kMaxMasks) cache.pop_back();
+    CachedMask m{key, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h), 255)};
+    const auto n = static_cast<std::int64_t>(std::ceil(r));
+    const double wd = static_cast<double>(w), hd = static_cast<double>(h);
+    // Only the corner boxes differ from full coverage.
+    for (std::int64_t y = 0; y < h; ++y) {
+        if (y >= n && y < h - n) continue;
+        for (std::int64_t x = 0; x < w; ++x) {
+            if (x >= n && x < w - n) continue;
+            const double c = pixel_coverage(x, y, wd, hd, r);
+            m.coverage[static_cast<std::size_t>(y * w + x)] =
+                static_cast<std::uint8_t>(std::clamp(std::lround(c * 255.0), 0L, 255L));
+        }
+    }
+    cache.push_front(std::move(m));
+    return cache.front().coverage;
+}
+
+// ------------------------------------------------------------------ blur
+
+namespace {
+
+// Box sizes (odd) of three successive box blurs that together approximate
+// a Gaussian of standard deviation sigma.
+void box_sizes(double sigma, int out[3]) {
+    const double ideal = std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0);
+    int wl = static_cast<int>(std::floor(ideal));
+    if (wl % 2 == 0) --wl;
+    if (wl < 1) wl = 1;
+    const int wu = wl + 2;
+    const double m_ideal = (12.0 * sigma * sigma - 3.0 * wl * wl - 12.0 * wl - 9.0) / (-4.0 * wl - 4.0);
+    const int m = static_cast<int>(std::lround(m_ideal));
+    for (int i = 0; i < 3; ++i) out[i] = i < m ? wl : wu;
+}
+
+// One box pass along a line of n values `stride` apart: each value becomes
+// the mean of the 2 * radius + 1 values around it, `outside` beyond.
+void box_line(float* line, std::int64_t n, std::int64_t stride, int radius, float outside, std::vector<float>& tmp) {
+    if (radius <= 0) return;
+    tmp.resize(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) tmp[static_cast<std::size_t>(i)] = line[i * stride];
+    auto at = [&](std::int64_t i) { return i < 0 || i >= n ? outside : tmp[static_cast<std::size_t>(i)]; };
+    const float scale = 1.0f / static_cast<float>(2 * radius + 1);
+    double sum = 0;
+    for (std::int64_t i = -radius; i <= radius; ++i) sum += at(i);
+    for (std::int64_t i = 0; i < n; ++i) {
+        line[i * stride] = static_cast<float>(sum) * scale;
+        sum += at(i + radius + 1) - at(i - radius);
+    }
+}
+
+}  // namespace
+
+void gaussian_blur(std::vector<float>& plane, std::int64_t w, std::int64_t h, double sigma, float outside) {
+    if (!(sigma > 0.25) || w <= 0 || h <= 0) return;
+    int sizes[3];
+    box_sizes(std::min(sigma, 4000.0), sizes);
+    std::vector<float> tmp;
+    for (int pass = 0; pass < 3; ++pass) {
+        const int radius = (sizes[pass] - 1) / 2;
+        for (std::int64_t y = 0; y < h; ++y) box_line(plane.data() + y * w, w, 1, radius, outside, tmp);
+        for (std::int64_t x = 0; x < w; ++x) box_line(plane.data() + x, h, w, radius, outside, tmp);
+    }
+}
+
+// ------------------------------------------------------------------ nine-slice
+
+namespace {
+
+// A 32-bit copy of part of a picture.
+std::unique_ptr<ImageRecord> crop(const ImageRecord& picture, std::int64_t x, std::int64_t y, std::int64_t w,
+                                  std::int64_t h) {
+    auto out = allocate_image(w, h, 32);
+    if (!out) return nullptr;
+    const int bpp = picture.depth / 8;
+    for (std::int64_t row = 0; row < h; ++row) {
+        const std::uint8_t* s = picture.pixels.get() + (y + row) * picture.pitch() + x * bpp;
+        std::uint8_t* d = out->pixels.get() + row * out->pitch();
+        for (std::int64_t i = 0; i < w; ++i, s += bpp, d += 4) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = bpp == 4 ? s[3] : 255;
+        }
+    }
+    return out;
+}
+
+// Copies `piece` (32-bit) into (x, y, w, h) of `out`, repeated from the
+// rectangle's top-left corner when it is smaller.
+void put_piece(ImageRecord& out, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+               const ImageRecord& piece) {
+    for (std::int64_t row = 0; row < h; ++row) {
+        const std::int64_t oy = y + row;
+        if (oy < 0 || oy >= out.height) continue;
+        const std::uint8_t* s = piece.pixels.get() + (row % piece.height) * piece.pitch();
+        std::uint8_t* d = out.pixels.get() + oy * out.pitch();
+        std::uint8_t* a = out.alpha.data() + oy * out.width;
+        for (std::int64_t i = 0; i < w; ++i) {
+            const std::int64_t ox = x + i;
+            if (ox < 0 || ox >= out.width) continue;
+            const std::uint8_t* p = s + (i % piece.width) * 4;
+            std::memcpy(d + ox * 3, p, 3);
+            a[ox] = p[3];
+        }
+    }
+}
+
+}  // namespace
+
+void draw_nine_slice(ImageRecord& out, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                     const ImageRecord& picture, const NineSlice& s) {
+    if (w <= 0 || h <= 0 || out.depth != 24) return;
+    if (out.alpha.size() != static_cast<std::size_t>(out.width * out.height))
+        out.alpha.assign(static_cast<std::size_t>(out.width * out.height), 255);
+    const std::int64_t pw = picture.width, ph = picture.height;
+    // Columns and rows of the picture and of the output: corner, edge, corner.
+    const std::int64_t sx[4] = {0, s.left, pw - s.right, pw};
+    const std::int64_t sy[4] = {0, s.top, ph - s.bottom, ph};
+    const std::int64_t dx[4] = {x, x + s.d_left, x + w - s.d_right, x + w};
+    const std::int64_t dy[4] = {y, y + s.d_top, y + h - s.d_bottom, y + h};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            const std::int64_t sw = sx[i + 1] - sx[i], sh = sy[j + 1] - sy[j];
+            const std::int64_t ow = dx[i + 1] - dx[i], oh = dy[j + 1] - dy[j];
+            if (sw <= 0 || sh <= 0 || ow <= 0 || oh <= 0) continue;
+            auto piece = crop(picture, sx[i], sy[j], sw, sh);
+            if (!piece) continue;
+            // Corners keep their size at equal scales; the rest is
+            // stretched, or repeated at the corners' scale.
+            std::int64_t tw = ow, th = oh;
+            if (s.tile) {
+                if (i == 1) tw = std::max<std::int64_t>(1, std::llround(static_cast<double>(sw) * s.ratio));
+                if (j == 1) th = std::max<std::int64_t>(1, std::llround(static_cast<double>(sh) * s.ratio));
+            }
+            if (tw != sw || th != sh) {
+                piece = resample(*piece, tw, th);
+                if (!piece) continue;
+            }
+            put_piece(out, dx[i], dy[j], ow, oh, *piece);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ alpha planes
+
+void copy_alpha(const Target& t, const ImageRecord& image, std::int64_t image_x, std::int64_t image_y,
+                std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    ImageRecord* frame = t.alpha_of;
+    if (!frame || x0 >= x1 || y0 >= y1) return;
+    const bool source = image.alpha.size() == static_cast<std::size_t>(image.width * image.height);
+    if (frame->alpha.empty()) {
+        if (!source) return;  // opaque onto opaque
+        frame->alpha.assign(static_cast<std::size_t>(frame->width * frame->height), 255);
+        frame->backdrop = image.backdrop;
+    }
+    const auto n = static_cast<std::size_t>(x1 - x0);
+    for (std::int64_t row = 0; row < y1 - y0; ++row) {
+        std::uint8_t* d = frame->alpha.data() + (y0 + row) * frame->width + x0;
+        if (source)
+            std::memcpy(d, image.alpha.data() + (image_y + row) * image.width + image_x, n);
+        else
+            std::memset(d, 255, n);
+    }
+}
+
+void opaque_alpha(const Target& t, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    if (t.alpha_of) frame_opaque(*t.alpha_of, x0, y0, x1, y1);
+}
+
+void frame_opaque(ImageRecord& frame, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    if (frame.alpha.empty()) return;
+    x0 = std::max<std::int64_t>(x0, 0), y0 = std::max<std::int64_t>(y0, 0);
+    x1 = std::min(x1, frame.width), y1 = std::min(y1, frame.height);
+    for (std::int64_t y = y0; y < y1 && x0 < x1; ++y)
+        std::memset(frame.alpha.data() + y * frame.width + x0, 255, static_cast<std::size_t>(x1 - x0));
+}
+
+void keep_frame_alpha(ImageRecord& frame, const ImageRecord& old, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                      std::int64_t y1) {
+    if (old.alpha.empty()) return;
+    if (frame.alpha.empty()) {
+        frame.alpha.assign(static_cast<std::size_t>(frame.width * frame.height), 255);
+        frame.backdrop = old.backdrop;
+    }
+    x1 = std::min({x1, frame.width, old.width}), y1 = std::min({y1, frame.height, old.height});
+    for (std::int64_t y = std::max<std::int64_t>(y0, 0); y < y1 && x0 < x1; ++y)
+        std::memcpy(frame.alpha.data() + y * frame.width + x0, old.alpha.data() + y * old.width + x0,
+                    static_cast<std::size_t>(x1 - x0));
+}
+
+void apply_frame_alpha(const WindowRecord& window, const Rect& rect, std::uint8_t* out, std::int64_t pitch,
+                       PixelOrder order) {
+    const ImageRecord& frame = window.frame;
+    if (frame.alpha.empty() || order == PixelOrder::RGB) return;
+    const bool swap = order == PixelOrder::BGRA;
+    const unsigned back[3] = {frame.backdrop & 0xFF, (frame.backdrop >> 8) & 0xFF, (frame.backdrop >> 16) & 0xFF};
+    for (std::int64_t y = rect.top; y < rect.bottom; ++y, out += pitch) {
+        const std::uint8_t* a = frame.alpha.data() + y * frame.width;
+        for (std::int64_t x = rect.left; x < rect.right; ++x) {
+            const unsigned alpha = a[x];
+            if (alpha == 255) continue;
+            std::uint8_t* p = out + (x - rect.left) * 4;
+            p[3] = static_cast<std::uint8_t>(alpha);
+            if (alpha == 0) continue;
+            // The colour c that gave f = (c * alpha + back * (255 - alpha)) / 255.
+            for (int c = 0; c < 3; ++c) {
+                const int k = swap ? 2 - c : c;
+                const int f = p[k];
+                const int v = (f * 255 - static_cast<int>(back[c] * (255 - alpha)) + static_cast<int>(alpha) / 2) /
+                              static_cast<int>(alpha);
+                p[k] = static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+            }
+        }
+    }
+}
+
+}  // namespace bouton::platform::detail

@@ -1,0 +1,57 @@
+// Shapes for the button looks: coverage of rounded rectangles, Gaussian
+// blur, nine-slice copies, and the alpha plane of images and host frames.
+// Not part of the public API.
+#pragma once
+
+#include "internal.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace bouton::platform::detail {
+
+// The exact area coverage (0..255) of the rounded rectangle [0, w) x [0, h)
+// with corner radius r (device pixels; reduced to half the smaller side),
+// one byte a pixel, rows of w bytes. Cached per size and radius: the
+// reference stays valid until the next call.
+const std::vector<std::uint8_t>& rounded_coverage(std::int64_t w, std::int64_t h, double r);
+
+// Blurs a plane of w x h values in place with a Gaussian of standard
+// deviation sigma, approximated by three box blurs in each direction;
+// values beyond the plane count as `outside`.
+void gaussian_blur(std::vector<float>& plane, std::int64_t w, std::int64_t h, double sigma, float outside);
+
+// Draws a nine-slice picture into the rectangle (x, y, w, h) of a 24-bit
+// image (device pixels), its colours and its alpha (into the image's alpha
+// plane, made when needed). Insets are in the picture's device pixels and
+// must fit it; `dest` gives the corners' device sizes in the image.
+struct NineSlice {
+    std::int64_t left = 0, top = 0, right = 0, bottom = 0;         // in the picture
+    std::int64_t d_left = 0, d_top = 0, d_right = 0, d_bottom = 0;  // in the image
+    bool tile = false;
+    double ratio = 1.0;  // output device pixels per picture device pixel (repeated pieces)
+};
+void draw_nine_slice(ImageRecord& out, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                     const ImageRecord& picture, const NineSlice& slice);
+
+// Drawing an image on a host window's canvas (draw.cpp): the frame's alpha
+// plane takes the image's (opaque when it has none). Block coordinates.
+void copy_alpha(const Target& target, const ImageRecord& image, std::int64_t image_x, std::int64_t image_y,
+                std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+// Opaque drawing on a host window's canvas (boxes, lines).
+void opaque_alpha(const Target& target, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+// The frame was repainted in part (window coordinates, device pixels).
+void frame_opaque(ImageRecord& frame, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+// A rebuilt frame keeps the alpha of the rectangles copied from the old one.
+void keep_frame_alpha(ImageRecord& frame, const ImageRecord& old, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                      std::int64_t y1);
+
+// After copy_frame_rect into a 4-byte order, for a host that blends: the
+// alpha of the frame's plane, and the colours of partly covered pixels
+// taken back from the window's colour they were composed over (straight
+// alpha), so the program's scene shows through. Nothing when the frame is
+// opaque.
+void apply_frame_alpha(const WindowRecord& window, const Rect& rect, std::uint8_t* out, std::int64_t pitch,
+                       PixelOrder order);
+
+}  // namespace bouton::platform::detail

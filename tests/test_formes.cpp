@@ -1,0 +1,367 @@
+// Rounded corners, shadows and nine-slice skins: their pixels in the state
+// images, on the canvas, in the hosts, and what bad values become.
+#include "bouton_fixture.h"
+
+#include <bouton/button.hpp>
+#include <bouton/pixels.h>
+#include "internal.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+using namespace bouton_test;
+
+namespace {
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
+const platform::detail::ImageRecord* Fiche(std::int64_t image) { return platform::detail::find_image(image); }
+
+int Alpha(std::int64_t image, std::int64_t x, std::int64_t y) {
+    const auto* r = Fiche(image);
+    if (!r || r->alpha.empty()) return 255;
+    return r->alpha[static_cast<std::size_t>(y * r->width + x)];
+}
+
+class Formes : public BoutonTest {
+protected:
+    // A 100 x 40 button at (10, 10), flat blue, red borders 2 pixels wide.
+    static void BoutonBleu(std::int64_t id, std::int64_t largeur = 100, std::int64_t hauteur = 40,
+                           std::int64_t x = 10, std::int64_t y = 10) {
+        BoutonGadget(id, x, y, largeur, hauteur, "", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
+        for (const char* etat : {"normal", "survolé", "appuyé"}) {
+            InterieurBoutonGadget(id, etat, kBleu, kBleu, 0, 0, 1);
+            BordureBoutonGadget(id, etat, kRouge, kRouge, kRouge, kRouge, 2);
+        }
+    }
+    static std::uint32_t Cadre(std::int64_t x, std::int64_t y) {
+        const auto* w = platform::detail::find_window(0);
+        const std::uint8_t* p = w->frame.pixels.get() + y * w->frame.pitch() + x * 3;
+        return p[0] | (p[1] << 8) | (p[2] << 16);
+    }
+};
+
+// A picture of w x h whose every pixel says where it is: red = x * 8,
+// green = y * 8, blue 100; alpha 255, except where `transparent` says.
+std::int64_t ImageReperee(std::int64_t w, std::int64_t h, bool (*transparent)(std::int64_t, std::int64_t) = nullptr) {
+    const std::int64_t image = platform::create_image(w, h, 32);
+    auto* r = platform::detail::find_image(image);
+    for (std::int64_t y = 0; y < h; ++y)
+        for (std::int64_t x = 0; x < w; ++x) {
+            std::uint8_t* p = r->pixels.get() + y * r->pitch() + x * 4;
+            p[0] = static_cast<std::uint8_t>(x * 8);
+            p[1] = static_cast<std::uint8_t>(y * 8);
+            p[2] = 100;
+            p[3] = transparent && transparent(x, y) ? 0 : 255;
+        }
+    r->pixels_changed();
+    return image;
+}
+
+}  // namespace
+
+// Values that mean "none" leave a button exactly as the painters made it.
+TEST_F(Formes, SansFormeLeBoutonResteLeMeme) {
+    BoutonBleu(1);
+    BoutonBleu(2, 100, 40, 10, 100);
+    RayonBoutonGadget(2, "normal", 0);
+    RayonBoutonGadget(2, "normal", -5);
+    OmbreBoutonGadget(2, "normal", 3, 3, 4, 0, 0, 0);
+    HabillageBoutonGadget(2, "normal", 987654, 1, 1, 1, 1, 0);
+    EXPECT_TRUE(MemeBloc(LireImageNormale(1), 0, 0, LireImageNormale(2), 0, 0, 100, 40));
+    EXPECT_TRUE(Fiche(LireImageNormale(2))->alpha.empty());
+}
+
+// The shape: the window's colour outside, exact coverage on the edge
+// (the alpha plane sums to the rounded rectangle's area), the borders
+// following the corners, symmetric both ways.
+TEST_F(Formes, CoinsArrondis) {
+    BoutonBleu(1);
+    RayonBoutonGadget(1, "normal", 10);
+    const std::int64_t image = LireImageNormale(1);
+    EXPECT_EQ(Pixel(image, 0, 0), kFond);
+    EXPECT_EQ(Alpha(image, 0, 0), 0);
+    EXPECT_EQ(Pixel(image, 50, 20), kBleu);
+    EXPECT_EQ(Pixel(image, 50, 0), kRouge);
+    EXPECT_EQ(Pixel(image, 0, 20), kRouge);
+    EXPECT_EQ(Alpha(image, 50, 20), 255);
+    double somme = 0;
+    for (std::int64_t y = 0; y < 40; ++y)
+        for (std::int64_t x = 0; x < 100; ++x) {
+            somme += Alpha(image, x, y);
+            ASSERT_EQ(Pixel(image, x, y), Pixel(image, 99 - x, y)) << x << " " << y;
+            ASSERT_EQ(Pixel(image, x, y), Pixel(image, x, 39 - y)) << x << " " << y;
+        }
+    const double aire = 100.0 * 40.0 - (4.0 - std::acos(-1.0)) * 100.0;
+    EXPECT_NEAR(somme / 255.0, aire, 1.0);
+    // On the canvas (the headless window shows the colours only).
+    EXPECT_EQ(Cadre(10, 10), kFond);
+    EXPECT_EQ(Cadre(60, 30), kBleu);
+    // The other states are still square.
+    EXPECT_TRUE(Fiche(LireImageSurvoler(1))->alpha.empty());
+}
+
+// A radius larger than the button is a pill; extreme values draw without
+// harm.
+TEST_F(Formes, RayonTropGrand) {
+    BoutonBleu(1);
+    BoutonBleu(2, 100, 40, 10, 100);
+    RayonBoutonGadget(1, "normal", 20);
+    RayonBoutonGadget(2, "normal", 1000);
+    EXPECT_TRUE(MemeBloc(LireImageNormale(1), 0, 0, LireImageNormale(2), 0, 0, 100, 40));
+    for (const std::int64_t r : {kMax, kMin, std::int64_t{1} << 40}) RayonBoutonGadget(2, "survolé", r);
+    BoutonBleu(3, 1, 1, 10, 200);
+    RayonBoutonGadget(3, "normal", 5);
+    EXPECT_EQ(Alpha(LireImageNormale(3), 0, 0), 200);  // a disk of radius 0.5: pi / 4 of the pixel
+}
+
+// The shadow: the body inset by its reach, the shadow below it, the same
+// look at any width, a hard edge without blur.
+TEST_F(Formes, Ombre) {
+    for (const std::int64_t largeur : {100, 240}) {
+        BoutonBleu(1, largeur);
+        OmbreBoutonGadget(1, "normal", 0, 2, 4, 0, 128, 0);
+        const std::int64_t image = LireImageNormale(1);
+        // Insets: 4 left and right, 2 on top, 6 below.
+        EXPECT_EQ(Pixel(image, largeur / 2, 2), kRouge);
+        EXPECT_EQ(Pixel(image, largeur / 2, 33), kRouge);
+        EXPECT_EQ(Pixel(image, 4, 20), kRouge);
+        EXPECT_EQ(Pixel(image, largeur - 5, 20), kRouge);
+        // Under the body: darker than the window, fading away from it.
+        int precedent = -1;
+        for (std::int64_t y = 34; y < 40; ++y) {
+            const int v = Rouge(Pixel(image, largeur / 2, y));
+            EXPECT_GT(v, precedent) << y;
+            EXPECT_LT(v, 240) << y;
+            EXPECT_GT(Alpha(image, largeur / 2, y), 0);
+            EXPECT_LT(Alpha(image, largeur / 2, y), 255);
+            precedent = v;
+        }
+        // Left and right alike.
+        for (std::int64_t x = 0; x < 4; ++x) EXPECT_EQ(Pixel(image, x, 20), Pixel(image, largeur - 1 - x, 20));
+        static std::vector<std::uint32_t> profil;
+        std::vector<std::uint32_t> p;
+        for (std::int64_t y = 0; y < 40; ++y) p.push_back(Pixel(image, 0, y));
+        for (std::int64_t y = 0; y < 40; ++y) p.push_back(Pixel(image, largeur / 2, y));
+        if (profil.empty())
+            profil = p;
+        else
+            EXPECT_EQ(p, profil) << "the shadow looks the same at any width";
+    }
+    // Blur 0: a hard shadow of half opacity to the right and below.
+    OmbreBoutonGadget(1, "survolé", 3, 3, 0, 0, 128, 0);
+    const std::int64_t image = LireImageSurvoler(1);
+    EXPECT_EQ(Pixel(image, 0, 0), kRouge) << "nothing inset on the left and top";
+    EXPECT_EQ(Pixel(image, 239, 20), RGB(120, 120, 120));
+    EXPECT_EQ(Pixel(image, 1, 38), kFond);
+    EXPECT_EQ(Pixel(image, 4, 38), RGB(120, 120, 120));
+    EXPECT_EQ(Alpha(image, 239, 20), 128);
+}
+
+// Bad shadows: a negative blur is a hard edge, offsets and blur are
+// clamped, a shadow larger than the button still leaves it a body.
+TEST_F(Formes, OmbresExtremes) {
+    BoutonBleu(1);
+    BoutonBleu(2, 100, 40, 10, 100);
+    OmbreBoutonGadget(1, "normal", 3, 3, 0, 0, 128, 0);
+    OmbreBoutonGadget(2, "normal", 3, 3, -7, 0, 128, 0);
+    EXPECT_TRUE(MemeBloc(LireImageNormale(1), 0, 0, LireImageNormale(2), 0, 0, 100, 40));
+    const std::int64_t valeurs[] = {kMin, -1, 0, 50, kMax};
+    for (const std::int64_t v : valeurs) {
+        OmbreBoutonGadget(2, "survolé", v, -v, v, v, v, v);
+        EXPECT_NE(LireImageSurvoler(2), 0);
+    }
+    OmbreBoutonGadget(2, "appuyé", 0, 0, 500, 0, 255, 0);
+    EXPECT_EQ(Pixel(LireImageAppuyer(2), 50, 20), kBleu) << "the body keeps a third of the button";
+}
+
+// The inset shadow darkens the body's inside near the edge it falls from
+// and insets nothing.
+TEST_F(Formes, OmbreInterieure) {
+    BoutonBleu(1);
+    BordureBoutonGadget(1, "appuyé", kRouge, kRouge, kRouge, kRouge, 1);
+    OmbreBoutonGadget(1, "appuyé", 0, 3, 4, 0, 255, 1);
+    const std::int64_t image = LireImageAppuyer(1);
+    EXPECT_EQ(Pixel(image, 50, 0), kRouge);
+    EXPECT_LT(Bleu(Pixel(image, 50, 2)), Bleu(Pixel(image, 50, 20)));
+    EXPECT_EQ(Pixel(image, 50, 20), kBleu);
+    EXPECT_TRUE(Fiche(image)->alpha.empty());
+}
+
+// The skin: corners copied as they are, the middle stretched or repeated,
+// transparent pixels showing the window; insets larger than the picture
+// are reduced to it.
+TEST_F(Formes, Habillage) {
+    const std::int64_t peau = ImageReperee(30, 30, [](std::int64_t x, std::int64_t y) { return x == 0 && y == 0; });
+    BoutonBleu(1);
+    HabillageBoutonGadget(1, "normal", peau, 10, 10, 10, 10, 0);
+    const std::int64_t image = LireImageNormale(1);
+    EXPECT_TRUE(MemeBloc(image, 1, 1, peau, 1, 1, 9, 9));
+    EXPECT_TRUE(MemeBloc(image, 90, 0, peau, 20, 0, 10, 10));
+    EXPECT_TRUE(MemeBloc(image, 0, 30, peau, 0, 20, 10, 10));
+    EXPECT_TRUE(MemeBloc(image, 90, 30, peau, 20, 20, 10, 10));
+    EXPECT_EQ(Pixel(image, 0, 0), kFond);
+    EXPECT_EQ(Alpha(image, 0, 0), 0);
+    EXPECT_EQ(Alpha(image, 50, 20), 255);
+    // Repeated: the top edge's 10 columns again and again.
+    HabillageBoutonGadget(1, "survolé", peau, 10, 10, 10, 10, 1);
+    const std::int64_t tuile = LireImageSurvoler(1);
+    for (std::int64_t x = 10; x < 90; ++x) ASSERT_EQ(Pixel(tuile, x, 3), Pixel(peau, 10 + (x - 10) % 10, 3)) << x;
+    for (std::int64_t y = 10; y < 30; ++y) ASSERT_EQ(Pixel(tuile, 95, y), Pixel(peau, 25, 10 + (y - 10) % 10)) << y;
+    // Insets past the picture and past the button: reduced, no harm.
+    for (const std::int64_t v : {std::int64_t{31}, std::int64_t{1000}, kMax, kMin}) {
+        HabillageBoutonGadget(1, "appuyé", peau, v, v, v, v, 0);
+        EXPECT_NE(LireImageAppuyer(1), 0);
+    }
+    HabillageBoutonGadget(1, "appuyé", peau, 40, 0, 40, 0, 0);
+    EXPECT_TRUE(MemeBloc(LireImageAppuyer(1), 1, 0, peau, 1, 0, 14, 1));
+    // A skin whose picture is freed draws the plain look again.
+    platform::free_image(peau);
+    RayonBoutonGadget(1, "normal", 0);
+    EXPECT_EQ(Pixel(LireImageNormale(1), 50, 20), kBleu);
+}
+
+// A scale-2 picture on a scale-2 window: its corners copied 1:1.
+TEST_F(Formes, HabillageEchelle2) {
+    platform::shutdown();
+    std::string raison;
+    ASSERT_TRUE(platform::init("headless", &raison)) << raison;
+    AllouerRegistreBouton();
+    setenv("BOUTON_SCALE", "2", 1);
+    ASSERT_TRUE(platform::open_window(0, 0, 0, 300, 200, "x2", 0, &raison)) << raison;
+    unsetenv("BOUTON_SCALE");
+    const std::int64_t peau = ImageReperee(30, 30);
+    platform::set_image_scale(peau, 2.0);
+    BoutonBleu(1);
+    HabillageBoutonGadget(1, "normal", peau, 5, 5, 5, 5, 0);
+    const std::int64_t image = LireImageNormale(1);
+    ASSERT_EQ(platform::image_width(image), 200);
+    EXPECT_TRUE(MemeBloc(image, 0, 0, peau, 0, 0, 10, 10));
+    EXPECT_TRUE(MemeBloc(image, 190, 70, peau, 20, 20, 10, 10));
+}
+
+// The disabled look and the focus indicator follow the shape; the pressed
+// state's text moves inside it.
+TEST_F(Formes, DesactiveEtFocus) {
+    platform::set_window_color(0, kVert);
+    BoutonBleu(1);
+    RayonBoutonGadget(1, "normal", 12);
+    EXPECT_EQ(Cadre(10, 10), kVert);
+    ActiverBouton(1, 0);
+    EXPECT_EQ(Cadre(10, 10), kVert) << "outside the shape, the disabled image shows the window";
+    EXPECT_NE(Cadre(60, 30), kVert);
+    EXPECT_EQ(Rouge(Cadre(60, 30)), Vert(Cadre(60, 30))) << "grey inside";
+    ActiverBouton(1, 1);
+    // The focus indicator: Tab shows it, inside the rounded outline only.
+    platform::headless::key(0, platform::kKeyTab);
+    while (const auto e = platform::poll_event()) TraiterEvenementBouton(e, platform::event_gadget(), platform::event_type());
+    std::int64_t points = 0;
+    for (std::int64_t y = 0; y < 40; ++y)
+        for (std::int64_t x = 0; x < 100; ++x) {
+            const std::uint32_t c = Cadre(10 + x, 10 + y);
+            if (c == 0 || c == kBlanc) ++points;
+        }
+    EXPECT_GT(points, 80);
+    // Nothing of it outside the shape.
+    for (std::int64_t y = 0; y < 40; ++y)
+        for (std::int64_t x = 0; x < 100; ++x)
+            if (Alpha(LireImageNormale(1), x, y) == 0) {
+                ASSERT_EQ(Cadre(10 + x, 10 + y), kVert) << x << " " << y;
+            }
+}
+
+// Pixel buffers with alpha get transparent corners and the button's own
+// colour on the edge; an RGB buffer gets the window's colour.
+TEST(FormesHotes, CoinsTransparentsDansLeTampon) {
+    for (const auto ordre : {pixels::Order::RGBA, pixels::Order::BGRA, pixels::Order::RGB}) {
+        const int octets = ordre == pixels::Order::RGB ? 3 : 4;
+        constexpr std::int64_t L = 200, H = 100;
+        std::vector<std::uint8_t> tampon(static_cast<std::size_t>(L * H * octets), 0);
+        std::string raison;
+        ASSERT_TRUE(pixels::attach(0, tampon.data(), L, H, L * octets, ordre, &raison)) << raison;
+        AllouerRegistreBouton();
+        BoutonGadget(1, 10, 10, 100, 40, "", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
+        InterieurBoutonGadget(1, "normal", kBleu, kBleu, 0, 0, 1);
+        BordureBoutonGadget(1, "normal", kRouge, kRouge, kRouge, kRouge, 3);
+        RayonBoutonGadget(1, "normal", 10);
+        pixels::update(0);
+        auto pixel = [&](std::int64_t x, std::int64_t y) { return tampon.data() + (y * L + x) * octets; };
+        const int r = ordre == pixels::Order::BGRA ? 2 : 0;
+        if (octets == 4) {
+            EXPECT_EQ(pixel(10, 10)[3], 0);
+            EXPECT_EQ(pixel(60, 30)[3], 255);
+            EXPECT_EQ(pixel(5, 5)[3], 255) << "the background stays opaque";
+            // Every edge pixel keeps the border's own colour (red), within rounding.
+            int partiels = 0;
+            for (std::int64_t y = 10; y < 20; ++y)
+                for (std::int64_t x = 10; x < 20; ++x) {
+                    const std::uint8_t* p = pixel(x, y);
+                    if (p[3] == 0 || p[3] == 255) continue;
+                    ++partiels;
+                    EXPECT_GE(p[r], 255 - 255 / p[3] - 1) << x << " " << y;
+                    EXPECT_LE(p[1], 255 / p[3] + 1) << x << " " << y;
+                }
+            EXPECT_GT(partiels, 5);
+        } else {
+            EXPECT_EQ(pixel(10, 10)[0], 240);
+        }
+        // A plain state after it: opaque again.
+        RayonBoutonGadget(1, "normal", 0);
+        pixels::update(0);
+        if (octets == 4) {
+            EXPECT_EQ(pixel(10, 10)[3], 255);
+        }
+        platform::shutdown();
+        Bouton.clear();
+        EnumerationBouton.clear();
+    }
+}
+
+// The typed layer: the fields, what style_of gives back, and the errors.
+TEST(FormesTypees, ChampsEtErreurs) {
+    std::string raison;
+    ASSERT_TRUE(platform::init("headless", &raison)) << raison;
+    {
+        Window window("formes", 300, 100, WindowOptions{.number = 0});
+        ASSERT_TRUE(window);
+        Button b(window, {10, 10, 120, 40}, "OK", {.fill = 0x2060C0});
+        ASSERT_TRUE(b.style_all({.corner_radius = 8, .shadow = Shadow{.dx = 0, .dy = 2, .blur = 4}}));
+        EXPECT_TRUE(b.style(State::Pressed, {.shadow = Shadow{.dy = 2, .blur = 3, .inset = true}}));
+        const Style s = b.style_of(State::Normal);
+        EXPECT_EQ(s.corner_radius, 8);
+        EXPECT_EQ(s.shadow->blur, 4);
+        EXPECT_TRUE(b.style_of(State::Pressed).shadow->inset);
+        EXPECT_FALSE(Fiche(LireImageNormale(b.number()))->alpha.empty());
+        // Moving keeps them.
+        ASSERT_TRUE(b.move_to(20, 20));
+        EXPECT_FALSE(Fiche(LireImageNormale(b.number()))->alpha.empty());
+        EXPECT_TRUE(b.style_all({.corner_radius = 0, .shadow = Shadow::none()}));
+        EXPECT_TRUE(Fiche(LireImageNormale(b.number()))->alpha.empty());
+
+        struct Cas {
+            Style style;
+            Error erreur;
+        };
+        const Cas cas[] = {
+            {{.corner_radius = -1}, Error::BadArgument},
+            {{.shadow = Shadow{.blur = -2}}, Error::BadArgument},
+            {{.shadow = Shadow{.opacity = 1.5}}, Error::BadArgument},
+            {{.shadow = Shadow{.opacity = std::nan("")}}, Error::BadArgument},
+            {{.shadow = Shadow{.colour = "#12G"}}, Error::BadColour},
+            {{.skin = Skin{.picture = Picture::borrow(987654)}}, Error::NoSuchPicture},
+            {{.skin = Skin{.left = -1}}, Error::BadArgument},
+        };
+        for (const Cas& c : cas) EXPECT_EQ(b.style_all(c.style).error, c.erreur);
+        auto peau = Picture::adopt(ImageReperee(30, 30));
+        EXPECT_TRUE(b.style(State::Hovered, {.skin = Skin{.picture = peau, .left = 8, .top = 8, .right = 8, .bottom = 8}}));
+        EXPECT_EQ(b.style_of(State::Hovered).skin->left, 8);
+        EXPECT_TRUE(b.style(State::Hovered, {.skin = Skin{}}));
+        EXPECT_FALSE(b.style_of(State::Hovered).skin->picture.valid());
+    }
+    platform::shutdown();
+    Bouton.clear();
+    EnumerationBouton.clear();
+}
