@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace bouton {
@@ -209,12 +210,8 @@ bool DessinerHabillage(const Forme& forme, const Corps& corps, std::int64_t cibl
 
 namespace {
 
-std::uint8_t Melange(unsigned a, unsigned b, double t) {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(a + (static_cast<double>(b) - a) * t), 0L, 255L));
-}
-
-void MelangerPixel(std::uint8_t* p, std::uint32_t couleur, double t) {
-    for (int k = 0; k < 3; ++k) p[k] = Melange(p[k], (couleur >> (8 * k)) & 0xFF, t);
+void MelangerPixel(std::uint8_t* p, std::uint32_t couleur, unsigned t) {
+    for (int k = 0; k < 3; ++k) p[k] = pd::mix8(p[k], (couleur >> (8 * k)) & 0xFF, t);
 }
 
 // The inset shadow: the blurred outside of the body, offset, over the
@@ -226,21 +223,23 @@ void DessinerOmbreInterieure(const Ombre& o, const Corps& corps, pd::ImageRecord
     const auto oy = static_cast<std::int64_t>(std::llround(static_cast<double>(o.dy) * e));
     const std::int64_t W = corps.Ld, H = corps.Hd;
     if (W <= 0 || H <= 0) return;
-    const std::vector<std::uint8_t>& forme = pd::rounded_coverage(W, H, corps.rayon);
+    const pd::Coverage forme = pd::rounded_coverage(W, H, corps.rayon);
     // 1 outside the shape moved by the offset, blurred with 1 beyond the body.
     std::vector<float> plan(static_cast<std::size_t>(W * H), 1.0f);
     for (std::int64_t y = 0; y < H; ++y)
         for (std::int64_t x = 0; x < W; ++x) {
             const std::int64_t sx = x - ox, sy = y - oy;
             if (sx >= 0 && sy >= 0 && sx < W && sy < H)
-                plan[static_cast<std::size_t>(y * W + x)] = 1.0f - forme[static_cast<std::size_t>(sy * W + sx)] / 255.0f;
+                plan[static_cast<std::size_t>(y * W + x)] = 1.0f - (*forme)[static_cast<std::size_t>(sy * W + sx)] / 255.0f;
         }
     pd::gaussian_blur(plan, W, H, sigma, 1.0f);
-    const double opacite = static_cast<double>(o.opacite) / 255.0;
+    const float opacite = static_cast<float>(o.opacite);
     for (std::int64_t y = 0; y < H; ++y)
         for (std::int64_t x = 0; x < W; ++x) {
-            const double t = static_cast<double>(plan[static_cast<std::size_t>(y * W + x)]) * opacite;
-            if (t > 0) MelangerPixel(out.pixels.get() + y * out.pitch() + x * 3, static_cast<std::uint32_t>(o.couleur), t);
+            const auto t = static_cast<unsigned>(plan[static_cast<std::size_t>(y * W + x)] * opacite + 0.5f);
+            if (t > 0)
+                MelangerPixel(out.pixels.get() + y * out.pitch() + x * 3, static_cast<std::uint32_t>(o.couleur),
+                              std::min(t, 255u));
         }
 }
 
@@ -263,27 +262,28 @@ bool DessinerBorduresForme(const ProprietesEtat& p, const Corps& corps, std::int
     const std::int64_t W = corps.Ld, H = corps.Hd;
     const std::int64_t T = corps.echelle == 1.0 ? p.TailleBordures : pd::to_device(p.TailleBordures, corps.echelle);
     if (W <= 0 || H <= 0 || T <= 0) return true;
-    const std::vector<std::uint8_t> exterieur = pd::rounded_coverage(W, H, corps.rayon);
+    const pd::Coverage exterieur = pd::rounded_coverage(W, H, corps.rayon);
     const std::int64_t Wi = W - 2 * T, Hi = H - 2 * T;
-    const std::vector<std::uint8_t>* interieur =
-        Wi > 0 && Hi > 0 ? &pd::rounded_coverage(Wi, Hi, std::max(0.0, corps.rayon - static_cast<double>(T))) : nullptr;
+    const pd::Coverage interieur =
+        Wi > 0 && Hi > 0 ? pd::rounded_coverage(Wi, Hi, std::max(0.0, corps.rayon - static_cast<double>(T))) : nullptr;
     const std::uint32_t cotes[4] = {Couleur(p.BordureHaut), Couleur(p.BordureDroite), Couleur(p.BordureBas),
                                     Couleur(p.BordureGauche)};
     for (std::int64_t y = 0; y < H; ++y) {
         std::uint8_t* row = out->pixels.get() + y * out->pitch();
+        const std::uint8_t* co_row = exterieur->data() + y * W;
+        const bool dedans = interieur && y >= T && y - T < Hi;
+        const std::uint8_t* ci_row = dedans ? interieur->data() + (y - T) * Wi : nullptr;
         for (std::int64_t x = 0; x < W; ++x) {
-            const unsigned co = exterieur[static_cast<std::size_t>(y * W + x)];
+            const unsigned co = co_row[x];
             if (co == 0) continue;
-            unsigned ci = 0;
-            const std::int64_t xi = x - T, yi = y - T;
-            if (interieur && xi >= 0 && yi >= 0 && xi < Wi && yi < Hi) ci = (*interieur)[static_cast<std::size_t>(yi * Wi + xi)];
+            const unsigned ci = ci_row && x >= T && x - T < Wi ? ci_row[x - T] : 0;
             if (ci >= co) continue;
             // The nearest side; ties go top, right, bottom, left.
             const std::int64_t d[4] = {y, W - 1 - x, H - 1 - y, x};
             int cote = 0;
             for (int k = 1; k < 4; ++k)
                 if (d[k] < d[cote]) cote = k;
-            MelangerPixel(row + x * 3, cotes[cote], static_cast<double>(co - ci) / co);
+            MelangerPixel(row + x * 3, cotes[cote], ((co - ci) * 255 + co / 2) / co);
         }
     }
     return true;
@@ -301,30 +301,35 @@ struct CleOmbre {
 
 struct OmbreCachee {
     CleOmbre cle;
-    std::vector<float> plan;
+    std::shared_ptr<const std::vector<std::uint8_t>> plan;  // the blurred body, 0..255
 };
 
 // The last few blurred shadows: a button's three states usually share one.
-const std::vector<float>& PlanOmbre(const CleOmbre& cle) {
+std::shared_ptr<const std::vector<std::uint8_t>> PlanOmbre(const CleOmbre& cle) {
     static std::deque<OmbreCachee> cache;
     for (const OmbreCachee& o : cache)
         if (o.cle == cle) return o.plan;
     if (cache.size() >= 8) cache.pop_back();
-    OmbreCachee o{cle, std::vector<float>(static_cast<std::size_t>(cle.W * cle.H), 0.0f)};
-    const std::vector<std::uint8_t>& forme = pd::rounded_coverage(cle.w, cle.h, cle.rayon);
+    std::vector<float> plan(static_cast<std::size_t>(cle.W * cle.H), 0.0f);
+    const pd::Coverage forme = pd::rounded_coverage(cle.w, cle.h, cle.rayon);
     for (std::int64_t y = 0; y < cle.h; ++y) {
         const std::int64_t oy = cle.y + y;
         if (oy < 0 || oy >= cle.H) continue;
         for (std::int64_t x = 0; x < cle.w; ++x) {
             const std::int64_t ox = cle.x + x;
             if (ox >= 0 && ox < cle.W)
-                o.plan[static_cast<std::size_t>(oy * cle.W + ox)] = forme[static_cast<std::size_t>(y * cle.w + x)] / 255.0f;
+                plan[static_cast<std::size_t>(oy * cle.W + ox)] = (*forme)[static_cast<std::size_t>(y * cle.w + x)];
         }
     }
-    pd::gaussian_blur(o.plan, cle.W, cle.H, cle.sigma, 0.0f);
-    cache.push_front(std::move(o));
-    return cache.front().plan;
+    pd::gaussian_blur(plan, cle.W, cle.H, cle.sigma, 0.0f);
+    auto octets = std::make_shared<std::vector<std::uint8_t>>(plan.size());
+    for (std::size_t k = 0; k < plan.size(); ++k)
+        (*octets)[k] = static_cast<std::uint8_t>(std::clamp(plan[k] + 0.5f, 0.0f, 255.0f));
+    cache.push_front(OmbreCachee{cle, octets});
+    return octets;
 }
+
+inline unsigned Div255(unsigned v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
 
 }  // namespace
 
@@ -336,8 +341,9 @@ void ComposerForme(std::int64_t image, std::int64_t cible, const Forme& forme, c
     const double e = corps.echelle;
     const std::int64_t bx = pd::to_device(corps.gauche, e), by = pd::to_device(corps.haut, e);
     const std::int64_t bw = std::min(corps_image->width, W - bx), bh = std::min(corps_image->height, H - by);
-    std::vector<float> alpha(static_cast<std::size_t>(W * H), 0.0f);
     const std::uint32_t fond = corps.fond;
+    out->alpha.assign(static_cast<std::size_t>(W * H), 0);
+    std::uint8_t* alpha = out->alpha.data();
     // The window's colour, then the shadow.
     for (std::int64_t y = 0; y < H; ++y) {
         std::uint8_t* row = out->pixels.get() + y * out->pitch();
@@ -353,51 +359,45 @@ void ComposerForme(std::int64_t image, std::int64_t cible, const Forme& forme, c
                            corps_image->height,
                            corps.rayon,
                            static_cast<double>(o.flou) * e / 2.0};
-        const std::vector<float>& plan = PlanOmbre(cle);
-        const double opacite = static_cast<double>(o.opacite) / 255.0;
+        const auto plan = PlanOmbre(cle);
+        const auto opacite = static_cast<unsigned>(o.opacite);
+        const auto couleur = static_cast<std::uint32_t>(o.couleur);
         for (std::int64_t y = 0; y < H; ++y) {
             std::uint8_t* row = out->pixels.get() + y * out->pitch();
             for (std::int64_t x = 0; x < W; ++x) {
-                const float a = static_cast<float>(plan[static_cast<std::size_t>(y * W + x)] * opacite);
-                if (a <= 0) continue;
-                alpha[static_cast<std::size_t>(y * W + x)] = a;
-                MelangerPixel(row + x * 3, static_cast<std::uint32_t>(o.couleur), a);
+                const unsigned a = Div255((*plan)[static_cast<std::size_t>(y * W + x)] * opacite);
+                if (a == 0) continue;
+                alpha[y * W + x] = static_cast<std::uint8_t>(a);
+                MelangerPixel(row + x * 3, couleur, a);
             }
         }
     }
     // The body through its shape (and the skin's own alpha).
     if (bw > 0 && bh > 0) {
-        const std::vector<std::uint8_t>& forme_corps =
-            pd::rounded_coverage(corps_image->width, corps_image->height, corps.rayon);
+        const pd::Coverage forme_corps = pd::rounded_coverage(corps_image->width, corps_image->height, corps.rayon);
         const bool alpha_corps = corps_image->alpha.size() == static_cast<std::size_t>(corps_image->width * corps_image->height);
         for (std::int64_t y = 0; y < bh; ++y) {
             std::uint8_t* row = out->pixels.get() + (by + y) * out->pitch() + bx * 3;
+            std::uint8_t* a_row = alpha + (by + y) * W + bx;
             const std::uint8_t* src = corps_image->pixels.get() + y * corps_image->pitch();
+            const std::uint8_t* cov = forme_corps->data() + y * corps_image->width;
+            const std::uint8_t* a_src = alpha_corps ? corps_image->alpha.data() + y * corps_image->width : nullptr;
             for (std::int64_t x = 0; x < bw; ++x) {
-                const std::size_t k = static_cast<std::size_t>(y * corps_image->width + x);
-                unsigned c = forme_corps[k];
-                if (alpha_corps) c = c * corps_image->alpha[k] / 255;
+                unsigned c = cov[x];
+                if (a_src) c = Div255(c * a_src[x]);
                 if (c == 0) continue;
-                float& a = alpha[static_cast<std::size_t>((by + y) * W + bx + x)];
-                const double t = c / 255.0;
-                a = static_cast<float>(t + a * (1.0 - t));
                 if (c == 255) {
                     std::memcpy(row + x * 3, src + x * 3, 3);
-                } else {
-                    for (int ch = 0; ch < 3; ++ch) row[x * 3 + ch] = Melange(row[x * 3 + ch], src[x * 3 + ch], t);
+                    a_row[x] = 255;
+                    continue;
                 }
+                a_row[x] = static_cast<std::uint8_t>(c + Div255(a_row[x] * (255 - c)));
+                for (int ch = 0; ch < 3; ++ch) row[x * 3 + ch] = pd::mix8(row[x * 3 + ch], src[x * 3 + ch], c);
             }
         }
     }
-    // The alpha plane, kept only where something is not opaque.
-    out->alpha.assign(static_cast<std::size_t>(W * H), 255);
-    bool opaque = true;
-    for (std::size_t k = 0; k < alpha.size(); ++k) {
-        const auto v = static_cast<std::uint8_t>(std::clamp(std::lround(alpha[k] * 255.0f), 0L, 255L));
-        out->alpha[k] = v;
-        opaque = opaque && v == 255;
-    }
-    if (opaque) out->alpha.clear();
+    // The alpha plane is kept only where something is not opaque.
+    if (std::all_of(out->alpha.begin(), out->alpha.end(), [](std::uint8_t v) { return v == 255; })) out->alpha.clear();
     out->backdrop = fond;
     out->pixels_changed();
 }
@@ -504,7 +504,7 @@ void DesactiverForme(std::int64_t normale, std::int64_t desactivee) {
             for (int k = 0; k < 3; ++k)
                 c[k] = static_cast<std::uint8_t>(std::clamp((s[x * 3 + k] * 255 - fondc[k] * (255 - static_cast<int>(a))) / static_cast<int>(a), 0, 255));
             const auto gris = static_cast<unsigned>((Luminance(c) + 240) / 2);
-            for (int k = 0; k < 3; ++k) q[k] = Melange(static_cast<unsigned>(fondc[k]), gris, a / 255.0);
+            for (int k = 0; k < 3; ++k) q[k] = pd::mix8(static_cast<unsigned>(fondc[k]), gris, a);
         }
     }
     dst->alpha = src->alpha;

@@ -80,7 +80,7 @@ struct MaskKey {
 
 struct CachedMask {
     MaskKey key;
-    std::vector<std::uint8_t> coverage;
+    Coverage coverage;
 };
 
 // A handful of masks: a window's buttons share a few sizes and radii.
@@ -93,23 +93,16 @@ std::deque<CachedMask>& masks() {
 
 }  // namespace
 
-const std::vector<std::uint8_t>& rounded_coverage(std::int64_t w, std::int64_t h, double r) {
+Coverage rounded_coverage(std::int64_t w, std::int64_t h, double r) {
     w = std::max<std::int64_t>(w, 0);
     h = std::max<std::int64_t>(h, 0);
     r = std::clamp(std::isfinite(r) ? r : 0.0, 0.0, static_cast<double>(std::min(w, h)) / 2);
     auto& cache = masks();
     const MaskKey key{w, h, r};
-    for (auto it = cache.begin(); it != cache.end(); ++it)
-        if (it->key == key) {
-            if (it != cache.begin()) {
-                CachedMask m = std::move(*it);
-                cache.erase(it);
-                cache.push_front(std::move(m));
-            }
-            return cache.front().coverage;
-        }
+    for (const CachedMask& m : cache)
+        if (m.key == key) return m.coverage;
     if (cache.size() >= kMaxMasks) cache.pop_back();
-    CachedMask m{key, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h), 255)};
+    auto coverage = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(w * h), 255);
     const auto n = static_cast<std::int64_t>(std::ceil(r));
     const double wd = static_cast<double>(w), hd = static_cast<double>(h);
     // Only the corner boxes differ from full coverage.
@@ -118,12 +111,12 @@ const std::vector<std::uint8_t>& rounded_coverage(std::int64_t w, std::int64_t h
         for (std::int64_t x = 0; x < w; ++x) {
             if (x >= n && x < w - n) continue;
             const double c = pixel_coverage(x, y, wd, hd, r);
-            m.coverage[static_cast<std::size_t>(y * w + x)] =
+            (*coverage)[static_cast<std::size_t>(y * w + x)] =
                 static_cast<std::uint8_t>(std::clamp(std::lround(c * 255.0), 0L, 255L));
         }
     }
-    cache.push_front(std::move(m));
-    return cache.front().coverage;
+    cache.push_front(CachedMask{key, coverage});
+    return coverage;
 }
 
 // ------------------------------------------------------------------ blur
@@ -299,28 +292,56 @@ void keep_frame_alpha(ImageRecord& frame, const ImageRecord& old, std::int64_t x
                     static_cast<std::size_t>(x1 - x0));
 }
 
+namespace {
+
+// 65536 * 255 / a, for taking a composition back by a multiply.
+struct Inverses {
+    std::uint32_t of[256];
+    Inverses() {
+        of[0] = 0;
+        for (unsigned a = 1; a < 256; ++a) of[a] = (65536u * 255u + a / 2) / a;
+    }
+};
+
+}  // namespace
+
 void apply_frame_alpha(const WindowRecord& window, const Rect& rect, std::uint8_t* out, std::int64_t pitch,
                        PixelOrder order) {
     const ImageRecord& frame = window.frame;
     if (frame.alpha.empty() || order == PixelOrder::RGB) return;
+    static const Inverses inverses;
     const bool swap = order == PixelOrder::BGRA;
-    const unsigned back[3] = {frame.backdrop & 0xFF, (frame.backdrop >> 8) & 0xFF, (frame.backdrop >> 16) & 0xFF};
+    const int back[3] = {static_cast<int>(frame.backdrop & 0xFF), static_cast<int>((frame.backdrop >> 8) & 0xFF),
+                         static_cast<int>((frame.backdrop >> 16) & 0xFF)};
     for (std::int64_t y = rect.top; y < rect.bottom; ++y, out += pitch) {
         const std::uint8_t* a = frame.alpha.data() + y * frame.width;
-        for (std::int64_t x = rect.left; x < rect.right; ++x) {
-            const unsigned alpha = a[x];
-            if (alpha == 255) continue;
-            std::uint8_t* p = out + (x - rect.left) * 4;
-            p[3] = static_cast<std::uint8_t>(alpha);
-            if (alpha == 0) continue;
-            // The colour c that gave f = (c * alpha + back * (255 - alpha)) / 255.
-            for (int c = 0; c < 3; ++c) {
-                const int k = swap ? 2 - c : c;
-                const int f = p[k];
-                const int v = (f * 255 - static_cast<int>(back[c] * (255 - alpha)) + static_cast<int>(alpha) / 2) /
-                              static_cast<int>(alpha);
-                p[k] = static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+        std::int64_t x = rect.left;
+        while (x < rect.right) {
+            // Opaque runs eight at a time.
+            if (x + 8 <= rect.right) {
+                std::uint64_t eight;
+                std::memcpy(&eight, a + x, 8);
+                if (eight == ~std::uint64_t{0}) {
+                    x += 8;
+                    continue;
+                }
             }
+            const unsigned alpha = a[x];
+            if (alpha != 255) {
+                std::uint8_t* p = out + (x - rect.left) * 4;
+                p[3] = static_cast<std::uint8_t>(alpha);
+                if (alpha != 0) {
+                    // The colour c that gave f = (c * alpha + back * (255 - alpha)) / 255.
+                    const std::uint32_t inverse = inverses.of[alpha];
+                    for (int c = 0; c < 3; ++c) {
+                        const int k = swap ? 2 - c : c;
+                        const int f = p[k] - (back[c] * static_cast<int>(255 - alpha) + 127) / 255;
+                        const std::int64_t v = f <= 0 ? 0 : (static_cast<std::int64_t>(f) * inverse + 32768) >> 16;
+                        p[k] = static_cast<std::uint8_t>(std::min<std::int64_t>(v, 255));
+                    }
+                }
+            }
+            ++x;
         }
     }
 }

@@ -6,15 +6,22 @@
 #include "internal.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace bouton::platform::detail {
 
 // The exact area coverage (0..255) of the rounded rectangle [0, w) x [0, h)
 // with corner radius r (device pixels; reduced to half the smaller side),
-// one byte a pixel, rows of w bytes. Cached per size and radius: the
-// reference stays valid until the next call.
-const std::vector<std::uint8_t>& rounded_coverage(std::int64_t w, std::int64_t h, double r);
+// one byte a pixel, rows of w bytes. Cached per size and radius.
+using Coverage = std::shared_ptr<const std::vector<std::uint8_t>>;
+Coverage rounded_coverage(std::int64_t w, std::int64_t h, double r);
+
+// (a * (255 - t) + b * t) / 255 rounded, for bytes a, b and t.
+inline std::uint8_t mix8(unsigned a, unsigned b, unsigned t) {
+    const unsigned v = a * (255 - t) + b * t + 128;
+    return static_cast<std::uint8_t>((v + (v >> 8)) >> 8);
+}
 
 // Blurs a plane of w x h values in place with a Gaussian of standard
 // deviation sigma, approximated by three box blurs in each direction;

@@ -46,6 +46,9 @@ TEST_PACKAGES=(fonts-kacst-one fonts-motoya-l-cedar libgtest-dev libbenchmark-de
 # The examples of buttons inside a program's own window: Dear ImGui with its
 # SDL2 and OpenGL 2 backends, and OpenGL headers.
 TEST_PACKAGES+=(libimgui-dev libgl-dev)
+# Cairo: the reference renderer of the rounded-corner test and of the looks'
+# benchmark (never linked into the library).
+TEST_PACKAGES+=(libcairo2-dev)
 # A window manager for the Dear ImGui example's test under Xvfb (focus and
 # window activation as on a desktop).
 TEST_PACKAGES+=(openbox)

@@ -6,7 +6,14 @@
 // change calls only the painters of the groups it touches; moving or
 // resizing creates the button again and replays all four groups of the
 // three states.
+//
+// With a style sheet, each state's look is composed again from three layers:
+// the default look of the procedures, the sheet's values, then the styles
+// the program gave (the base style and every style() call, folded into one
+// Style a state), and only the painter groups that changed are called.
 #include "typed.h"
+
+#include "css.h"
 
 #include "diagnostics.h"
 #include "etat.h"
@@ -40,7 +47,13 @@ struct Look {
 };
 
 struct Button::Looks {
-    Look state[3];
+    Look state[3];     // what each state shows
+    Look defaults[3];  // the procedures' default look, with the label
+    Style own[3];      // what the program asked for, every call folded in
+    std::vector<std::string> classes;
+    std::string id;
+    bool own_cursor = false;  // set_cursor was called: the sheet's cursor stays out
+    bool themed = false;      // a sheet has been applied
 };
 
 namespace {
@@ -169,7 +182,57 @@ Style ToStyle(const Look& l) {
     return s;
 }
 
+bool SameInterior(const Look& a, const Look& b) {
+    return a.fill == b.fill && a.fill_to == b.fill_to && a.gradient == b.gradient && a.direction == b.direction &&
+           a.transparent == b.transparent;
+}
+bool SameBorders(const Look& a, const Look& b) {
+    return a.top == b.top && a.bottom == b.bottom && a.left == b.left && a.right == b.right &&
+           a.border_width == b.border_width;
+}
+bool SameText(const Look& a, const Look& b) {
+    return a.text == b.text && a.font == b.font && a.size == b.size && a.options == b.options &&
+           a.colour == b.colour && a.background == b.background && a.text_x == b.text_x && a.text_y == b.text_y;
+}
+bool SamePicture(const Look& a, const Look& b) {
+    return a.picture.number() == b.picture.number() && a.picture_x == b.picture_x && a.picture_y == b.picture_y;
+}
+
+Groups Changed(const Look& was, const Look& now) {
+    return {!SameInterior(was, now), !SameBorders(was, now), !SameText(was, now), !SamePicture(was, now)};
+}
+
+bool SetsBorderColour(const Style& s) {
+    return s.border || s.border_top || s.border_bottom || s.border_left || s.border_right;
+}
+
+// A state's look: the defaults, the sheet's values, the program's own.
+Look Compose(const Look& defaults, const css::Values& sheet, const Style& own) {
+    Look l = defaults;
+    Merge(l, sheet.style);
+    Merge(l, own);
+    // A border the sheet turned off takes the interior's colour, unless the
+    // program coloured it.
+    if (sheet.border_none.value_or(false) && !SetsBorderColour(own)) l.top = l.bottom = l.left = l.right = l.fill;
+    return l;
+}
+
 }  // namespace
+
+namespace detail {
+
+void Accumulate(Style& into, const Style& top) {
+    // `border` is the four sides; a flat fill carries its second colour, so
+    // that folding calls together gives what applying them in turn gives.
+    if (top.border) into.border_top = into.border_bottom = into.border_left = into.border_right = top.border;
+    if (top.fill && !top.fill_to && !top.gradient) into.fill_to = top.fill;
+#define BOUTON_ACCUMULATE(field) \
+    if (top.field) into.field = top.field;
+    BOUTON_STYLE_FIELDS(BOUTON_ACCUMULATE)
+#undef BOUTON_ACCUMULATE
+}
+
+}  // namespace detail
 
 Button::Button(const Window& window, Rect geometry, std::string label, const Style& base, std::optional<int> number)
     : Button(window.number(), geometry, std::move(label), base, number) {}
@@ -210,6 +273,7 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
     looks_ = std::make_unique<Looks>();
     Look& normal = looks_->state[0];
     normal.text = std::move(label);
+    for (int s = 0; s < 3; ++s) looks_->defaults[s].text = normal.text, detail::Accumulate(looks_->own[s], base);
     Merge(normal, base);
     for (int s = 1; s < 3; ++s) looks_->state[s] = normal;
     number_ = n;
@@ -238,11 +302,17 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
         l.right = BOUTON_LIRE_LOOK(CouleurBordureDroiteBouton);
         l.border_width = std::max<std::int64_t>(1, BOUTON_LIRE_LOOK(TailleDesBorduresBouton));
 #undef BOUTON_LIRE_LOOK
+        Look& d = looks_->defaults[s];
+        d.fill = l.fill, d.fill_to = l.fill_to, d.gradient = l.gradient, d.direction = l.direction;
+        d.transparent = l.transparent;
+        d.top = l.top, d.bottom = l.bottom, d.left = l.left, d.right = l.right, d.border_width = l.border_width;
         Groups g = Merge(l, base);
         g.interior = base.fill_to || base.gradient || base.direction;
         g.text = g.picture = false;
         Paint(number_, s, l, g);
     }
+    detail::Themes::Track(this);
+    if (detail::Themes::SheetOf(window_)) restyle();
     if (Status font = CheckFont(base.font); !font) return font;  // made, with a substitute face
     return {};
 }
@@ -283,7 +353,9 @@ Button::Button(Button&& other) noexcept
       geometry_(other.geometry_),
       cursor_(other.cursor_),
       looks_(std::move(other.looks_)),
-      status_(std::move(other.status_)) {}
+      status_(std::move(other.status_)) {
+    if (number_ >= 0) detail::Themes::Track(this);
+}
 
 Button& Button::operator=(Button&& other) noexcept {
     if (this != &other) {
@@ -294,12 +366,14 @@ Button& Button::operator=(Button&& other) noexcept {
         cursor_ = other.cursor_;
         looks_ = std::move(other.looks_);
         status_ = std::move(other.status_);
+        if (number_ >= 0) detail::Themes::Track(this);
     }
     return *this;
 }
 
 void Button::remove() {
     if (number_ < 0) return;
+    detail::Themes::Untrack(this);
     Handlers().erase(number_);
     SupprimerBouton(number_);
     number_ = -1;
@@ -310,6 +384,11 @@ Status Button::apply(int state, const Style& style) {
     if (!platform::is_gadget(number_))
         return Status::failure(Error::NoWindow, "the window of button " + std::to_string(number_) + " is closed");
     if (Status s = Validate(style); !s) return s;
+    detail::Accumulate(looks_->own[state], style);
+    if (looks_->themed) {
+        const Status s = restyle();
+        return s ? CheckFont(style.font) : s;
+    }
     const Groups g = Merge(looks_->state[state], style);
     Paint(number_, state, looks_->state[state], g);
     show_current();
@@ -369,6 +448,7 @@ Status Button::set_cursor(platform::Cursor cursor) {
     if (cursor < platform::kCursorDefault || cursor > platform::kCursorInvisible)
         return Status::failure(Error::BadArgument, "no such pointer shape: " + std::to_string(cursor));
     cursor_ = cursor;
+    if (looks_) looks_->own_cursor = true;
     platform::set_gadget_attribute(number_, platform::kAttributeCursor, cursor);
     return {};
 }
@@ -384,9 +464,96 @@ void Button::on_click(std::function<void()> handler) {
 Status Button::set_enabled(bool enabled) {
     if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
     ActiverBouton(number_, enabled ? 1 : 0);
+    if (looks_ && looks_->themed) return restyle();
     return {};
 }
 
 bool Button::enabled() const { return number_ >= 0 && LireActifBouton(number_) != 0; }
+
+// ------------------------------------------------------------------ style sheets
+
+Status Button::set_class(std::string classes) {
+    if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    looks_->classes.clear();
+    std::size_t start = 0;
+    while (start < classes.size()) {
+        const std::size_t space = classes.find_first_of(" \t\n", start);
+        const std::size_t end = space == std::string::npos ? classes.size() : space;
+        if (end > start) looks_->classes.push_back(classes.substr(start, end - start));
+        start = end + 1;
+    }
+    return detail::Themes::SheetOf(window_) || looks_->themed ? restyle() : Status{};
+}
+
+Status Button::set_id(std::string id) {
+    if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    looks_->id = std::move(id);
+    return detail::Themes::SheetOf(window_) || looks_->themed ? restyle() : Status{};
+}
+
+std::string Button::class_name() const {
+    std::string out;
+    if (looks_)
+        for (const std::string& c : looks_->classes) out += (out.empty() ? "" : " ") + c;
+    return out;
+}
+
+std::string Button::id() const { return looks_ ? looks_->id : std::string(); }
+
+// Composes the three looks again from the defaults, the window's sheet and
+// the program's own styles, and paints what changed. When disabled, a sheet
+// with :disabled rules gives the disabled image itself (drawn as the sheet
+// says, not faded).
+Status Button::restyle() {
+    if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (!platform::is_gadget(number_))
+        return Status::failure(Error::NoWindow, "the window of button " + std::to_string(number_) + " is closed");
+    const css::Sheet* sheet = detail::Themes::SheetOf(window_);
+    looks_->themed = sheet != nullptr;
+    const bool disabled = LireActifBouton(number_) == 0;
+    unsigned flags = 0;
+    if (sheet && (sheet->pseudo_used & css::kFocus) && Clavier(window_).focus == number_) flags |= css::kFocus;
+    constexpr unsigned kStatePseudo[3] = {0, css::kHover, css::kHover | css::kActive};
+    css::Values hovered;
+    for (int s = 0; s < 3; ++s) {
+        const css::Values v = sheet ? detail::Themes::Cascade(*sheet, looks_->classes, looks_->id, kStatePseudo[s] | flags)
+                                    : css::Values{};
+        if (s == 1) hovered = v;
+        const Look l = Compose(looks_->defaults[s], v, looks_->own[s]);
+        const Groups g = Changed(looks_->state[s], l);
+        looks_->state[s] = l;
+        Paint(number_, s, l, g);
+    }
+    // The pointer shape shows over a hovered button: the :hover cascade's.
+    if (!looks_->own_cursor) {
+        const platform::Cursor c = hovered.cursor.value_or(platform::kCursorDefault);
+        if (c != cursor_) {
+            cursor_ = c;
+            platform::set_gadget_attribute(number_, platform::kAttributeCursor, c);
+        }
+    }
+    if (disabled && sheet && (sheet->pseudo_used & css::kDisabled)) {
+        const css::Values v = detail::Themes::Cascade(*sheet, looks_->classes, looks_->id, css::kDisabled | flags);
+        const Look look = Compose(looks_->defaults[0], v, looks_->own[0]);
+        const Look normal = looks_->state[0];
+        const Groups there = Changed(normal, look);
+        if (there.interior || there.borders || there.text || there.picture) {
+            // Render the disabled look in the normal state, keep a copy, put
+            // the normal look back.
+            Paint(number_, 0, look, there);
+            const std::int64_t shown = FicheBouton(number_) ? FicheBouton(number_)->ImageNormale : 0;
+            const std::int64_t copy = platform::create_image(platform::image_width(shown), platform::image_height(shown), 24);
+            platform::set_image_scale(copy, platform::image_scale(shown));
+            if (platform::start_drawing_image(copy)) {
+                platform::draw_image(shown, 0, 0);
+                platform::stop_drawing();
+            }
+            Paint(number_, 0, normal, Changed(look, normal));
+            EcrireImageDesactivee(number_, copy);
+        }
+    }
+    show_current();
+    return {};
+}
 
 }  // namespace bouton

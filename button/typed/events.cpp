@@ -18,6 +18,7 @@ Event next_event(std::int64_t timeout_ms) {
 
 std::int64_t dispatch(const Event& event) {
     const std::int64_t clicked = TraiterEvenementBouton(event.code, event.gadget, event.type);
+    detail::Themes::AfterEvent();
     if (clicked < 0) return clicked;
     auto it = Handlers().find(clicked);
     if (it == Handlers().end()) return clicked;

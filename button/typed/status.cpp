@@ -105,6 +105,7 @@ const char* error_name(Error error) {
     case Error::BadColour: return "BadColour";
     case Error::BadArgument: return "BadArgument";
     case Error::FileError: return "FileError";
+    case Error::BadStyleSheet: return "BadStyleSheet";
     case Error::LookMismatch: return "LookMismatch";
     }
     return "?";

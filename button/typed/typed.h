@@ -4,9 +4,12 @@
 
 #include <bouton/button.hpp>
 
+#include "css.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace bouton::detail {
 
@@ -25,5 +28,33 @@ Status Validate(const Style& s);
 
 // The face a font name stands for, when it is not installed.
 Status CheckFont(const std::optional<std::string>& font);
+
+// Every field of a Style but `border` (which stands for the four sides).
+#define BOUTON_STYLE_FIELDS(X)                                                                                  \
+    X(fill) X(fill_to) X(gradient) X(direction) X(border_top) X(border_bottom) X(border_left) X(border_right)   \
+    X(border_width) X(text) X(font) X(font_size) X(bold) X(italic) X(underline) X(strike_out) X(text_colour)   \
+    X(text_background) X(text_opaque) X(text_position) X(picture) X(picture_position)
+
+// Folds `top` into `into`: what `top` gives replaces what `into` had, so that
+// applying the result once gives what applying both in turn gives.
+void Accumulate(Style& into, const Style& top);
+
+// The style sheets of the windows and the typed buttons they style.
+struct Themes {
+    // The sheet applied to a window (nullptr: none).
+    static const css::Sheet* SheetOf(platform::Number window);
+    static void Set(platform::Number window, std::shared_ptr<css::Sheet> sheet);
+    // The typed buttons alive, by number (kept across moves).
+    static void Track(Button* button);
+    static void Untrack(Button* button);
+    // Restyles every typed button of a window from its sheet.
+    static Status Restyle(platform::Number window);
+    // After an event: buttons whose focus changed, when a sheet has :focus rules.
+    static void AfterEvent();
+    static css::Values Cascade(const css::Sheet& sheet, const std::vector<std::string>& classes,
+                               const std::string& id, unsigned pseudo);
+    static const std::shared_ptr<css::Sheet>& Of(const Theme& theme) { return theme.sheet_; }
+    static Theme Make(std::shared_ptr<css::Sheet> sheet);
+};
 
 }  // namespace bouton::detail

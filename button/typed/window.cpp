@@ -31,6 +31,7 @@ Window::Window(std::string_view title, int width, int height, const WindowOption
         return;
     }
     number_ = n;
+    detail::Themes::Set(n, nullptr);  // a number used before keeps no theme
 }
 
 Window::~Window() { close(); }
@@ -51,6 +52,10 @@ Window& Window::operator=(Window&& other) noexcept {
 bool Window::is_open() const { return number_ >= 0 && platform::is_window(number_); }
 
 void Window::close() {
+    if (number_ >= 0) {
+        unwatch_theme(*this);
+        detail::Themes::Set(number_, nullptr);
+    }
     if (number_ >= 0 && platform::is_window(number_)) platform::close_window(number_);
 }
 

@@ -45,6 +45,11 @@
 
 namespace bouton {
 
+class Theme;
+namespace detail {
+struct Themes;
+}
+
 // ------------------------------------------------------------------ errors
 
 enum class Error {
@@ -59,6 +64,7 @@ enum class Error {
     BadColour,         // a colour text that is not "#RRGGBB" or "#RGB"
     BadArgument,       // a size or value out of its range
     FileError,         // a file that cannot be read or decoded
+    BadStyleSheet,     // a style sheet with a syntax error (file:line:column in the message)
     LookMismatch,      // a window does not look like the expected picture (bouton/testing.hpp)
 };
 
@@ -87,6 +93,8 @@ public:
     const T& value() const { return *value_; }
     T* operator->() { return &*value_; }
     T& operator*() { return *value_; }
+    const T* operator->() const { return &*value_; }
+    const T& operator*() const { return *value_; }
 
 private:
     std::optional<T> value_;
@@ -280,6 +288,9 @@ public:
     // Closes the window (its buttons stay as records until removed); run()
     // on it returns.
     void close();
+    // Styles every button of the window made with the typed layer, now and
+    // later, by a style sheet (bouton/theme.hpp); an empty Theme removes it.
+    Status set_theme(const Theme& theme);
 
 private:
     platform::Number number_ = -1;
@@ -329,10 +340,18 @@ public:
     Status set_enabled(bool enabled);
     bool enabled() const;
 
+    // The classes (space-separated) and the id a style sheet's `.class` and
+    // `#id` selectors match; the look follows at once.
+    Status set_class(std::string classes);
+    Status set_id(std::string id);
+    std::string class_name() const;
+    std::string id() const;
+
     // Removes the button now (the destructor does it otherwise).
     void remove();
 
 private:
+    friend struct detail::Themes;
     struct Looks;
     Status create(platform::Number window, Rect geometry, std::string label, const Style& base,
                   std::optional<int> number);
@@ -340,6 +359,7 @@ private:
     Status recreate();
     Status redraw_all();
     void show_current();
+    Status restyle();
 
     std::int64_t number_ = -1;
     platform::Number window_ = -1;
@@ -371,3 +391,5 @@ std::int64_t dispatch(const Event& event);
 int run(Window& window);
 
 }  // namespace bouton
+
+#include <bouton/theme.hpp>

@@ -1,0 +1,1009 @@
+// The style sheet parser: rules, selectors and declarations from the
+// tokens, each property turned into the Style fields it sets.
+//
+// Structure errors (an unterminated comment or string, a block left open, a
+// stray '}', nesting too deep, a rule without a block) fail the whole sheet
+// with the origin, line and column, so that a sheet being edited never
+// half-applies. As in CSS, a declaration with an unknown property or a bad
+// value is skipped, and a rule whose selector we cannot match is skipped;
+// each skip is kept with where and why.
+#include "css.h"
+
+#include "diagnostics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
+
+namespace bouton::css {
+
+namespace {
+
+// The CSS named colours (CSS Color Level 4), sorted for a binary search.
+constexpr std::pair<std::string_view, std::uint32_t> kNamedColours[] = {
+    {"aliceblue", 0xF0F8FF}, {"antiquewhite", 0xFAEBD7}, {"aqua", 0x00FFFF}, {"aquamarine", 0x7FFFD4},
+    {"azure", 0xF0FFFF}, {"beige", 0xF5F5DC}, {"bisque", 0xFFE4C4}, {"black", 0x000000},
+    {"blanchedalmond", 0xFFEBCD}, {"blue", 0x0000FF}, {"blueviolet", 0x8A2BE2}, {"brown", 0xA52A2A},
+    {"burlywood", 0xDEB887}, {"cadetblue", 0x5F9EA0}, {"chartreuse", 0x7FFF00}, {"chocolate", 0xD2691E},
+    {"coral", 0xFF7F50}, {"cornflowerblue", 0x6495ED}, {"cornsilk", 0xFFF8DC}, {"crimson", 0xDC143C},
+    {"cyan", 0x00FFFF}, {"darkblue", 0x00008B}, {"darkcyan", 0x008B8B}, {"darkgoldenrod", 0xB8860B},
+    {"darkgray", 0xA9A9A9}, {"darkgreen", 0x006400}, {"darkgrey", 0xA9A9A9}, {"darkkhaki", 0xBDB76B},
+    {"darkmagenta", 0x8B008B}, {"darkolivegreen", 0x556B2F}, {"darkorange", 0xFF8C00}, {"darkorchid", 0x9932CC},
+    {"darkred", 0x8B0000}, {"darksalmon", 0xE9967A}, {"darkseagreen", 0x8FBC8F}, {"darkslateblue", 0x483D8B},
+    {"darkslategray", 0x2F4F4F}, {"darkslategrey", 0x2F4F4F}, {"darkturquoise", 0x00CED1}, {"darkviolet", 0x9400D3},
+    {"deeppink", 0xFF1493}, {"deepskyblue", 0x00BFFF}, {"dimgray", 0x696969}, {"dimgrey", 0x696969},
+    {"dodgerblue", 0x1E90FF}, {"firebrick", 0xB22222}, {"floralwhite", 0xFFFAF0}, {"forestgreen", 0x228B22},
+    {"fuchsia", 0xFF00FF}, {"gainsboro", 0xDCDCDC}, {"ghostwhite", 0xF8F8FF}, {"gold", 0xFFD700},
+    {"goldenrod", 0xDAA520}, {"gray", 0x808080}, {"green", 0x008000}, {"greenyellow", 0xADFF2F}, {"grey", 0x808080},
+    {"honeydew", 0xF0FFF0}, {"hotpink", 0xFF69B4}, {"indianred", 0xCD5C5C}, {"indigo", 0x4B0082},
+    {"ivory", 0xFFFFF0}, {"khaki", 0xF0E68C}, {"lavender", 0xE6E6FA}, {"lavenderblush", 0xFFF0F5},
+    {"lawngreen", 0x7CFC00}, {"lemonchiffon", 0xFFFACD}, {"lightblue", 0xADD8E6}, {"lightcoral", 0xF08080},
+    {"lightcyan", 0xE0FFFF}, {"lightgoldenrodyellow", 0xFAFAD2}, {"lightgray", 0xD3D3D3}, {"lightgreen", 0x90EE90},
+    {"lightgrey", 0xD3D3D3}, {"lightpink", 0xFFB6C1}, {"lightsalmon", 0xFFA07A}, {"lightseagreen", 0x20B2AA},
+    {"lightskyblue", 0x87CEFA}, {"lightslategray", 0x778899}, {"lightslategrey", 0x778899},
+    {"lightsteelblue", 0xB0C4DE}, {"lightyellow", 0xFFFFE0}, {"lime", 0x00FF00}, {"limegreen", 0x32CD32},
+    {"linen", 0xFAF0E6}, {"magenta", 0xFF00FF}, {"maroon", 0x800000}, {"mediumaquamarine", 0x66CDAA},
+    {"mediumblue", 0x0000CD}, {"mediumorchid", 0xBA55D3}, {"mediumpurple", 0x9370DB}, {"mediumseagreen", 0x3CB371},
+    {"mediumslateblue", 0x7B68EE}, {"mediumspringgreen", 0x00FA9A}, {"mediumturquoise", 0x48D1CC},
+    {"mediumvioletred", 0xC71585}, {"midnightblue", 0x191970}, {"mintcream", 0xF5FFFA}, {"mistyrose", 0xFFE4E1},
+    {"moccasin", 0xFFE4B5}, {"navajowhite", 0xFFDEAD}, {"navy", 0x000080}, {"oldlace", 0xFDF5E6},
+    {"olive", 0x808000}, {"olivedrab", 0x6B8E23}, {"orange", 0xFFA500}, {"orangered", 0xFF4500},
+    {"orchid", 0xDA70D6}, {"palegoldenrod", 0xEEE8AA}, {"palegreen", 0x98FB98}, {"paleturquoise", 0xAFEEEE},
+    {"palevioletred", 0xDB7093}, {"papayawhip", 0xFFEFD5}, {"peachpuff", 0xFFDAB9}, {"peru", 0xCD853F},
+    {"pink", 0xFFC0CB}, {"plum", 0xDDA0DD}, {"powderblue", 0xB0E0E6}, {"purple", 0x800080},
+    {"rebeccapurple", 0x663399}, {"red", 0xFF0000}, {"rosybrown", 0xBC8F8F}, {"royalblue", 0x4169E1},
+    {"saddlebrown", 0x8B4513}, {"salmon", 0xFA8072}, {"sandybrown", 0xF4A460}, {"seagreen", 0x2E8B57},
+    {"seashell", 0xFFF5EE}, {"sienna", 0xA0522D}, {"silver", 0xC0C0C0}, {"skyblue", 0x87CEEB},
+    {"slateblue", 0x6A5ACD}, {"slategray", 0x708090}, {"slategrey", 0x708090}, {"snow", 0xFFFAFA},
+    {"springgreen", 0x00FF7F}, {"steelblue", 0x4682B4}, {"tan", 0xD2B48C}, {"teal", 0x008080}, {"thistle", 0xD8BFD8},
+    {"tomato", 0xFF6347}, {"turquoise", 0x40E0D0}, {"violet", 0xEE82EE}, {"wheat", 0xF5DEB3}, {"white", 0xFFFFFF},
+    {"whitesmoke", 0xF5F5F5}, {"yellow", 0xFFFF00}, {"yellowgreen", 0x9ACD32},
+};
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
+// A component value: a token, or a block or function with its contents.
+struct Node {
+    Token token;                // for a block: its opening token; for a function: the Function token
+    std::vector<Node> children;
+    bool IsBlock(Tok open) const { return token.type == open; }
+};
+
+struct Failure {
+    std::size_t at = 0;
+    std::string message;
+};
+
+class Parser {
+public:
+    Parser(const Input& input, Sheet& sheet, std::string folder)
+        : input_(input), cursor_{&input.text}, sheet_(sheet), folder_(std::move(folder)) {
+        next_ = NextToken(cursor_);
+    }
+
+    std::optional<Failure> Run();
+
+private:
+    // One token of lookahead: the tokens are made as the parser goes.
+    const Token& Peek() const { return next_; }
+    Token Take() {
+        Token t = std::move(next_);
+        next_ = NextToken(cursor_);
+        return t;
+    }
+
+    void SkipNote(std::size_t at, std::string message) {
+        const auto [line, column] = Where(input_, at);
+        sheet_.skips.push_back({line, column, std::move(message)});
+    }
+
+    // One component value; a block or function reads up to its closing token.
+    bool Component(Node& out, int depth);
+    bool Block(Node& out, Tok close, int depth);
+
+    bool AtRule();
+    bool QualifiedRule();
+    void Declarations(Node& block, const std::vector<Selector>& selectors);
+    std::optional<std::vector<Selector>> Selectors(const std::vector<Node>& prelude, std::size_t at);
+
+    const Input& input_;
+    TokenCursor cursor_;
+    Token next_;
+    Sheet& sheet_;
+    std::string folder_;
+    std::optional<Failure> failure_;
+    std::size_t order_ = 0;
+};
+
+const char* Closing(Tok close) { return close == Tok::RightBrace ? "}" : close == Tok::RightParen ? ")" : "]"; }
+
+bool Parser::Block(Node& out, Tok close, int depth) {
+    if (depth > kMaxNesting) {
+        failure_ = Failure{out.token.at, "blocks and functions nest deeper than " + std::to_string(kMaxNesting) +
+                                             " levels"};
+        return false;
+    }
+    for (;;) {
+        const Token& t = Peek();
+        if (t.type == close) {
+            Take();
+            return true;
+        }
+        if (t.type == Tok::End) {
+            const char* open = close == Tok::RightBrace ? "{" : close == Tok::RightParen ? "(" : "[";
+            failure_ = Failure{out.token.at, std::string("this '") + (out.token.type == Tok::Function ? out.token.text + "(" : open) +
+                                                 "' is never closed (a '" + Closing(close) + "' is missing)"};
+            return false;
+        }
+        Node child;
+        if (!Component(child, depth + 1)) return false;
+        out.children.push_back(std::move(child));
+    }
+}
+
+bool Parser::Component(Node& out, int depth) {
+    out.token = Take();
+    const Token& t = out.token;
+    switch (t.type) {
+    case Tok::BadComment: failure_ = Failure{t.at, "this comment is never closed (a '*/' is missing)"}; return false;
+    case Tok::BadString: failure_ = Failure{t.at, "this string is never closed (a quote is missing before the end of the line)"}; return false;
+    case Tok::LeftBrace: return Block(out, Tok::RightBrace, depth);
+    case Tok::LeftParen:
+    case Tok::Function: return Block(out, Tok::RightParen, depth);
+    case Tok::LeftBracket: return Block(out, Tok::RightBracket, depth);
+    default: return true;
+    }
+}
+
+std::optional<Failure> Parser::Run() {
+    for (;;) {
+        const Token& t = Peek();
+        switch (t.type) {
+        case Tok::End: return failure_;
+        case Tok::Whitespace:
+        case Tok::CDO:
+        case Tok::CDC: Take(); continue;
+        case Tok::BadComment:
+        case Tok::BadString: {
+            Node ignored;
+            Component(ignored, 0);
+            return failure_;
+        }
+        case Tok::RightBrace: return Failure{t.at, "this '}' closes no block"};
+        case Tok::AtKeyword:
+            if (!AtRule()) return failure_;
+            continue;
+        default:
+            if (!QualifiedRule()) return failure_;
+            continue;
+        }
+    }
+}
+
+bool Parser::AtRule() {
+    const Token at = Take();
+    for (;;) {
+        const Token& t = Peek();
+        if (t.type == Tok::Semicolon) {
+            Take();
+            break;
+        }
+        if (t.type == Tok::End) break;
+        if (t.type == Tok::RightBrace) {
+            failure_ = Failure{t.at, "this '}' closes no block"};
+            return false;
+        }
+        Node child;
+        if (!Component(child, 1)) return false;
+        if (child.IsBlock(Tok::LeftBrace)) break;
+    }
+    if (Lower(at.text) != "charset") SkipNote(at.at, "@" + at.text + " is not supported; the at-rule is skipped");
+    return true;
+}
+
+bool Parser::QualifiedRule() {
+    const std::size_t start = Peek().at;
+    std::vector<Node> prelude;
+    for (;;) {
+        const Token& t = Peek();
+        if (t.type == Tok::End) {
+            failure_ = Failure{start, "this selector has no '{ ... }' block of declarations"};
+            return false;
+        }
+        if (t.type == Tok::RightBrace) {
+            failure_ = Failure{t.at, "this '}' closes no block"};
+            return false;
+        }
+        Node child;
+        if (!Component(child, 1)) return false;
+        if (child.IsBlock(Tok::LeftBrace)) {
+            const auto selectors = Selectors(prelude, start);
+            if (selectors) Declarations(child, *selectors);
+            return true;
+        }
+        prelude.push_back(std::move(child));
+    }
+}
+
+// ------------------------------------------------------------------ selectors
+
+std::optional<std::vector<Selector>> Parser::Selectors(const std::vector<Node>& prelude, std::size_t at) {
+    std::vector<Selector> out;
+    Selector current;
+    bool empty = true, space_pending = false;
+    std::size_t types = 0, classes = 0, ids = 0;
+    auto fail = [&](std::size_t where, const std::string& why) -> std::optional<std::vector<Selector>> {
+        SkipNote(where, why + "; the rule is skipped");
+        return std::nullopt;
+    };
+    auto finish = [&](std::size_t where) -> bool {
+        if (empty) return false;
+        current.specificity = static_cast<std::uint32_t>(std::min<std::size_t>(ids, 255) << 16 |
+                                                         std::min<std::size_t>(classes, 255) << 8 |
+                                                         std::min<std::size_t>(types, 255));
+        out.push_back(current);
+        current = Selector{};
+        empty = true;
+        types = classes = ids = 0;
+        (void)where;
+        return true;
+    };
+    for (std::size_t k = 0; k < prelude.size(); ++k) {
+        const Node& n = prelude[k];
+        const Token& t = n.token;
+        if (t.type == Tok::Whitespace) {
+            space_pending = !empty;
+            continue;
+        }
+        if (t.type == Tok::Comma) {
+            if (!finish(t.at)) return fail(t.at, "a selector is missing before this ','");
+            space_pending = false;
+            continue;
+        }
+        if (space_pending || (t.type == Tok::Delim && (t.text == ">" || t.text == "+" || t.text == "~")))
+            return fail(t.at, "combinators (descendant, '>', '+', '~') are not supported: buttons hold no other elements");
+        if (t.type == Tok::Ident || (t.type == Tok::Delim && t.text == "*")) {
+            if (!empty) return fail(t.at, "an element name must come first in a selector");
+            if (t.type == Tok::Ident) {
+                if (Lower(t.text) != "button")
+                    return fail(t.at, "\"" + t.text + "\" names no element here; the only element is 'button'");
+                ++types;
+            }
+            empty = false;
+            continue;
+        }
+        if (t.type == Tok::Delim && t.text == ".") {
+            if (k + 1 >= prelude.size() || prelude[k + 1].token.type != Tok::Ident)
+                return fail(t.at, "a class name must follow '.'");
+            current.classes.push_back(prelude[++k].token.text);
+            ++classes;
+            empty = false;
+            continue;
+        }
+        if (t.type == Tok::Hash) {
+            if (!t.id_hash) return fail(t.at, "\"#" + t.text + "\" is not an id (an id cannot start with a digit)");
+            current.ids.push_back(t.text);
+            ++ids;
+            empty = false;
+            continue;
+        }
+        if (t.type == Tok::Colon) {
+            if (k + 1 < prelude.size() && prelude[k + 1].token.type == Tok::Colon)
+                return fail(t.at, "pseudo-elements ('::') are not supported");
+            if (k + 1 >= prelude.size() || prelude[k + 1].token.type != Tok::Ident)
+                return fail(t.at, "a pseudo-class name must follow ':'");
+            const Token& name = prelude[++k].token;
+            const std::string p = Lower(name.text);
+            if (p == "hover") current.pseudo |= kHover;
+            else if (p == "active" || p == "pressed") current.pseudo |= kActive;
+            else if (p == "disabled") current.pseudo |= kDisabled;
+            else if (p == "focus" || p == "focus-visible") current.pseudo |= kFocus;
+            else return fail(name.at, "\":" + name.text + "\" is not supported (use :hover, :active, :disabled or :focus)");
+            ++classes;
+            empty = false;
+            continue;
+        }
+        return fail(t.at, "this selector is not supported (use button, .class, #id, :hover, :active, :disabled, :focus)");
+    }
+    if (!finish(at)) return fail(at, out.empty() ? "the rule has no selector" : "a selector is missing after the last ','");
+    return out;
+}
+
+// ------------------------------------------------------------------ values
+
+using Nodes = std::vector<const Node*>;
+
+// The value's nodes without whitespace.
+Nodes Significant(const std::vector<Node>& nodes) {
+    Nodes out;
+    for (const Node& n : nodes)
+        if (n.token.type != Tok::Whitespace) out.push_back(&n);
+    return out;
+}
+
+// Splits at top-level commas; each part without whitespace.
+std::vector<Nodes> CommaParts(const std::vector<Node>& nodes) {
+    std::vector<Nodes> out(1);
+    for (const Node& n : nodes) {
+        if (n.token.type == Tok::Comma) out.emplace_back();
+        else if (n.token.type != Tok::Whitespace) out.back().push_back(&n);
+    }
+    return out;
+}
+
+bool IsIdent(const Node* n, std::string_view name) {
+    return n && n->token.type == Tok::Ident && Lower(n->token.text) == name;
+}
+
+int Channel(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0))); }
+
+std::string Describe(const Node& n) {
+    switch (n.token.type) {
+    case Tok::Ident: return "\"" + n.token.text + "\"";
+    case Tok::Function: return n.token.text + "()";
+    case Tok::Hash: return "\"#" + n.token.text + "\"";
+    case Tok::String: return "a string";
+    case Tok::Number:
+    case Tok::Percentage:
+    case Tok::Dimension: return "a number";
+    default: return "this value";
+    }
+}
+
+bool HexColour(const std::string& h, Rgba& out) {
+    if (h.size() != 3 && h.size() != 4 && h.size() != 6 && h.size() != 8) return false;
+    std::uint32_t v[8];
+    for (std::size_t k = 0; k < h.size(); ++k) {
+        const char c = h[k];
+        if (c >= '0' && c <= '9') v[k] = static_cast<std::uint32_t>(c - '0');
+        else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') v[k] = static_cast<std::uint32_t>((c | 0x20) - 'a' + 10);
+        else return false;
+    }
+    std::uint32_t ch[4] = {0, 0, 0, 255};
+    if (h.size() <= 4)
+        for (std::size_t k = 0; k < h.size(); ++k) ch[k] = v[k] * 17;
+    else
+        for (std::size_t k = 0; k < h.size() / 2; ++k) ch[k] = v[2 * k] * 16 + v[2 * k + 1];
+    out.rgb = ch[0] << 16 | ch[1] << 8 | ch[2];
+    out.alpha = ch[3] / 255.0;
+    return true;
+}
+
+// rgb() and rgba(): three channels (numbers 0 to 255 or percentages) and an
+// optional alpha (0 to 1 or a percentage), with commas or with spaces and
+// a '/'. Values out of range are clamped, as CSS does.
+bool RgbFunction(const Node& f, Rgba& out, std::string& why) {
+    std::vector<const Node*> parts;
+    const Nodes all = Significant(f.children);
+    const bool commas = std::any_of(all.begin(), all.end(), [](const Node* n) { return n->token.type == Tok::Comma; });
+    int slash_at = -1;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const Token& t = all[k]->token;
+        if (commas && t.type == Tok::Comma) {
+            if (k == 0 || k + 1 == all.size() || all[k + 1]->token.type == Tok::Comma) return why = "an empty argument in " + f.token.text + "()", false;
+            continue;
+        }
+        if (!commas && t.type == Tok::Delim && t.text == "/") {
+            if (slash_at >= 0 || parts.size() != 3) return why = "'/' must come after three channels in " + f.token.text + "()", false;
+            slash_at = static_cast<int>(parts.size());
+            continue;
+        }
+        if (commas && k > 0 && all[k - 1]->token.type != Tok::Comma) return why = "a ',' is missing in " + f.token.text + "()", false;
+        parts.push_back(all[k]);
+    }
+    if (parts.size() != 3 && parts.size() != 4) return why = f.token.text + "() takes three channels and an optional alpha", false;
+    if (!commas && parts.size() == 4 && slash_at != 3) return why = "the alpha of " + f.token.text + "() follows a '/'", false;
+    int rgb[3];
+    for (int k = 0; k < 3; ++k) {
+        const Token& t = parts[k]->token;
+        if (t.type == Tok::Number) rgb[k] = Channel(t.number);
+        else if (t.type == Tok::Percentage) rgb[k] = Channel(t.number * 255 / 100);
+        else return why = Describe(*parts[k]) + " is not a colour channel in " + f.token.text + "()", false;
+    }
+    out.rgb = static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+    out.alpha = 1;
+    if (parts.size() == 4) {
+        const Token& t = parts[3]->token;
+        if (t.type == Tok::Number) out.alpha = std::clamp(t.number, 0.0, 1.0);
+        else if (t.type == Tok::Percentage) out.alpha = std::clamp(t.number / 100, 0.0, 1.0);
+        else return why = Describe(*parts[3]) + " is not an alpha in " + f.token.text + "()", false;
+    }
+    return true;
+}
+
+bool ParseColour(const Node* n, Rgba& out, std::string& why) {
+    if (!n) return why = "a colour is missing", false;
+    const Token& t = n->token;
+    if (t.type == Tok::Hash) {
+        if (HexColour(t.text, out)) return true;
+        return why = "\"#" + t.text + "\" is not a colour (use #rgb, #rrggbb, #rgba or #rrggbbaa)", false;
+    }
+    if (t.type == Tok::Ident) {
+        if (const auto c = NamedColour(t.text)) return out = *c, true;
+        return why = "\"" + t.text + "\" is not a colour name", false;
+    }
+    if (t.type == Tok::Function) {
+        const std::string name = Lower(t.text);
+        if (name == "rgb" || name == "rgba") return RgbFunction(*n, out, why);
+        return why = t.text + "() is not a colour function we read (use rgb() or rgba())", false;
+    }
+    return why = Describe(*n) + " is not a colour", false;
+}
+
+// An opaque colour, for the fields that have no alpha.
+bool OpaqueColour(const Node* n, Colour& out, std::string& why) {
+    Rgba c;
+    if (!ParseColour(n, c, why)) return false;
+    if (c.alpha < 1) return why = "translucent colours are only drawn in box-shadow", false;
+    out = Colour(static_cast<unsigned>(c.rgb));
+    return true;
+}
+
+// A length in pixels: a px dimension, or 0.
+bool Length(const Node* n, double& px, std::string& why) {
+    if (!n) return why = "a length is missing", false;
+    const Token& t = n->token;
+    if (t.type == Tok::Dimension && Lower(t.text) == "px") return px = t.number, true;
+    if (t.type == Tok::Number && t.number == 0) return px = 0, true;
+    if (t.type == Tok::Dimension) return why = "the unit \"" + t.text + "\" is not supported (use px)", false;
+    if (t.type == Tok::Number) return why = "a length needs a unit (px)", false;
+    return why = Describe(*n) + " is not a length", false;
+}
+
+int Pixels(double px, int lo, int hi) { return static_cast<int>(std::lround(std::clamp(px, double(lo), double(hi)))); }
+
+// ------------------------------------------------------------------ properties
+
+using Handler = bool (*)(const std::vector<Node>& value, Values& out, std::string& why, const std::string& folder);
+
+bool Gradient(const Node& f, Values& out, std::string& why) {
+    std::vector<Nodes> args;
+    args.emplace_back();
+    for (const Node& n : f.children) {
+        if (n.token.type == Tok::Comma) args.emplace_back();
+        else if (n.token.type != Tok::Whitespace) args.back().push_back(&n);
+    }
+    bool vertical = true, reversed = false;
+    std::size_t first = 0;
+    const Nodes& d = args[0];
+    if (!d.empty() && (IsIdent(d[0], "to") || d[0]->token.type == Tok::Dimension)) {
+        first = 1;
+        std::string side;
+        if (IsIdent(d[0], "to") && d.size() == 2 && d[1]->token.type == Tok::Ident) {
+            side = Lower(d[1]->token.text);
+        } else if (d.size() == 1 && d[0]->token.type == Tok::Dimension && Lower(d[0]->token.text) == "deg") {
+            const double deg = std::fmod(std::fmod(d[0]->token.number, 360) + 360, 360);
+            side = deg == 0 ? "top" : deg == 90 ? "right" : deg == 180 ? "bottom" : deg == 270 ? "left" : "";
+        }
+        if (side == "right") vertical = false;
+        else if (side == "left") vertical = false, reversed = true;
+        else if (side == "bottom") vertical = true;
+        else if (side == "top") vertical = true, reversed = true;
+        else return why = "linear-gradient() goes to right, left, bottom or top (or 0, 90, 180, 270deg)", false;
+    }
+    if (args.size() - first != 2) return why = "linear-gradient() takes two colours", false;
+    Colour c[2];
+    for (int k = 0; k < 2; ++k) {
+        const Nodes& a = args[first + k];
+        if (a.size() != 1) return why = a.empty() ? "a colour of linear-gradient() is missing" : "colour stops with positions are not supported", false;
+        if (!OpaqueColour(a[0], c[k], why)) return false;
+    }
+    if (reversed) std::swap(c[0], c[1]);
+    out.style.fill = c[0];
+    out.style.fill_to = c[1];
+    out.style.gradient = true;
+    out.style.direction = vertical ? Direction::Vertical : Direction::Horizontal;
+    return true;
+}
+
+bool Background(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    const Nodes v = Significant(value);
+    if (v.size() != 1) return why = "takes one colour or one linear-gradient()", false;
+    if (v[0]->token.type == Tok::Function && Lower(v[0]->token.text) == "linear-gradient") return Gradient(*v[0], out, why);
+    Colour c;
+    if (!OpaqueColour(v[0], c, why)) return false;
+    out.style.fill = c;
+    out.style.fill_to = c;
+    out.style.gradient = false;
+    return true;
+}
+
+bool BorderStyleWord(const Node* n, std::optional<bool>& none, std::string& why) {
+    if (!n || n->token.type != Tok::Ident) return false;
+    const std::string s = Lower(n->token.text);
+    if (s == "solid") return none = false, true;
+    if (s == "none" || s == "hidden") return none = true, true;
+    if (s == "dashed" || s == "dotted" || s == "double" || s == "groove" || s == "ridge" || s == "inset" || s == "outset") {
+        why = "only solid borders are drawn (not " + s + ")";
+        return true;
+    }
+    return false;
+}
+
+// border and border-<side>: a width, a style and a colour, in any order,
+// each at most once. A side takes no width of its own.
+bool BorderShorthand(const std::vector<Node>& value, Values& out, std::string& why, int side) {
+    const Nodes v = Significant(value);
+    std::optional<double> width;
+    std::optional<bool> none;
+    std::optional<Colour> colour;
+    for (const Node* n : v) {
+        std::string style_why;
+        double px = 0;
+        std::string ignored;
+        if (!none && BorderStyleWord(n, none, style_why)) {
+            if (!style_why.empty()) return why = style_why, false;
+            continue;
+        }
+        if (!width && Length(n, px, ignored)) {
+            if (px < 0) return why = "a border width cannot be negative", false;
+            width = px;
+            continue;
+        }
+        Colour c;
+        if (!colour && OpaqueColour(n, c, why)) {
+            colour = c;
+            continue;
+        }
+        if (why.empty() || n->token.type != Tok::Ident) why = Describe(*n) + " is not a border width, style or colour";
+        return false;
+    }
+    if (v.empty()) return why = "no value", false;
+    if (side >= 0 && width) return why = "a width per side is not supported; use border-width", false;
+    if (width) {
+        if (*width < 0.5) none = true;
+        else out.style.border_width = Pixels(*width, 1, 255);
+    }
+    if (none) out.border_none = *none;
+    if (colour) {
+        switch (side) {
+        case -1: out.style.border = colour; break;
+        case 0: out.style.border_top = colour; break;
+        case 1: out.style.border_right = colour; break;
+        case 2: out.style.border_bottom = colour; break;
+        default: out.style.border_left = colour; break;
+        }
+    }
+    return true;
+}
+
+bool Border(const std::vector<Node>& v, Values& o, std::string& w, const std::string&) { return BorderShorthand(v, o, w, -1); }
+bool BorderTop(const std::vector<Node>& v, Values& o, std::string& w, const std::string&) { return BorderShorthand(v, o, w, 0); }
+bool BorderRight(const std::vector<Node>& v, Values& o, std::string& w, const std::string&) { return BorderShorthand(v, o, w, 1); }
+bool BorderBottom(const std::vector<Node>& v, Values& o, std::string& w, const std::string&) { return BorderShorthand(v, o, w, 2); }
+bool BorderLeft(const std::vector<Node>& v, Values& o, std::string& w, const std::string&) { return BorderShorthand(v, o, w, 3); }
+
+// One to four lengths that must be equal (one value for the four sides or
+// corners).
+bool OneLength(const std::vector<Node>& value, double& px, std::string& why, const char* what) {
+    const Nodes v = Significant(value);
+    if (v.empty() || v.size() > 4) return why = std::string("takes one ") + what, false;
+    for (std::size_t k = 0; k < v.size(); ++k) {
+        if (v[k]->token.type == Tok::Delim && v[k]->token.text == "/") return why = "elliptical corners ('/') are not supported", false;
+        if (v[k]->token.type == Tok::Percentage) return why = "percentages are not supported (use px)", false;
+        double p = 0;
+        if (!Length(v[k], p, why)) return false;
+        if (p < 0) return why = std::string("a ") + what + " cannot be negative", false;
+        if (k > 0 && p != px) return why = std::string("one ") + what + " for all four is supported, not one each", false;
+        px = p;
+    }
+    return true;
+}
+
+bool BorderWidth(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    double px = 0;
+    if (!OneLength(value, px, why, "width")) return false;
+    if (px < 0.5) out.border_none = true;
+    else out.style.border_width = Pixels(px, 1, 255), out.border_none = false;
+    return true;
+}
+
+bool BorderStyle(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    const Nodes v = Significant(value);
+    std::optional<bool> none;
+    if (v.size() != 1 || !BorderStyleWord(v[0], none, why)) return why.empty() ? why = "takes solid or none", false : false;
+    if (!why.empty()) return false;
+    out.border_none = *none;
+    return true;
+}
+
+bool BorderColor(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    const Nodes v = Significant(value);
+    if (v.empty() || v.size() > 4) return why = "takes one to four colours", false;
+    Colour c[4];
+    for (std::size_t k = 0; k < v.size(); ++k)
+        if (!OpaqueColour(v[k], c[k], why)) return false;
+    // top, right, bottom, left, the missing ones copied as CSS does.
+    const std::size_t n = v.size();
+    const Colour top = c[0], right = n > 1 ? c[1] : c[0], bottom = n > 2 ? c[2] : c[0], left = n > 3 ? c[3] : right;
+    out.style.border_top = top;
+    out.style.border_right = right;
+    out.style.border_bottom = bottom;
+    out.style.border_left = left;
+    return true;
+}
+
+template <int Side>
+bool BorderSideColor(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    const Nodes v = Significant(value);
+    if (v.size() != 1) return why = "takes one colour", false;
+    Colour c;
+    if (!OpaqueColour(v[0], c, why)) return false;
+    (Side == 0 ? out.style.border_top : Side == 1 ? out.style.border_right : Side == 2 ? out.style.border_bottom : out.style.border_left) = c;
+    return true;
+}
+
+bool BorderRadius(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    double px = 0;
+    if (!OneLength(value, px, why, "radius")) return false;
+    out.radius = std::min(px, 1e5);
+    return true;
+}
+
+bool BoxShadow(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    const std::vector<Nodes> parts = CommaParts(value);
+    if (parts.size() == 1 && parts[0].size() == 1 && IsIdent(parts[0][0], "none")) {
+        ShadowSpec s;
+        s.none = true;
+        out.shadow = s;
+        return true;
+    }
+    if (parts.size() != 1) return why = "one shadow is supported, not a list", false;
+    ShadowSpec s;
+    std::vector<double> lengths;
+    bool have_colour = false;
+    for (const Node* n : parts[0]) {
+        if (IsIdent(n, "inset")) {
+            if (s.inset) return why = "inset is given twice", false;
+            s.inset = true;
+            continue;
+        }
+        double px = 0;
+        std::string ignored;
+        if (Length(n, px, ignored)) {
+            if (have_colour && !lengths.empty()) return why = "the lengths of a shadow come together", false;
+            lengths.push_back(px);
+            continue;
+        }
+        Rgba c;
+        if (!have_colour && ParseColour(n, c, why)) {
+            have_colour = true;
+            s.rgb = c.rgb;
+            s.opacity = c.alpha;
+            continue;
+        }
+        if (n->token.type == Tok::Dimension || n->token.type == Tok::Number) return why = ignored, false;
+        if (why.empty()) why = Describe(*n) + " is not part of a shadow";
+        return false;
+    }
+    if (lengths.size() < 2 || lengths.size() > 4) return why = "a shadow takes two to four lengths: x, y, blur, spread", false;
+    s.dx = std::clamp(lengths[0], -1e4, 1e4);
+    s.dy = std::clamp(lengths[1], -1e4, 1e4);
+    if (lengths.size() > 2) {
+        if (lengths[2] < 0) return why = "a shadow's blur cannot be negative", false;
+        s.blur = std::min(lengths[2], 1e4);
+    }
+    if (lengths.size() > 3) {
+        if (lengths[3] != 0) return why = "a shadow's spread is not supported", false;
+    }
+    out.shadow = s;
+    return true;
+}
+
+// border-image: url(file) top right bottom left [fill] [stretch|repeat].
+bool BorderImage(const std::vector<Node>& value, Values& out, std::string& why, const std::string& folder) {
+    const Nodes v = Significant(value);
+    if (v.size() == 1 && IsIdent(v[0], "none")) {
+        SkinSpec s;
+        s.none = true;
+        out.skin = s;
+        return true;
+    }
+    if (v.empty()) return why = "no value", false;
+    SkinSpec s;
+    std::size_t k = 0;
+    const Token& u = v[0]->token;
+    if (u.type == Tok::Url) {
+        s.path = u.text;
+    } else if (u.type == Tok::Function && Lower(u.text) == "url") {
+        const Nodes a = Significant(v[0]->children);
+        if (a.size() != 1 || a[0]->token.type != Tok::String) return why = "url() takes one file name", false;
+        s.path = a[0]->token.text;
+    } else if (u.type == Tok::BadUrl) {
+        return why = "this url() is malformed (quote a name with spaces or brackets)", false;
+    } else {
+        return why = "starts with url(file)", false;
+    }
+    if (s.path.empty()) return why = "url() names no file", false;
+    ++k;
+    std::vector<double> slices;
+    for (; k < v.size(); ++k) {
+        const Token& t = v[k]->token;
+        if (t.type == Tok::Number || (t.type == Tok::Dimension && Lower(t.text) == "px")) {
+            if (t.number < 0) return why = "a slice cannot be negative", false;
+            slices.push_back(t.number);
+            continue;
+        }
+        if (t.type == Tok::Percentage) return why = "percentage slices are not supported (use pixels of the picture)", false;
+        break;
+    }
+    if (slices.empty() || slices.size() > 4) return why = "takes one to four slices after url() (top right bottom left)", false;
+    const std::size_t n = slices.size();
+    const double top = slices[0], right = n > 1 ? slices[1] : top, bottom = n > 2 ? slices[2] : top,
+                 left = n > 3 ? slices[3] : right;
+    s.top = Pixels(top, 0, 1 << 20);
+    s.right = Pixels(right, 0, 1 << 20);
+    s.bottom = Pixels(bottom, 0, 1 << 20);
+    s.left = Pixels(left, 0, 1 << 20);
+    std::optional<bool> tile;
+    for (; k < v.size(); ++k) {
+        if (IsIdent(v[k], "fill")) continue;  // the middle is always drawn
+        if (v[k]->token.type == Tok::Delim && v[k]->token.text == "/") return why = "border-image widths and outsets ('/') are not supported", false;
+        bool t = false;
+        if (IsIdent(v[k], "stretch")) t = false;
+        else if (IsIdent(v[k], "repeat")) t = true;
+        else if (IsIdent(v[k], "round") || IsIdent(v[k], "space")) return why = "round and space are not supported (use stretch or repeat)", false;
+        else return why = Describe(*v[k]) + " is not stretch or repeat", false;
+        if (tile && *tile != t) return why = "stretch and repeat cannot be mixed", false;
+        tile = t;
+    }
+    s.tile = tile.value_or(false);
+    if (!folder.empty() && s.path.front() != '/') s.path = folder + "/" + s.path;
+    if (platform::running()) {
+        auto picture = Picture::load(s.path);
+        if (!picture) return why = picture.status().message, false;
+        s.picture = *picture;
+    }
+    out.skin = s;
+    return true;
+}
+
+bool Color(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    const Nodes v = Significant(value);
+    if (v.size() != 1) return why = "takes one colour", false;
+    Colour c;
+    if (!OpaqueColour(v[0], c, why)) return false;
+    out.style.text_colour = c;
+    return true;
+}
+
+bool FontFamily(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    std::vector<std::string> families;
+    for (const Nodes& part : CommaParts(value)) {
+        if (part.empty()) return why = "an empty family name", false;
+        std::string name;
+        if (part.size() == 1 && part[0]->token.type == Tok::String) {
+            name = part[0]->token.text;
+        } else {
+            for (const Node* n : part) {
+                if (n->token.type != Tok::Ident) return why = Describe(*n) + " is not a family name (quote it)", false;
+                if (!name.empty()) name += ' ';
+                name += n->token.text;
+            }
+        }
+        families.push_back(name);
+    }
+    out.families = std::move(families);
+    return true;
+}
+
+bool FontSize(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    const Nodes v = Significant(value);
+    if (v.size() != 1) return why = "takes one size", false;
+    const Token& t = v[0]->token;
+    double points = 0;
+    if (t.type == Tok::Dimension && Lower(t.text) == "pt") points = t.number;
+    else if (t.type == Tok::Dimension && Lower(t.text) == "px") points = t.number * 0.75;  // 96 pixels an inch
+    else return why = Describe(*v[0]) + " is not a size in pt or px", false;
+    if (points <= 0) return why = "a font size must be above 0", false;
+    out.style.font_size = Pixels(points, 1, 400);
+    return true;
+}
+
+bool FontWeight(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    const Nodes v = Significant(value);
+    if (v.size() != 1) return why = "takes one weight", false;
+    const Token& t = v[0]->token;
+    if (IsIdent(v[0], "bold") || IsIdent(v[0], "bolder")) out.style.bold = true;
+    else if (IsIdent(v[0], "normal") || IsIdent(v[0], "lighter")) out.style.bold = false;
+    else if (t.type == Tok::Number && t.number >= 1 && t.number <= 1000) out.style.bold = t.number >= 600;
+    else return why = Describe(*v[0]) + " is not a weight (bold, normal, or 1 to 1000)", false;
+    return true;
+}
+
+bool FontStyle(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    const Nodes v = Significant(value);
+    if (v.size() == 1 && (IsIdent(v[0], "italic") || IsIdent(v[0], "oblique"))) return out.style.italic = true, true;
+    if (v.size() == 1 && IsIdent(v[0], "normal")) return out.style.italic = false, true;
+    return why = "takes italic, oblique or normal", false;
+}
+
+bool TextDecoration(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    const Nodes v = Significant(value);
+    if (v.size() == 1 && IsIdent(v[0], "none")) return out.style.underline = out.style.strike_out = false, true;
+    bool underline = false, strike = false;
+    for (const Node* n : v) {
+        if (IsIdent(n, "underline") && !underline) underline = true;
+        else if (IsIdent(n, "line-through") && !strike) strike = true;
+        else return why = Describe(*n) + " is not underline, line-through or none", false;
+    }
+    if (v.empty()) return why = "no value", false;
+    out.style.underline = underline;
+    out.style.strike_out = strike;
+    return true;
+}
+
+bool Cursor(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    // A list of cursors: url() pictures are passed over, the keyword decides.
+    const std::vector<Nodes> parts = CommaParts(value);
+    const Nodes& last = parts.back();
+    if (last.size() != 1 || last[0]->token.type != Tok::Ident) return why = "ends with a cursor keyword", false;
+    static const std::pair<std::string_view, platform::Cursor> kCursors[] = {
+        {"auto", platform::kCursorDefault},           {"default", platform::kCursorDefault},
+        {"pointer", platform::kCursorHand},           {"text", platform::kCursorIBeam},
+        {"crosshair", platform::kCursorCross},        {"wait", platform::kCursorBusy},
+        {"progress", platform::kCursorBusy},          {"not-allowed", platform::kCursorDenied},
+        {"no-drop", platform::kCursorDenied},         {"move", platform::kCursorArrows},
+        {"all-scroll", platform::kCursorArrows},      {"ew-resize", platform::kCursorLeftRight},
+        {"col-resize", platform::kCursorLeftRight},   {"ns-resize", platform::kCursorUpDown},
+        {"row-resize", platform::kCursorUpDown},      {"nesw-resize", platform::kCursorLeftDownRightUp},
+        {"nwse-resize", platform::kCursorLeftUpRightDown}, {"none", platform::kCursorInvisible},
+    };
+    const std::string name = Lower(last[0]->token.text);
+    for (const auto& [word, shape] : kCursors)
+        if (word == name) return out.cursor = shape, true;
+    return why = "\"" + last[0]->token.text + "\" is not a cursor we have", false;
+}
+
+constexpr std::pair<std::string_view, Handler> kProperties[] = {
+    {"background", Background},
+    {"background-color", Background},
+    {"background-image", Background},
+    {"border", Border},
+    {"border-bottom", BorderBottom},
+    {"border-bottom-color", BorderSideColor<2>},
+    {"border-color", BorderColor},
+    {"border-image", BorderImage},
+    {"border-left", BorderLeft},
+    {"border-left-color", BorderSideColor<3>},
+    {"border-radius", BorderRadius},
+    {"border-right", BorderRight},
+    {"border-right-color", BorderSideColor<1>},
+    {"border-style", BorderStyle},
+    {"border-top", BorderTop},
+    {"border-top-color", BorderSideColor<0>},
+    {"border-width", BorderWidth},
+    {"box-shadow", BoxShadow},
+    {"color", Color},
+    {"cursor", Cursor},
+    {"font-family", FontFamily},
+    {"font-size", FontSize},
+    {"font-style", FontStyle},
+    {"font-weight", FontWeight},
+    {"text-decoration", TextDecoration},
+    {"text-decoration-line", TextDecoration},
+};
+
+// ------------------------------------------------------------------ declarations
+
+void Parser::Declarations(Node& block, const std::vector<Selector>& selectors) {
+    Values normal, important;
+    bool any_normal = false, any_important = false;
+    std::vector<Node> piece;
+    auto declaration = [&] {
+        std::size_t k = 0;
+        while (k < piece.size() && piece[k].token.type == Tok::Whitespace) ++k;
+        if (k == piece.size()) return;
+        for (const Node& n : piece)
+            if (n.IsBlock(Tok::LeftBrace)) return SkipNote(n.token.at, "nested rules are not supported; skipped");
+        const Token& name = piece[k].token;
+        if (name.type == Tok::AtKeyword) return SkipNote(name.at, "@" + name.text + " inside a rule is not supported; skipped");
+        if (name.type != Tok::Ident) return SkipNote(name.at, "a property name was expected here; the declaration is skipped");
+        ++k;
+        while (k < piece.size() && piece[k].token.type == Tok::Whitespace) ++k;
+        if (k == piece.size() || piece[k].token.type != Tok::Colon)
+            return SkipNote(name.at, "a ':' must follow \"" + name.text + "\"; the declaration is skipped");
+        ++k;
+        std::vector<Node> value(std::make_move_iterator(piece.begin() + static_cast<std::ptrdiff_t>(k)),
+                                std::make_move_iterator(piece.end()));
+        while (!value.empty() && value.back().token.type == Tok::Whitespace) value.pop_back();
+        bool is_important = false;
+        if (!value.empty() && value.back().token.type == Tok::Ident && Lower(value.back().token.text) == "important") {
+            std::size_t j = value.size() - 1;
+            while (j > 0 && value[j - 1].token.type == Tok::Whitespace) --j;
+            if (j > 0 && value[j - 1].token.type == Tok::Delim && value[j - 1].token.text == "!") {
+                is_important = true;
+                value.resize(j - 1);
+                while (!value.empty() && value.back().token.type == Tok::Whitespace) value.pop_back();
+            }
+        }
+        const std::string property = Lower(name.text);
+        if (Significant(value).empty())
+            return SkipNote(name.at, property + " has no value; the declaration is skipped");
+        const auto found = std::find_if(std::begin(kProperties), std::end(kProperties),
+                                        [&](const auto& p) { return p.first == property; });
+        if (found == std::end(kProperties))
+            return SkipNote(name.at, "unknown property \"" + name.text + "\"; the declaration is skipped");
+        for (const Node& n : value)
+            if (n.token.type == Tok::Url || n.token.type == Tok::BadUrl) {
+                if (found->second != BorderImage && found->second != Cursor)
+                    return SkipNote(n.token.at, property + ": url() is only read by border-image; the declaration is skipped");
+            }
+        Values v;
+        std::string why;
+        if (!found->second(value, v, why, folder_)) {
+            std::size_t at = name.at;
+            for (const Node& n : value)
+                if (n.token.type != Tok::Whitespace) {
+                    at = n.token.at;
+                    break;
+                }
+            return SkipNote(at, property + ": " + (why.empty() ? "bad value" : why) + "; the declaration is skipped");
+        }
+        Overlay(is_important ? important : normal, v);
+        (is_important ? any_important : any_normal) = true;
+    };
+    for (Node& n : block.children) {
+        if (n.token.type == Tok::Semicolon) {
+            declaration();
+            piece.clear();
+        } else {
+            piece.push_back(std::move(n));
+        }
+    }
+    declaration();
+    const auto shared_normal = std::make_shared<Values>(std::move(normal));
+    const auto shared_important = std::make_shared<Values>(std::move(important));
+    for (const Selector& s : selectors) {
+        if (any_normal) sheet_.rules.push_back({s, shared_normal, false, order_++});
+        if (any_important) sheet_.rules.push_back({s, shared_important, true, order_++});
+        sheet_.pseudo_used |= s.pseudo;
+    }
+}
+
+}  // namespace
+
+std::optional<Rgba> NamedColour(std::string_view name) {
+    const std::string lower = Lower(name);
+    if (lower == "transparent") return Rgba{0, 0};
+    const auto it = std::lower_bound(std::begin(kNamedColours), std::end(kNamedColours), lower,
+                                     [](const auto& entry, const std::string& n) { return entry.first < n; });
+    if (it == std::end(kNamedColours) || it->first != lower) return std::nullopt;
+    return Rgba{it->second, 1};
+}
+
+Status Parse(std::string_view text, const std::string& origin, const std::string& folder, Sheet& out) {
+    out = Sheet{};
+    out.origin = origin;
+    if (text.size() > kMaxSheetBytes)
+        return Status::failure(Error::BadStyleSheet, origin + ": the sheet is " + std::to_string(text.size()) +
+                                                         " bytes; a style sheet may have at most " +
+                                                         std::to_string(kMaxSheetBytes >> 20) + " MiB");
+    const Input input = Decode(text);
+    if (input.invalid_utf8 > 0) {
+        const auto [line, column] = Where(input, input.first_invalid);
+        out.skips.push_back({line, column, std::to_string(input.invalid_utf8) +
+                                               (input.invalid_utf8 == 1 ? " byte" : " bytes") +
+                                               " of invalid UTF-8 read as U+FFFD"});
+    }
+    Parser parser(input, out, folder);
+    if (const auto failure = parser.Run()) {
+        const auto [line, column] = Where(input, failure->at);
+        return Status::failure(Error::BadStyleSheet, origin + ":" + std::to_string(line) + ":" +
+                                                         std::to_string(column) + ": " + failure->message);
+    }
+    std::stable_sort(out.rules.begin(), out.rules.end(), [](const Rule& a, const Rule& b) {
+        if (a.important != b.important) return !a.important;
+        if (a.selector.specificity != b.selector.specificity) return a.selector.specificity < b.selector.specificity;
+        return a.order < b.order;
+    });
+    return {};
+}
+
+}  // namespace bouton::css

@@ -1,0 +1,249 @@
+// Themes: style sheets parsed once into rules, and the cascade that gives a
+// button's state its values. Windows keep the sheet they were given; every
+// typed button of the window is restyled from it, now and when made later.
+#include "typed.h"
+
+#include "css.h"
+#include "diagnostics.h"
+#include "etat.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace bouton {
+
+namespace css {
+
+void Overlay(Values& base, const Values& top) {
+    detail::Accumulate(base.style, top.style);
+    if (top.cursor) base.cursor = top.cursor;
+    if (top.border_none) base.border_none = top.border_none;
+    if (top.radius) base.radius = top.radius;
+    if (top.shadow) base.shadow = top.shadow;
+    if (top.skin) base.skin = top.skin;
+    if (!top.families.empty()) base.families = top.families;
+}
+
+namespace {
+bool Matches(const Selector& s, const std::vector<std::string>& classes, const std::string& id, unsigned pseudo) {
+    if ((s.pseudo & pseudo) != s.pseudo) return false;
+    for (const std::string& i : s.ids)
+        if (i != id) return false;
+    for (const std::string& c : s.classes)
+        if (std::find(classes.begin(), classes.end(), c) == classes.end()) return false;
+    return true;
+}
+}  // namespace
+
+Values Cascade(const Sheet& sheet, const std::vector<std::string>& classes, const std::string& id, unsigned pseudo) {
+    Values out;
+    for (const Rule& r : sheet.rules)
+        if (Matches(r.selector, classes, id, pseudo)) Overlay(out, *r.values);
+    return out;
+}
+
+}  // namespace css
+
+namespace {
+
+std::string Folder(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string_view::npos) return "";
+    return std::string(path.substr(0, slash == 0 ? 1 : slash));
+}
+
+void Report(const css::Sheet& sheet) {
+    if (!DiagnosticsActifs()) return;
+    for (const css::Skip& s : sheet.skips)
+        Diagnostic("Theme", sheet.origin + ":" + std::to_string(s.line) + ":" + std::to_string(s.column) + ": " +
+                                s.message);
+}
+
+// A family list resolved to the first installed family. Generic names
+// (serif, monospace, ...) stand for the face fontconfig picks for them.
+std::string ChooseFamily(const std::vector<std::string>& families) {
+    for (const std::string& f : families) {
+        const std::string lower = platform::lower_case(f);
+        if (lower == "sans-serif" || lower == "system-ui" || lower == "ui-sans-serif") return "";
+        std::string used;
+        if (PoliceInstallee(f, &used)) return f;
+        if ((lower == "serif" || lower == "monospace" || lower == "cursive" || lower == "fantasy" ||
+             lower == "ui-serif" || lower == "ui-monospace") &&
+            !used.empty())
+            return used;
+    }
+    return families.front();
+}
+
+// What needs the runtime: font families and skin pictures, resolved once
+// per sheet when it is first applied.
+void Resolve(css::Sheet& sheet) {
+    if (sheet.resolved || !platform::running()) return;
+    sheet.resolved = true;
+    std::map<std::string, std::string> families;
+    for (css::Rule& r : sheet.rules) {
+        css::Values& v = *r.values;
+        if (!v.families.empty()) {
+            std::string key;
+            for (const std::string& f : v.families) key += f + '\n';
+            auto it = families.find(key);
+            if (it == families.end()) it = families.emplace(key, ChooseFamily(v.families)).first;
+            v.style.font = it->second;
+        }
+        if (v.skin && !v.skin->none && !v.skin->picture.valid()) {
+            auto picture = Picture::load(v.skin->path);
+            if (picture) {
+                v.skin->picture = *picture;
+            } else {
+                if (DiagnosticsActifs()) Diagnostic("Theme", sheet.origin + ": border-image: " + picture.status().message);
+                v.skin.reset();
+            }
+        }
+    }
+}
+
+struct WindowTheme {
+    std::shared_ptr<css::Sheet> sheet;
+    std::int64_t focus = -1;  // the focused button the looks were last made for
+};
+
+std::map<platform::Number, WindowTheme>& WindowThemes() {
+    static std::map<platform::Number, WindowTheme> themes;
+    return themes;
+}
+
+std::map<std::int64_t, Button*>& Live() {
+    static std::map<std::int64_t, Button*> buttons;
+    return buttons;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ Theme
+
+std::string SheetSkip::to_string() const {
+    return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+}
+
+Theme::Theme() : sheet_(std::make_shared<css::Sheet>()) {}
+
+Result<Theme> Theme::parse(std::string_view text, std::string_view origin, std::string_view folder) {
+    auto sheet = std::make_shared<css::Sheet>();
+    if (Status s = css::Parse(text, std::string(origin), std::string(folder), *sheet); !s) return s;
+    for (const css::Skip& k : sheet->skips) sheet->notes.push_back({sheet->origin, k.line, k.column, k.message});
+    Report(*sheet);
+    return detail::Themes::Make(std::move(sheet));
+}
+
+Result<Theme> Theme::load(std::string_view path) {
+    const std::string name(path);
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return Status::failure(Error::FileError, "cannot open \"" + name + "\": " + std::strerror(errno));
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) return Status::failure(Error::FileError, "cannot read \"" + name + "\"");
+    if (static_cast<std::uint64_t>(size) > css::kMaxSheetBytes)
+        return Status::failure(Error::BadStyleSheet, name + ": the sheet is " + std::to_string(size) +
+                                                         " bytes; a style sheet may have at most " +
+                                                         std::to_string(css::kMaxSheetBytes >> 20) + " MiB");
+    in.seekg(0);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!in.read(text.data(), size)) return Status::failure(Error::FileError, "cannot read \"" + name + "\"");
+    return parse(text, name, Folder(name));
+}
+
+const std::vector<SheetSkip>& Theme::skipped() const { return sheet_->notes; }
+
+std::size_t Theme::rule_count() const { return sheet_->rules.size(); }
+
+Style Theme::style_for(State state, std::string_view classes, std::string_view id, bool focused, bool disabled) const {
+    Resolve(*sheet_);
+    std::vector<std::string> list;
+    std::istringstream words{std::string(classes)};
+    for (std::string w; words >> w;) list.push_back(w);
+    unsigned pseudo = state == State::Hovered ? css::kHover : state == State::Pressed ? css::kHover | css::kActive : 0;
+    if (focused) pseudo |= css::kFocus;
+    if (disabled) pseudo |= css::kDisabled;
+    const css::Values v = css::Cascade(*sheet_, list, std::string(id), pseudo);
+    Style s = v.style;
+    if (v.border_none.value_or(false) && s.fill && !s.border_top)
+        s.border_top = s.border_bottom = s.border_left = s.border_right = s.fill;
+    return s;
+}
+
+// ------------------------------------------------------------------ windows
+
+Status Window::set_theme(const Theme& theme) {
+    if (!is_open()) return Status::failure(Error::NoWindow, "this window is not open");
+    detail::Themes::Set(number_, theme.rule_count() ? detail::Themes::Of(theme) : nullptr);
+    return detail::Themes::Restyle(number_);
+}
+
+namespace detail {
+
+Theme Themes::Make(std::shared_ptr<css::Sheet> sheet) {
+    Theme t;
+    t.sheet_ = std::move(sheet);
+    return t;
+}
+
+const css::Sheet* Themes::SheetOf(platform::Number window) {
+    const auto it = WindowThemes().find(window);
+    return it == WindowThemes().end() ? nullptr : it->second.sheet.get();
+}
+
+void Themes::Set(platform::Number window, std::shared_ptr<css::Sheet> sheet) {
+    if (!sheet) {
+        WindowThemes().erase(window);
+        return;
+    }
+    Resolve(*sheet);
+    WindowTheme& w = WindowThemes()[window];
+    w.sheet = std::move(sheet);
+    w.focus = Clavier(window).focus;
+}
+
+void Themes::Track(Button* button) { Live()[button->number()] = button; }
+
+void Themes::Untrack(Button* button) {
+    const auto it = Live().find(button->number());
+    if (it != Live().end() && it->second == button) Live().erase(it);
+}
+
+Status Themes::Restyle(platform::Number window) {
+    // Restyling paints; a click handler cannot run meanwhile, but collect
+    // first all the same so that the map may change under nothing.
+    std::vector<Button*> buttons;
+    for (const auto& [number, button] : Live())
+        if (button->window_ == window) buttons.push_back(button);
+    Status out;
+    for (Button* b : buttons)
+        if (Status s = b->restyle(); !s && out) out = s;
+    return out;
+}
+
+void Themes::AfterEvent() {
+    for (auto& [window, theme] : WindowThemes()) {
+        if (!(theme.sheet->pseudo_used & css::kFocus)) continue;
+        const std::int64_t focus = Clavier(window).focus;
+        if (focus == theme.focus) continue;
+        const std::int64_t before = std::exchange(theme.focus, focus);
+        for (const std::int64_t n : {before, focus}) {
+            const auto it = Live().find(n);
+            if (it != Live().end() && it->second->window_ == window) it->second->restyle();
+        }
+    }
+}
+
+css::Values Themes::Cascade(const css::Sheet& sheet, const std::vector<std::string>& classes, const std::string& id,
+                            unsigned pseudo) {
+    return css::Cascade(sheet, classes, id, pseudo);
+}
+
+}  // namespace detail
+
+}  // namespace bouton
