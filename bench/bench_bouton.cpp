@@ -352,6 +352,7 @@ public:
 struct Target {
     const char* name;
     double limit;  // times the floor, 0 for none
+    double per_iteration;  // units of work an iteration
 };
 
 }  // namespace
@@ -377,21 +378,31 @@ int main(int argc, char** argv) {
 
     const auto floor = reporter.entries.find("BM_Floor");
     if (floor != reporter.entries.end() && floor->second.ns > 0) {
-        const Target targets[] = {{"BM_Render", 10}, {"BM_Painter", 15}, {"BM_StateSwitch", 2}};
+        // BM_EventEnterLeave does two events an iteration: the summary gives one.
+        const Target targets[] = {{"BM_Render", 10, 1}, {"BM_Painter", 15, 1}, {"BM_StateSwitch", 2, 1},
+                                  {"BM_EventEnterLeave", 2, 2}};
         std::printf("\nSummary (floor: %.1f ns for a 9,600-byte copy)\n", floor->second.ns);
-        std::printf("%-22s %14s %10s %8s %12s\n", "benchmark", "ns/iter", "x floor", "target", "allocs/iter");
+        std::printf("%-30s %14s %10s %8s %12s\n", "benchmark", "ns/iter", "x floor", "target", "allocs/iter");
         for (const std::string& name : reporter.order) {
             const auto& e = reporter.entries[name];
-            double limit = 0;
+            double limit = 0, per = 1;
             for (const Target& t : targets)
-                if (name == t.name) limit = t.limit;
+                if (name == t.name) limit = t.limit, per = t.per_iteration;
             char target[16] = "";
             if (limit > 0) std::snprintf(target, sizeof target, "<= %g", limit);
             char allocs[16] = "";
-            if (e.allocs >= 0) std::snprintf(allocs, sizeof allocs, "%.2f", e.allocs);
-            std::printf("%-22s %14.1f %10.2f %8s %12s%s\n", name.c_str(), e.ns, e.ns / floor->second.ns, target, allocs,
-                        limit > 0 && e.ns / floor->second.ns > limit ? "  over target" : "");
+            if (e.allocs >= 0) std::snprintf(allocs, sizeof allocs, "%.2f", e.allocs / per);
+            const std::string label = per > 1 ? name + " (1 event)" : name;
+            const double ns = e.ns / per;
+            std::printf("%-30s %14.1f %10.2f %8s %12s%s\n", label.c_str(), ns, ns / floor->second.ns, target, allocs,
+                        limit > 0 && ns / floor->second.ns > limit ? "  over target" : "");
         }
+        // The render next to cairo and pango drawing the same look.
+        const auto render = reporter.entries.find("BM_Render"), cairo = reporter.entries.find("BM_RenderCairo");
+        if (render != reporter.entries.end() && cairo != reporter.entries.end() && render->second.ns > 0)
+            std::printf("\nRender: %.0f ns, cairo+pango: %.0f ns, 1/%.2f of it (target 1/6)%s\n", render->second.ns,
+                        cairo->second.ns, cairo->second.ns / render->second.ns,
+                        cairo->second.ns / render->second.ns < 6 ? "  over target" : "");
     }
     benchmark::Shutdown();
     platform::shutdown();

@@ -89,12 +89,17 @@ BENCHMARK(BM_LooksHostSwitchPlain);
 BENCHMARK(BM_LooksHostSwitchRounded);
 
 // The three state images rendered again, as a restyle of all three does.
-void Rendus(benchmark::State& state, std::int64_t id) {
+// With `nouvelle`, each round has a shadow offset the cache has not seen
+// (it keeps 8): the blur is computed once per round, as after a restyle.
+void Rendus(benchmark::State& state, std::int64_t id, bool nouvelle = false) {
     if (!Preparer()) return state.SkipWithError("the window could not be opened");
+    std::int64_t tour = 0;
     for (auto _ : state) {
+        ++tour;
         for (const char* etat : {"normal", "survolé", "appuyé"}) {
             Rendu r;
             PreparerRendu(r, id, etat, Depart::Aucun);
+            if (nouvelle) r.Etat.Apparence.ombre.dy = 1 + tour % 12;
             RendreEtatBouton(r);
             platform::free_font(r.FontID);
         }
@@ -102,8 +107,10 @@ void Rendus(benchmark::State& state, std::int64_t id) {
 }
 void BM_LooksRender3Plain(benchmark::State& state) { Rendus(state, kPlat); }
 void BM_LooksRender3Rounded(benchmark::State& state) { Rendus(state, kArrondi); }
+void BM_LooksRender3RoundedNewShadow(benchmark::State& state) { Rendus(state, kArrondi, true); }
 BENCHMARK(BM_LooksRender3Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LooksRender3Rounded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LooksRender3RoundedNewShadow)->Unit(benchmark::kMicrosecond);
 
 #if defined(BOUTON_BENCH_CAIRO)
 // Cairo drawing the same three states: the shadow as a rounded rectangle in

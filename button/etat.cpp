@@ -126,13 +126,6 @@ void NouveauCanevasBouton(std::int64_t BoutonID) {
     OublierFormes(BoutonID);  // a created button starts square, without shadow or skin
 }
 
-// The window of a button's canvas: kept at creation (events ask for it
-// often), else the runtime's answer.
-std::int64_t FenetreDe(std::int64_t BoutonID) {
-    const std::int64_t f = Local(BoutonID).fenetre;
-    return f >= 0 ? f : platform::gadget_window(BoutonID);
-}
-
 ClavierFenetre& Clavier(std::int64_t fenetre) {
     auto& claviers = Claviers();
     for (auto& [numero, clavier] : claviers)
@@ -140,41 +133,114 @@ ClavierFenetre& Clavier(std::int64_t fenetre) {
     return claviers.emplace_back(fenetre, ClavierFenetre{}).second;
 }
 
-comportement::Etat LireEtat(std::int64_t BoutonID) {
+namespace {
+
+// What one button's state is read from and written to: its record, its side
+// entry and its window's keyboard state, looked up once for the length of
+// one call (nothing in between can grow the side table: every access is to
+// this button's entry, which exists from the look-up on, and the windows'
+// keyboard entries never move).
+struct Acces {
+    std::int64_t id = 0;
+    Caracteristiques* fiche = nullptr;  // nullptr: no record
+    EtatLocal* local = nullptr;
+    ClavierFenetre* clavier = nullptr;  // nullptr: the canvas has no window
+};
+
+Acces Acceder(std::int64_t BoutonID) {
+    Acces a;
+    a.id = BoutonID;
+    a.fiche = FicheBouton(BoutonID);
+    a.local = &Local(BoutonID);
+    // The window kept at creation (events ask for it often), else the runtime's answer.
+    const std::int64_t fenetre = a.local->fenetre >= 0 ? a.local->fenetre : platform::gadget_window(BoutonID);
+    if (fenetre >= 0) a.clavier = &Clavier(fenetre);
+    return a;
+}
+
+comportement::Etat Lire(const Acces& a) {
     comportement::Etat e;
-    const Caracteristiques* f = FicheBouton(BoutonID);
-    if (!f) return e;
-    const EtatLocal& l = Local(BoutonID);
+    if (!a.fiche) return e;
+    const Caracteristiques* f = a.fiche;
     e.gauche = f->EtasBoutonGaucheSouris == 1;
     e.enfonce = e.gauche && f->EtasBouton == f->ImageAppuyer;
-    e.survole = l.survole;
-    e.espace = l.espace;
-    e.actif = l.actif;
-    const std::int64_t fenetre = FenetreDe(BoutonID);
-    e.focus = fenetre >= 0 && Clavier(fenetre).focus == BoutonID;
+    e.survole = a.local->survole;
+    e.espace = a.local->espace;
+    e.actif = a.local->actif;
+    e.focus = a.clavier && a.clavier->focus == a.id;
     return e;
 }
 
-void EcrireEtat(std::int64_t BoutonID, const comportement::Etat& e, bool fiche) {
-    Caracteristiques* f = FicheBouton(BoutonID);
+void Ecrire(const Acces& a, const comportement::Etat& e, bool fiche) {
+    Caracteristiques* f = a.fiche;
     if (!f) return;
     const bool gauche = f->EtasBoutonGaucheSouris == 1;
     if (fiche || gauche != e.gauche || (gauche && (f->EtasBouton == f->ImageAppuyer) != e.enfonce)) {
         f->EtasBouton = e.enfonce ? f->ImageAppuyer : f->ImageNormale;
         f->EtasBoutonGaucheSouris = e.gauche ? 1 : 0;
     }
-    EtatLocal& l = Local(BoutonID);
+    EtatLocal& l = *a.local;
     l.survole = e.survole;
     l.espace = e.espace;
     l.actif = e.actif;
-    const std::int64_t fenetre = FenetreDe(BoutonID);
-    if (fenetre >= 0) {
-        ClavierFenetre& c = Clavier(fenetre);
+    if (a.clavier) {
         if (e.focus)
-            c.focus = BoutonID;
-        else if (c.focus == BoutonID)
-            c.focus = -1;
+            a.clavier->focus = a.id;
+        else if (a.clavier->focus == a.id)
+            a.clavier->focus = -1;
     }
+}
+
+std::int64_t Image(const Acces& a, comportement::Vue vue) {
+    const Caracteristiques* f = a.fiche;
+    if (!f) return 0;
+    switch (vue) {
+    case comportement::Vue::Normale: return f->ImageNormale;
+    case comportement::Vue::Survolee: return f->ImageSurvoler;
+    case comportement::Vue::Appuyee: return f->ImageAppuyer;
+    case comportement::Vue::Desactivee: {
+        const std::int64_t d = a.local->image_desactivee;
+        return platform::is_image(d) ? d : f->ImageNormale;
+    }
+    }
+    return 0;
+}
+
+bool Indicateur(const Acces& a) {
+    return a.clavier && a.clavier->utilise && a.clavier->focus == a.id && a.local->actif;
+}
+
+void Afficher(const Acces& a, std::int64_t image) {
+    if (!platform::start_drawing_canvas(a.id)) return;
+    platform::draw_image(image, 0, 0);
+    if (Indicateur(a) && !DessinerIndicateurForme(a.id, image)) {
+        // In logical pixels: the image may be held at the window's scale.
+        const double echelle = platform::image_scale(image) > 0 ? platform::image_scale(image) : 1.0;
+        DessinerIndicateur(image, std::llround(static_cast<double>(platform::image_width(image)) / echelle),
+                           std::llround(static_cast<double>(platform::image_height(image)) / echelle));
+    }
+    platform::stop_drawing();
+    a.local->affichee = image;
+}
+
+}  // namespace
+
+comportement::Etat LireEtat(std::int64_t BoutonID) { return Lire(Acceder(BoutonID)); }
+
+void EcrireEtat(std::int64_t BoutonID, const comportement::Etat& e, bool fiche) {
+    Ecrire(Acceder(BoutonID), e, fiche);
+}
+
+comportement::Resultat AppliquerPointeur(std::int64_t BoutonID, comportement::Entree entree) {
+    const Acces a = Acceder(BoutonID);
+    const comportement::Etat avant = Lire(a);
+    const comportement::Resultat r = comportement::Transition(avant, entree);
+    Ecrire(a, r.etat, avant.actif);
+    // A release that clicks nothing gives up the presses (the caller's
+    // work): the view stays as it is.
+    if (avant.actif && (entree != comportement::Entree::Haut || r.clic))
+        Afficher(a, Image(a, comportement::VueDe(Lire(a))));
+    return r;
 }
 
 void EcrireImageDesactivee(std::int64_t BoutonID, std::int64_t image) {
@@ -183,43 +249,18 @@ void EcrireImageDesactivee(std::int64_t BoutonID, std::int64_t image) {
     l.image_desactivee = image;
 }
 
-std::int64_t ImageDeVue(std::int64_t BoutonID, comportement::Vue vue) {
-    const Caracteristiques* f = FicheBouton(BoutonID);
-    if (!f) return 0;
-    switch (vue) {
-    case comportement::Vue::Normale: return f->ImageNormale;
-    case comportement::Vue::Survolee: return f->ImageSurvoler;
-    case comportement::Vue::Appuyee: return f->ImageAppuyer;
-    case comportement::Vue::Desactivee: {
-        const std::int64_t d = Local(BoutonID).image_desactivee;
-        return platform::is_image(d) ? d : f->ImageNormale;
-    }
-    }
-    return 0;
-}
+std::int64_t ImageDeVue(std::int64_t BoutonID, comportement::Vue vue) { return Image(Acceder(BoutonID), vue); }
 
-bool IndicateurVisible(std::int64_t BoutonID) {
-    const std::int64_t fenetre = FenetreDe(BoutonID);
-    if (fenetre < 0) return false;
-    const ClavierFenetre& c = Clavier(fenetre);
-    return c.utilise && c.focus == BoutonID && Local(BoutonID).actif;
-}
+bool IndicateurVisible(std::int64_t BoutonID) { return Indicateur(Acceder(BoutonID)); }
 
 void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image) {
-    if (!platform::start_drawing_canvas(BoutonID)) return;
-    platform::draw_image(image, 0, 0);
-    if (IndicateurVisible(BoutonID) && !DessinerIndicateurForme(BoutonID, image)) {
-        // In logical pixels: the image may be held at the window's scale.
-        const double echelle = platform::image_scale(image) > 0 ? platform::image_scale(image) : 1.0;
-        DessinerIndicateur(image, std::llround(static_cast<double>(platform::image_width(image)) / echelle),
-                           std::llround(static_cast<double>(platform::image_height(image)) / echelle));
-    }
-    platform::stop_drawing();
-    Local(BoutonID).affichee = image;
+    const Acces a = Acceder(BoutonID);
+    Afficher(a, image);
 }
 
 void MontrerVue(std::int64_t BoutonID) {
-    AfficherSurCanevas(BoutonID, ImageDeVue(BoutonID, comportement::VueDe(LireEtat(BoutonID))));
+    const Acces a = Acceder(BoutonID);
+    Afficher(a, Image(a, comportement::VueDe(Lire(a))));
 }
 
 std::int64_t ImageDesactivee(std::int64_t normale) {

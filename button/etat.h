@@ -40,6 +40,12 @@ comportement::Etat LireEtat(std::int64_t BoutonID);
 // press changed).
 void EcrireEtat(std::int64_t BoutonID, const comportement::Etat& etat, bool fiche);
 
+// One of the pointer's inputs on a created button, for EventBouton: the
+// state read, the transition applied, the state stored with the record's
+// press fields, and the button's view shown again (unless the button was
+// disabled, or the input was a release that clicked nothing).
+comportement::Resultat AppliquerPointeur(std::int64_t BoutonID, comportement::Entree entree);
+
 // The image of a view of the button (the normal one when the disabled
 // image is missing).
 std::int64_t ImageDeVue(std::int64_t BoutonID, comportement::Vue vue);

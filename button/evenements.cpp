@@ -188,11 +188,10 @@ std::int64_t EventBouton(std::int64_t EventGadget, std::int64_t EventType) {
     default: return 0;
     }
     if (entree == Entree::Bas) platform::set_gadget_attribute(EventGadget, platform::kAttributeClipMouse, 0);
-    const Etat avant = LireEtat(EventGadget);
-    const Resultat r = Transition(avant, entree);
-    EcrireEtat(EventGadget, r.etat, avant.actif);
+    // A release that gives up the presses shows nothing: the two never
+    // come together.
+    const Resultat r = AppliquerPointeur(EventGadget, entree);
     if (r.annuler_tous) AnnulerAppuis();
-    if (avant.actif && (entree != Entree::Haut || r.clic)) MontrerVue(EventGadget);
     return r.clic ? 1 : 0;
 }
 

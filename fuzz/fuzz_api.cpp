@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!platform::is_window(kWindow)) platform::open_window(kWindow, 0, 0, 500, 300, "Fenêtre", platform::kWindowTitleBar);
 
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
-        switch (in.ConsumeIntegralInRange<int>(0, 17)) {
+        switch (in.ConsumeIntegralInRange<int>(0, 20)) {
         case 0: {
             const std::int64_t id = NumeroBouton(in), x = Nombre(in), y = Nombre(in), w = Taille(in), h = Taille(in);
             const std::string texte = in.ConsumeRandomLengthString(24), police = Police(in);
@@ -274,6 +274,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 2: platform::headless::key(kWindow, touche, modificateurs); break;
             default: platform::headless::keyboard_lost(kWindow); break;
             }
+            break;
+        }
+        case 18: {
+            const std::int64_t id = NumeroBouton(in);
+            const std::string nom = Nom(in);
+            RayonBoutonGadget(id, nom, in.ConsumeBool() ? Nombre(in) % 64 : Nombre(in));
+            break;
+        }
+        case 19: {
+            const std::int64_t id = NumeroBouton(in);
+            const std::string nom = Nom(in);
+            const std::int64_t dx = Nombre(in) % 16, dy = Nombre(in) % 16, flou = in.ConsumeBool() ? Nombre(in) % 24 : Nombre(in);
+            OmbreBoutonGadget(id, nom, dx, dy, flou, Nombre(in), Nombre(in), Nombre(in));
+            break;
+        }
+        case 20: {
+            const std::int64_t id = NumeroBouton(in);
+            const std::string nom = Nom(in);
+            const std::int64_t img = Image(in), g = Nombre(in), h = Nombre(in), d = Nombre(in), b = Nombre(in);
+            HabillageBoutonGadget(id, nom, img, g, h, d, b, Nombre(in));
             break;
         }
         case 15: {

@@ -40,6 +40,10 @@ struct DrawState {
     bool active = false;
     Number image = 0;     // output image, or
     Number canvas = -1;   // output canvas
+    // The canvas's window and the part of it that stop_drawing() marks dirty
+    // (logical pixels), worked out once when drawing starts.
+    Number canvas_window = -1;
+    std::int64_t dirty_x = 0, dirty_y = 0, dirty_width = 0, dirty_height = 0;
     Target target;
     int mode = 0;
     bool has_segment = false;
@@ -441,12 +445,22 @@ bool start_drawing_image(Number image) {
 bool start_drawing_canvas(Number gadget) {
     auto& st = state();
     if (st.active) return false;
-    auto* g = detail::find_gadget(gadget);
+    // One look-up of the gadget and of its window: this is the start of
+    // every state change.
+    const auto* g = detail::find_gadget(gadget);
     if (!g || g->kind != detail::GadgetRecord::Canvas) return false;
+    auto* w = detail::find_window(g->window);
     begin(st);
     st.canvas = gadget;
-    st.target = detail::canvas_target(gadget);
-    st.scale = detail::gadget_scale(gadget);
+    st.canvas_window = g->window;
+    st.dirty_x = g->inner_x();
+    st.dirty_y = g->inner_y();
+    st.dirty_width = g->inner_width();
+    st.dirty_height = g->inner_height();
+    if (w) {
+        st.target = detail::canvas_target(*g, *w);
+        st.scale = w->scale;
+    }
     return true;
 }
 
@@ -459,7 +473,9 @@ void stop_drawing() {
     st.canvas = -1;
     st.target = Target{};
     st.stops.clear();
-    if (canvas >= 0) detail::canvas_drawn(canvas);
+    if (canvas < 0) return;
+    if (auto* w = detail::find_window(st.canvas_window))
+        detail::mark_dirty(*w, st.dirty_x, st.dirty_y, st.dirty_width, st.dirty_height);
 }
 
 bool drawing() { return state().active; }
@@ -587,16 +603,19 @@ void draw_image(Number image, std::int64_t x, std::int64_t y) {
     const bool blend = (st.mode & kModeAlphaBlend) && sb == 4;
     const std::uint16_t* terms = blend && db == 3 ? detail::blend_terms(*src) : nullptr;
     const std::int64_t terms_row = src->width * 3;
+    if (!blend && sb == db) {
+        // A plain copy: what a state change does.
+        detail::copy_rows(t.pixels + s.y0 * t.pitch + s.x0 * db, t.pitch, src->pixels.get() + sy0 * src->pitch() + sx0 * sb,
+                          src->pitch(), s.y1 - s.y0, static_cast<std::size_t>(n * sb));
+        if (t.alpha_of) detail::copy_alpha(t, *src, sx0, sy0, s.x0, s.y0, s.x1, s.y1);
+        return;
+    }
     for (std::int64_t row = 0; row < s.y1 - s.y0; ++row) {
         const std::uint8_t* sp = src->pixels.get() + (sy0 + row) * src->pitch() + sx0 * sb;
         std::uint8_t* dp = t.pixels + (s.y0 + row) * t.pitch + s.x0 * db;
         if (terms) {
             const std::uint16_t* a = terms + (sy0 + row) * 2 * terms_row + sx0 * 3;
             detail::blend_row(dp, a, a + terms_row, static_cast<std::size_t>(n * 3));
-            continue;
-        }
-        if (!blend && sb == db) {
-            std::memcpy(dp, sp, static_cast<std::size_t>(n * sb));
             continue;
         }
         for (std::int64_t i = 0; i < n; ++i, sp += sb, dp += db) {

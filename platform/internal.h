@@ -93,6 +93,11 @@ void blend_row(std::uint8_t* out, const std::uint16_t* terms_a, const std::uint1
 void blend_coverage(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_t* coverage,
                     std::size_t coverage_pitch, std::int64_t rows, std::size_t bytes, std::uint32_t colour);
 
+// Copies `rows` rows of `bytes` bytes from src to dst (rows.cpp); the
+// buffers do not overlap.
+void copy_rows(std::uint8_t* dst, std::int64_t dst_pitch, const std::uint8_t* src, std::int64_t src_pitch,
+               std::int64_t rows, std::size_t bytes);
+
 // ------------------------------------------------------------------ fonts
 // Implemented in font.cpp. Font 0 (or any number that names no font) is the
 // default drawing font.
@@ -286,14 +291,12 @@ GadgetRecord* find_gadget(Number gadget);
 std::int64_t cursor_for(Number window, std::int32_t x, std::int32_t y);
 // The frame of every open window, for repaint on expose.
 std::vector<WindowRecord*> all_windows();
-// Drawing on a canvas: the part of its window's frame it covers (an empty
-// target when no canvas), and marking that part dirty once drawing stops.
-Target canvas_target(Number gadget);
+// Drawing on a canvas: the part of its window's frame it covers.
+Target canvas_target(const GadgetRecord& gadget, WindowRecord& window);
 // The scale of the window a gadget lies in (1 when none).
 double gadget_scale(Number gadget);
 // Drawing: the scale of the current output (1 for images unless set).
 void set_drawing_scale(double scale);
-void canvas_drawn(Number gadget);
 // Adds a rectangle of the window (clipped to its frame) to what the next
 // flush_presents() shows.
 void mark_dirty(WindowRecord& window, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height);

@@ -203,24 +203,20 @@ std::int64_t cursor_for(Number window, std::int32_t x, std::int32_t y) {
     return g >= 0 ? r.gadgets.at(g).cursor : 0;
 }
 
-Target canvas_target(Number gadget) {
+Target canvas_target(const GadgetRecord& g, WindowRecord& w) {
     Target t;
-    auto* g = find_gadget(gadget);
-    if (!g) return t;
-    auto* w = find_window(g->window);
-    if (!w) return t;
-    t.pixels = w->frame.pixels.get();
-    t.pitch = w->frame.pitch();
+    t.pixels = w.frame.pixels.get();
+    t.pitch = w.frame.pitch();
     t.bpp = 3;
-    t.origin_x = w->device(g->inner_x());
-    t.origin_y = w->device(g->inner_y());
+    t.origin_x = w.device(g.inner_x());
+    t.origin_y = w.device(g.inner_y());
     // Clipped to the frame, which is larger than the window once a
     // resizable window was made smaller: canvases keep their pixels there.
-    t.clip_x0 = std::clamp<std::int64_t>(w->device(g->inner_x()), 0, w->frame.width);
-    t.clip_y0 = std::clamp<std::int64_t>(w->device(g->inner_y()), 0, w->frame.height);
-    t.clip_x1 = std::clamp<std::int64_t>(w->device(g->inner_x() + g->inner_width()), 0, w->frame.width);
-    t.clip_y1 = std::clamp<std::int64_t>(w->device(g->inner_y() + g->inner_height()), 0, w->frame.height);
-    if (w->host) t.alpha_of = &w->frame;  // a host may blend the frame over its scene
+    t.clip_x0 = std::clamp<std::int64_t>(t.origin_x, 0, w.frame.width);
+    t.clip_y0 = std::clamp<std::int64_t>(t.origin_y, 0, w.frame.height);
+    t.clip_x1 = std::clamp<std::int64_t>(w.device(g.inner_x() + g.inner_width()), 0, w.frame.width);
+    t.clip_y1 = std::clamp<std::int64_t>(w.device(g.inner_y() + g.inner_height()), 0, w.frame.height);
+    if (w.host) t.alpha_of = &w.frame;  // a host may blend the frame over its scene
     return t;
 }
 
@@ -234,13 +230,6 @@ double gadget_scale(Number gadget) {
 std::int32_t logical(const WindowRecord& w, std::int64_t v) {
     if (w.scale == 1.0) return static_cast<std::int32_t>(v);
     return static_cast<std::int32_t>(std::clamp<double>(std::floor(static_cast<double>(v) / w.scale), INT32_MIN, INT32_MAX));
-}
-
-void canvas_drawn(Number gadget) {
-    auto* g = find_gadget(gadget);
-    if (!g) return;
-    auto* w = find_window(g->window);
-    if (w) mark_dirty(*w, g->inner_x(), g->inner_y(), g->inner_width(), g->inner_height());
 }
 
 void mark_dirty(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {

@@ -49,6 +49,8 @@ TEST_PACKAGES+=(libimgui-dev libgl-dev)
 # Cairo: the reference renderer of the rounded-corner test and of the looks'
 # benchmark (never linked into the library).
 TEST_PACKAGES+=(libcairo2-dev)
+# Pango with cairo: bouton-bench draws the state image with them too, for the render's ratio.
+TEST_PACKAGES+=(libpango1.0-dev)
 # A window manager for the Dear ImGui example's test under Xvfb (focus and
 # window activation as on a desktop).
 TEST_PACKAGES+=(openbox)

@@ -4,11 +4,18 @@
 
 #include <bouton/button.hpp>
 #include <bouton/pixels.h>
+#include <bouton/sdl.h>
 #include "internal.h"
 
+#include <SDL.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <sstream>
+#include <unistd.h>
 #include <vector>
 
 using namespace bouton_test;
@@ -320,6 +327,47 @@ TEST(FormesHotes, CoinsTransparentsDansLeTampon) {
     }
 }
 
+// An SDL renderer's texture blends once a rounded button is in it: the
+// program's scene shows in the corners, the button's colours inside.
+TEST(FormesHotes, LaSceneSeVoitDansLesCoinsDuRendu) {
+    platform::shutdown();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* fenetre = SDL_CreateWindow("formes", 0, 0, 200, 100, 0);
+    SDL_Renderer* rendu = fenetre ? SDL_CreateRenderer(fenetre, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    ASSERT_NE(rendu, nullptr) << SDL_GetError();
+    std::string raison;
+    ASSERT_TRUE(sdl::attach_renderer(0, fenetre, rendu, &raison)) << raison;
+    AllouerRegistreBouton();
+    BoutonGadget(1, 10, 10, 100, 40, "", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
+    InterieurBoutonGadget(1, "normal", kBleu, kBleu, 0, 0, 1);
+    BordureBoutonGadget(1, "normal", kBleu, kBleu, kBleu, kBleu, 1);
+    RayonBoutonGadget(1, "normal", 12);
+    SDL_SetRenderDrawColor(rendu, 0, 150, 0, 255);
+    SDL_RenderClear(rendu);
+    sdl::render_gadgets(0);
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(sdl::texture(0), &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
+    std::vector<Uint32> lu(200 * 100);
+    ASSERT_EQ(SDL_RenderReadPixels(rendu, nullptr, SDL_PIXELFORMAT_ABGR8888, lu.data(), 200 * 4), 0) << SDL_GetError();
+    auto pixel = [&](int x, int y) { return lu[static_cast<std::size_t>(y * 200 + x)] & 0xFFFFFF; };
+    EXPECT_EQ(pixel(10, 10), kVert);
+    EXPECT_EQ(pixel(109, 49), kVert);
+    EXPECT_EQ(pixel(60, 30), kBleu);
+    EXPECT_EQ(pixel(60, 10), kBleu);
+    // On the edge, a mix of the two and nothing of the window's grey.
+    const std::uint32_t bord = pixel(13, 13);
+    EXPECT_EQ(Rouge(bord), 0);
+    EXPECT_GT(Vert(bord) + Bleu(bord), 0);
+    platform::shutdown();
+    Bouton.clear();
+    EnumerationBouton.clear();
+    SDL_DestroyRenderer(rendu);
+    SDL_DestroyWindow(fenetre);
+    SDL_Quit();
+}
+
 // The typed layer: the fields, what style_of gives back, and the errors.
 TEST(FormesTypees, ChampsEtErreurs) {
     std::string raison;
@@ -364,4 +412,42 @@ TEST(FormesTypees, ChampsEtErreurs) {
     platform::shutdown();
     Bouton.clear();
     EnumerationBouton.clear();
+}
+
+// Bad values each get one clear line on the diagnostic channel.
+TEST(FormesDiagnosticsEnfant, Run) {
+    if (!std::getenv("BOUTON_DIAGNOSTICS_CHILD")) GTEST_SKIP() << "runs in a child process only";
+    ASSERT_TRUE(platform::init("headless"));
+    AllouerRegistreBouton();
+    ASSERT_TRUE(platform::open_window(0, 0, 0, 300, 100, "", 0));
+    BoutonGadget(1, 10, 10, 100, 40, "x", "", 0, 0, 0, 0, 9, 1, 0, 0xF0F0F0, 0, 0, 0, 0, 0);
+    const std::int64_t peau = platform::create_image(30, 20, 32);
+    RayonBoutonGadget(1, "normal", 500);
+    OmbreBoutonGadget(1, "normal", 0, 2, -3, 0, 300, 0);
+    HabillageBoutonGadget(1, "normal", peau, 20, 5, 20, 30, 0);
+    RayonBoutonGadget(1, "normal", 8);  // nothing to say
+    platform::shutdown();
+}
+
+TEST(FormesDiagnostics, UneLigneParValeurCorrigee) {
+    char path[] = "/tmp/bouton-formes-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string command = "BOUTON_DIAGNOSTICS=1 BOUTON_DIAGNOSTICS_CHILD=1 /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=FormesDiagnosticsEnfant.Run >/dev/null 2>" + path;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path);
+    EXPECT_EQ(text.str(),
+              "bouton: RayonBoutonGadget: Rayon 500 is more than half the button's smaller side (40); the corners are "
+              "drawn as half of it\n"
+              "bouton: OmbreBoutonGadget: Flou -3 became 0\n"
+              "bouton: OmbreBoutonGadget: Opacite 300 became 255\n"
+              "bouton: HabillageBoutonGadget: Gauche + Droite (20 + 20) exceed the picture's width (30); both are "
+              "reduced to fit\n"
+              "bouton: HabillageBoutonGadget: Haut + Bas (5 + 30) exceed the picture's height (20); both are reduced to "
+              "fit\n");
 }
