@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace bouton;
 
@@ -235,19 +239,27 @@ TEST(SheetProperties, EachPropertySetsItsFields) {
         {"border: 1px solid red; border-left-color: blue;", [](const V& v) {
              return Hex(v.style.border_left) == 0x0000FF && Hex(v.style.border_top) == 0xFF0000; }},
         {"border-left-color: blue; border: 1px solid red;", [](const V& v) { return Hex(v.style.border_left) == 0xFF0000; }},
-        {"border-radius: 6px;", [](const V& v) { return v.radius == 6.0; }},
-        {"border-radius: 1e9px;", [](const V& v) { return v.radius == 1e5; }},
+        {"border-radius: 6px;", [](const V& v) { return v.style.corner_radius == 6; }},
+        {"border-radius: 1e9px;", [](const V& v) { return v.style.corner_radius == 100000; }},
         {"box-shadow: 2px 3px 6px rgba(0, 0, 0, 0.25);", [](const V& v) {
-             return v.shadow && v.shadow->dx == 2 && v.shadow->dy == 3 && v.shadow->blur == 6 && v.shadow->rgb == 0 &&
-                    v.shadow->opacity == 0.25 && !v.shadow->inset; }},
+             const auto& s = v.style.shadow;
+             return s && s->dx == 2 && s->dy == 3 && s->blur == 6 && s->colour == Colour(0) && s->opacity == 0.25 &&
+                    !s->inset; }},
         {"box-shadow: inset 0 2px #fff;", [](const V& v) {
-             return v.shadow && v.shadow->inset && v.shadow->dy == 2 && v.shadow->blur == 0 && v.shadow->rgb == 0xFFFFFF; }},
-        {"box-shadow: none;", [](const V& v) { return v.shadow && v.shadow->none; }},
+             const auto& s = v.style.shadow;
+             return s && s->inset && s->dy == 2 && s->blur == 0 && s->colour == Colour(0xFFFFFF) && s->opacity == 1; }},
+        {"box-shadow: -1e9px 1e9px 1e9px red;", [](const V& v) {
+             const auto& s = v.style.shadow;
+             return s && s->dx == -1000 && s->dy == 1000 && s->blur == 1000; }},
+        {"box-shadow: none;", [](const V& v) { return v.style.shadow && v.style.shadow->opacity == 0; }},
         {"border-image: url(skin.png) 8 6 4 2 repeat;", [](const V& v) {
-             return v.skin && v.skin->path == "skin.png" && v.skin->top == 8 && v.skin->right == 6 &&
-                    v.skin->bottom == 4 && v.skin->left == 2 && v.skin->tile; }},
+             const auto& s = v.style.skin;
+             return s && v.skin_path == "skin.png" && s->top == 8 && s->right == 6 && s->bottom == 4 && s->left == 2 &&
+                    s->tile; }},
         {"border-image: url('a b.png') 5 fill stretch;", [](const V& v) {
-             return v.skin && v.skin->path == "a b.png" && v.skin->top == 5 && v.skin->left == 5 && !v.skin->tile; }},
+             const auto& s = v.style.skin;
+             return s && v.skin_path == "a b.png" && s->top == 5 && s->left == 5 && !s->tile; }},
+        {"border-image: none;", [](const V& v) { return v.style.skin && !v.style.skin->picture.valid(); }},
         {"color: white;", [](const V& v) { return Hex(v.style.text_colour) == 0xFFFFFF; }},
         {"font-family: \"DejaVu Serif\", sans-serif;", [](const V& v) {
              return v.families == std::vector<std::string>{"DejaVu Serif", "sans-serif"}; }},
@@ -468,3 +480,68 @@ TEST_F(Themed, DisabledAndFocusedLooksComeFromTheSheet) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ live editing
+
+namespace {
+
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Runs the runtime's wait until `done` holds or two seconds pass.
+bool WaitFor(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        platform::wait_event(20);  // the headless backend does not sleep in it
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(Themed, WatchedSheetIsAppliedAgainWhenTheFileChanges) {
+    char folder[] = "/tmp/bouton-theme-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/live.css";
+    Write(path, "button { background: #102030; }");
+    Button b(*window, {10, 10, 100, 30}, "live");
+    std::vector<Status> reloads;
+    ASSERT_TRUE(watch_theme(*window, path, [&](const Status& s) { reloads.push_back(s); }));
+    const auto fill = [&] { return LireCouleurDegrader1InterieurBoutonNormale(b.number()); };
+    EXPECT_EQ(fill(), Colour(0x102030).native());
+
+    // Saved in place.
+    Write(path, "button { background: #405060; }");
+    EXPECT_TRUE(WaitFor([&] { return fill() == Colour(0x405060).native(); }));
+    // A sheet with an error keeps the last good look, and says why.
+    Write(path, "button { background: #708090; ");
+    EXPECT_TRUE(WaitFor([&] { return !reloads.empty() && !reloads.back(); }));
+    EXPECT_NE(reloads.back().message.find("live.css:1:8"), std::string::npos) << reloads.back().message;
+    EXPECT_EQ(fill(), Colour(0x405060).native());
+    // Saved by writing a new file and renaming it over the old one.
+    Write(path + ".new", "button { background: #A0B0C0; }");
+    ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+    EXPECT_TRUE(WaitFor([&] { return fill() == Colour(0xA0B0C0).native(); }));
+    // Other files of the folder are not the sheet.
+    const std::size_t seen = reloads.size();
+    Write(std::string(folder) + "/other.css", "button { background: red; }");
+    platform::wait_event(100);
+    EXPECT_EQ(reloads.size(), seen);
+
+    // Unwatched: changes go unseen.
+    unwatch_theme(*window);
+    Write(path, "button { background: #010203; }");
+    platform::wait_event(100);
+    EXPECT_EQ(fill(), Colour(0xA0B0C0).native());
+
+    // A folder that does not exist cannot be watched.
+    const Status missing = watch_theme(*window, "/nonexistent/folder/x.css");
+    EXPECT_EQ(missing.error, Error::FileError);
+    EXPECT_NE(missing.message.find("/nonexistent/folder"), std::string::npos);
+    std::remove(path.c_str());
+    std::remove((std::string(folder) + "/other.css").c_str());
+    rmdir(folder);
+}

@@ -9,7 +9,13 @@
 // Every edge is anti-aliased by supersampling and fades into full
 // transparency; the corners are fully transparent.
 //
+// With --skins, it draws instead the nine-slice skins of the themed
+// example, 24 x 24 rounded panels whose 8-pixel borders stay as they are
+// while the middle stretches:
+//   skin-normal.png, skin-hover.png, skin-pressed.png.
+//
 // Usage: bouton-make-pictures <directory>
+//        bouton-make-pictures --skins <directory>
 //
 // Only libpng and zlib are used; no project code.
 #include <png.h>
@@ -47,10 +53,10 @@ struct Sample {
 using Shader = std::function<Sample(double x, double y)>;
 
 // RGBA rows, premultiplied accumulation then straight alpha.
-std::vector<std::uint8_t> render(const Shader& shade) {
-    std::vector<std::uint8_t> pixels(kSide * kSide * 4, 0);
-    for (int py = 0; py < kSide; ++py) {
-        for (int px = 0; px < kSide; ++px) {
+std::vector<std::uint8_t> render(const Shader& shade, int width = kSide, int height = kSide) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4), 0);
+    for (int py = 0; py < height; ++py) {
+        for (int px = 0; px < width; ++px) {
             double r = 0, g = 0, b = 0;
             int covered = 0;
             for (int sy = 0; sy < kSamples; ++sy) {
@@ -65,7 +71,7 @@ std::vector<std::uint8_t> render(const Shader& shade) {
                     b += s.colour.b;
                 }
             }
-            std::uint8_t* p = &pixels[(py * kSide + px) * 4];
+            std::uint8_t* p = &pixels[static_cast<std::size_t>((py * width + px) * 4)];
             if (covered == 0) continue;  // fully transparent black
             auto channel = [&](double sum) {
                 return static_cast<std::uint8_t>(
@@ -172,6 +178,28 @@ Shader cog() {
     };
 }
 
+// A nine-slice skin: a rounded panel with a dark rim, a one-pixel light
+// line under the rim at the top, and a body shaded from `top` to `bottom`.
+constexpr int kSkinSide = 24;
+
+Shader skin(Colour top, Colour bottom, Colour rim) {
+    return [=](double x, double y) {
+        constexpr double kRadius = 7.0, kRim = 1.0;
+        Sample s;
+        // Distance inside the rounded square (negative outside).
+        const double cx = std::clamp(x, kRadius, kSkinSide - kRadius);
+        const double cy = std::clamp(y, kRadius, kSkinSide - kRadius);
+        const double inside = kRadius - std::hypot(x - cx, y - cy);
+        if (inside < 0) return s;
+        s.covered = true;
+        Colour c = mix(top, bottom, std::clamp((y - 1) / (kSkinSide - 2), 0.0, 1.0));
+        if (inside < kRim) c = rim;
+        else if (y < kRim + 1.5 && inside < kRadius) c = mix(c, {255, 255, 255}, 0.45);
+        s.colour = c;
+        return s;
+    };
+}
+
 // ------------------------------------------------------------ PNG writing
 
 struct Extras {
@@ -196,7 +224,8 @@ void on_warning(png_structp, png_const_charp message) {
 }
 
 // Writes one picture; no C++ object with a destructor lives across setjmp.
-bool write_png(const char* path, const std::uint8_t* pixels, const Extras& extras) {
+bool write_png(const char* path, const std::uint8_t* pixels, const Extras& extras, int width = kSide,
+               int height = kSide) {
     std::FILE* file = std::fopen(path, "wb");
     if (!file) {
         std::perror(path);
@@ -209,8 +238,8 @@ bool write_png(const char* path, const std::uint8_t* pixels, const Extras& extra
         std::fclose(file);
         return false;
     }
-    png_bytep rows[kSide];
-    for (int y = 0; y < kSide; ++y) rows[y] = const_cast<png_bytep>(pixels + y * kSide * 4);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(pixels + y * width * 4);
 
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
@@ -219,7 +248,7 @@ bool write_png(const char* path, const std::uint8_t* pixels, const Extras& extra
     }
     png_init_io(png, file);
     png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);  // signature and IHDR only
     if (extras.chunks) {
@@ -239,7 +268,7 @@ bool write_png(const char* path, const std::uint8_t* pixels, const Extras& extra
         for (int i = 0; i < 8; ++i) put32(chrm + 4 * i, kChrm[i]);
         png_write_chunk(png, reinterpret_cast<png_const_bytep>("cHRM"), chrm, sizeof chrm);
     }
-    png_write_image(png, rows);
+    png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(file) == 0;
@@ -248,11 +277,32 @@ bool write_png(const char* path, const std::uint8_t* pixels, const Extras& extra
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <directory>\n", argc > 0 ? argv[0] : "bouton-make-pictures");
+    const bool skins = argc == 3 && std::string(argv[1]) == "--skins";
+    if (argc != 2 && !skins) {
+        std::fprintf(stderr, "usage: %s [--skins] <directory>\n", argc > 0 ? argv[0] : "bouton-make-pictures");
         return 2;
     }
-    const std::string dir = argv[1];
+    const std::string dir = argv[argc - 1];
+    if (skins) {
+        struct Skin {
+            const char* name;
+            Colour top, bottom, rim;
+        };
+        const Skin jobs[] = {
+            {"skin-normal.png", {92, 178, 120}, {38, 118, 70}, {20, 70, 40}},
+            {"skin-hover.png", {120, 206, 148}, {52, 146, 90}, {20, 70, 40}},
+            {"skin-pressed.png", {30, 100, 58}, {70, 150, 100}, {14, 52, 30}},
+        };
+        for (const Skin& job : jobs) {
+            const std::vector<std::uint8_t> pixels = render(skin(job.top, job.bottom, job.rim), kSkinSide, kSkinSide);
+            const std::string path = dir + "/" + job.name;
+            if (!write_png(path.c_str(), pixels.data(), {}, kSkinSide, kSkinSide)) {
+                std::fprintf(stderr, "bouton-make-pictures: cannot write %s\n", path.c_str());
+                return 1;
+            }
+        }
+        return 0;
+    }
 
     const ButtonStyle red{{236, 74, 66}, {150, 18, 18}, {104, 8, 8}};
     const ButtonStyle orange{{255, 150, 70}, {214, 66, 12}, {150, 38, 0}};

@@ -152,6 +152,37 @@ void Paint(std::int64_t id, int state, const Look& l, const Groups& g) {
         ImageBoutonGadget(id, name, l.picture.number(), l.picture_x, l.picture_y);
 }
 
+// Paint for a restyle that changes several groups at once: the interior
+// and the borders go straight into the state's record when a painter runs
+// after them, so that a state is rendered once rather than once a group.
+// The record ends as the painters in turn would leave it, and so does the
+// image, which the last painter renders from the whole record.
+void PaintOnce(std::int64_t id, int state, const Look& l, Groups g) {
+    const bool later = g.text || (g.picture && l.picture.valid());
+    const std::string name = state_name(static_cast<State>(state));
+    if (g.interior && (later || g.borders)) {
+        ChargerEtasBoutonTemps(id, name);
+        CouleurDegrader1InterieurBoutonTemps = l.fill;
+        CouleurDegrader2InterieurBoutonTemps = l.fill_to;
+        ActiverDegraderBoutonTemps = l.gradient;
+        OptionDegraderInterieurBoutonTemps = l.direction;
+        TexteTransparentBoutonTemps = l.transparent;
+        SauvegarderEtasBoutonTemps(id, name);
+        g.interior = false;
+    }
+    if (g.borders && later) {
+        ChargerEtasBoutonTemps(id, name);
+        CouleurBordureHautBoutonTemps = l.top;
+        CouleurBordureBasBoutonTemps = l.bottom;
+        CouleurBordureGaucheBoutonTemps = l.left;
+        CouleurBordureDroiteBoutonTemps = l.right;
+        TailleDesBorduresBoutonTemps = l.border_width;
+        SauvegarderEtasBoutonTemps(id, name);
+        g.borders = false;
+    }
+    Paint(id, state, l, g);
+}
+
 Style ToStyle(const Look& l) {
     Style s;
     s.fill = Colour::from_native(l.fill);
@@ -198,8 +229,17 @@ bool SamePicture(const Look& a, const Look& b) {
     return a.picture.number() == b.picture.number() && a.picture_x == b.picture_x && a.picture_y == b.picture_y;
 }
 
+bool SameShape(const Look& a, const Look& b) {
+    const Shadow &s = a.shadow, &t = b.shadow;
+    return a.radius == b.radius && s.dx == t.dx && s.dy == t.dy && s.blur == t.blur && s.colour == t.colour &&
+           s.opacity == t.opacity && s.inset == t.inset && a.skin.picture.number() == b.skin.picture.number() &&
+           a.skin.left == b.skin.left && a.skin.top == b.skin.top && a.skin.right == b.skin.right &&
+           a.skin.bottom == b.skin.bottom && a.skin.tile == b.skin.tile;
+}
+
 Groups Changed(const Look& was, const Look& now) {
-    return {!SameInterior(was, now), !SameBorders(was, now), !SameText(was, now), !SamePicture(was, now)};
+    return {!SameInterior(was, now), !SameBorders(was, now), !SameText(was, now), !SamePicture(was, now),
+            !SameShape(was, now)};
 }
 
 bool SetsBorderColour(const Style& s) {
@@ -522,7 +562,7 @@ Status Button::restyle() {
         const Look l = Compose(looks_->defaults[s], v, looks_->own[s]);
         const Groups g = Changed(looks_->state[s], l);
         looks_->state[s] = l;
-        Paint(number_, s, l, g);
+        PaintOnce(number_, s, l, g);
     }
     // The pointer shape shows over a hovered button: the :hover cascade's.
     if (!looks_->own_cursor) {
@@ -537,10 +577,10 @@ Status Button::restyle() {
         const Look look = Compose(looks_->defaults[0], v, looks_->own[0]);
         const Look normal = looks_->state[0];
         const Groups there = Changed(normal, look);
-        if (there.interior || there.borders || there.text || there.picture) {
+        if (there.interior || there.borders || there.text || there.picture || there.shape) {
             // Render the disabled look in the normal state, keep a copy, put
             // the normal look back.
-            Paint(number_, 0, look, there);
+            PaintOnce(number_, 0, look, there);
             const std::int64_t shown = FicheBouton(number_) ? FicheBouton(number_)->ImageNormale : 0;
             const std::int64_t copy = platform::create_image(platform::image_width(shown), platform::image_height(shown), 24);
             platform::set_image_scale(copy, platform::image_scale(shown));
@@ -548,7 +588,7 @@ Status Button::restyle() {
                 platform::draw_image(shown, 0, 0);
                 platform::stop_drawing();
             }
-            Paint(number_, 0, normal, Changed(look, normal));
+            PaintOnce(number_, 0, normal, Changed(look, normal));
             EcrireImageDesactivee(number_, copy);
         }
     }

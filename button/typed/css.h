@@ -79,31 +79,15 @@ struct Selector {
     std::uint32_t specificity = 0;
 };
 
-// The shadow and skin a sheet asks for, before the renderer's types.
-struct ShadowSpec {
-    bool none = false;
-    double dx = 0, dy = 0, blur = 0, spread = 0;
-    std::uint32_t rgb = 0;
-    double opacity = 1;
-    bool inset = false;
-};
-struct SkinSpec {
-    bool none = false;
-    std::string path;  // resolved against the sheet's folder
-    Picture picture;
-    int top = 0, right = 0, bottom = 0, left = 0;
-    bool tile = false;
-};
-
 // The values one rule (or one cascade) gives: a Style with every field
 // optional, plus what a Style has no field for.
 struct Values {
     Style style;
     std::optional<platform::Cursor> cursor;
     std::optional<bool> border_none;  // border: none or width 0: borders take the interior's colour
-    std::optional<double> radius;
-    std::optional<ShadowSpec> shadow;
-    std::optional<SkinSpec> skin;
+    // A border-image's file (resolved against the sheet's folder) while its
+    // picture is not loaded: the runtime may not run yet when a sheet is read.
+    std::string skin_path;
     std::vector<std::string> families;  // font-family, resolved to Style::font when the sheet is applied
 };
 // Lays `top` over `base`: every field `top` gives replaces the base's.

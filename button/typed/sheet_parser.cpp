@@ -642,20 +642,18 @@ bool BorderSideColor(const std::vector<Node>& value, Values& out, std::string& w
 bool BorderRadius(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     double px = 0;
     if (!OneLength(value, px, why, "radius")) return false;
-    out.radius = std::min(px, 1e5);
+    out.style.corner_radius = Pixels(px, 0, 100000);
     return true;
 }
 
 bool BoxShadow(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     const std::vector<Nodes> parts = CommaParts(value);
     if (parts.size() == 1 && parts[0].size() == 1 && IsIdent(parts[0][0], "none")) {
-        ShadowSpec s;
-        s.none = true;
-        out.shadow = s;
+        out.style.shadow = Shadow::none();
         return true;
     }
     if (parts.size() != 1) return why = "one shadow is supported, not a list", false;
-    ShadowSpec s;
+    Shadow s{0, 0, 0, Colour(0), 1.0, false};
     std::vector<double> lengths;
     bool have_colour = false;
     for (const Node* n : parts[0]) {
@@ -674,7 +672,7 @@ bool BoxShadow(const std::vector<Node>& value, Values& out, std::string& why, co
         Rgba c;
         if (!have_colour && ParseColour(n, c, why)) {
             have_colour = true;
-            s.rgb = c.rgb;
+            s.colour = Colour(static_cast<unsigned>(c.rgb));
             s.opacity = c.alpha;
             continue;
         }
@@ -683,16 +681,16 @@ bool BoxShadow(const std::vector<Node>& value, Values& out, std::string& why, co
         return false;
     }
     if (lengths.size() < 2 || lengths.size() > 4) return why = "a shadow takes two to four lengths: x, y, blur, spread", false;
-    s.dx = std::clamp(lengths[0], -1e4, 1e4);
-    s.dy = std::clamp(lengths[1], -1e4, 1e4);
+    s.dx = Pixels(lengths[0], -1000, 1000);
+    s.dy = Pixels(lengths[1], -1000, 1000);
     if (lengths.size() > 2) {
         if (lengths[2] < 0) return why = "a shadow's blur cannot be negative", false;
-        s.blur = std::min(lengths[2], 1e4);
+        s.blur = Pixels(lengths[2], 0, 1000);
     }
     if (lengths.size() > 3) {
         if (lengths[3] != 0) return why = "a shadow's spread is not supported", false;
     }
-    out.shadow = s;
+    out.style.shadow = s;
     return true;
 }
 
@@ -700,13 +698,15 @@ bool BoxShadow(const std::vector<Node>& value, Values& out, std::string& why, co
 bool BorderImage(const std::vector<Node>& value, Values& out, std::string& why, const std::string& folder) {
     const Nodes v = Significant(value);
     if (v.size() == 1 && IsIdent(v[0], "none")) {
-        SkinSpec s;
-        s.none = true;
-        out.skin = s;
+        out.style.skin = Skin{};  // no picture: no skin
         return true;
     }
     if (v.empty()) return why = "no value", false;
-    SkinSpec s;
+    struct {
+        std::string path;
+        int top = 0, right = 0, bottom = 0, left = 0;
+        bool tile = false;
+    } s;
     std::size_t k = 0;
     const Token& u = v[0]->token;
     if (u.type == Tok::Url) {
@@ -755,12 +755,16 @@ bool BorderImage(const std::vector<Node>& value, Values& out, std::string& why, 
     }
     s.tile = tile.value_or(false);
     if (!folder.empty() && s.path.front() != '/') s.path = folder + "/" + s.path;
+    Skin skin;
+    skin.left = s.left, skin.top = s.top, skin.right = s.right, skin.bottom = s.bottom, skin.tile = s.tile;
     if (platform::running()) {
         auto picture = Picture::load(s.path);
         if (!picture) return why = picture.status().message, false;
-        s.picture = *picture;
+        skin.picture = *picture;
+    } else {
+        out.skin_path = s.path;  // loaded when the sheet is first applied
     }
-    out.skin = s;
+    out.style.skin = skin;
     return true;
 }
 

@@ -22,10 +22,8 @@ void Overlay(Values& base, const Values& top) {
     detail::Accumulate(base.style, top.style);
     if (top.cursor) base.cursor = top.cursor;
     if (top.border_none) base.border_none = top.border_none;
-    if (top.radius) base.radius = top.radius;
-    if (top.shadow) base.shadow = top.shadow;
-    if (top.skin) base.skin = top.skin;
     if (!top.families.empty()) base.families = top.families;
+    if (top.style.skin) base.skin_path = top.skin_path;
 }
 
 namespace {
@@ -94,14 +92,15 @@ void Resolve(css::Sheet& sheet) {
             if (it == families.end()) it = families.emplace(key, ChooseFamily(v.families)).first;
             v.style.font = it->second;
         }
-        if (v.skin && !v.skin->none && !v.skin->picture.valid()) {
-            auto picture = Picture::load(v.skin->path);
+        if (!v.skin_path.empty() && v.style.skin && !v.style.skin->picture.valid()) {
+            auto picture = Picture::load(v.skin_path);
             if (picture) {
-                v.skin->picture = *picture;
+                v.style.skin->picture = *picture;
             } else {
                 if (DiagnosticsActifs()) Diagnostic("Theme", sheet.origin + ": border-image: " + picture.status().message);
-                v.skin.reset();
+                v.style.skin.reset();
             }
+            v.skin_path.clear();
         }
     }
 }

@@ -33,7 +33,8 @@ Status CheckFont(const std::optional<std::string>& font);
 #define BOUTON_STYLE_FIELDS(X)                                                                                  \
     X(fill) X(fill_to) X(gradient) X(direction) X(border_top) X(border_bottom) X(border_left) X(border_right)   \
     X(border_width) X(text) X(font) X(font_size) X(bold) X(italic) X(underline) X(strike_out) X(text_colour)   \
-    X(text_background) X(text_opaque) X(text_position) X(picture) X(picture_position)
+    X(text_background) X(text_opaque) X(text_position) X(picture) X(picture_position) X(corner_radius) X(shadow)    \
+    X(skin)
 
 // Folds `top` into `into`: what `top` gives replaces what `into` had, so that
 // applying the result once gives what applying both in turn gives.

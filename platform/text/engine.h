@@ -24,7 +24,6 @@
 typedef struct FT_FaceRec_* FT_Face;
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct hb_font_t hb_font_t;
-typedef struct _FcCharSet FcCharSet;
 
 namespace bouton::platform::detail::text {
 

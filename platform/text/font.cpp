@@ -1,8 +1,8 @@
 // Fonts: numbered fonts over shared faces, text measuring and drawing.
 //
-// Face names resolve through fontconfig: FcFontMatch picks the face a font
-// number stands for, and FcFontSort gives the faces that stand in for the
-// characters it lacks, tried in that order (per-run fallback). The text
+// Face names resolve through the platform's font lookup (lookup.h): it picks
+// the face a font number stands for, and gives the faces that stand in for
+// the characters it lacks, tried in that order (per-run fallback). The text
 // itself goes through the pipeline of engine.h: itemised into bidi,
 // script and face runs, shaped by HarfBuzz, rasterised by FreeType (one
 // coverage bitmap per glyph id, kept per sized face), composed here.
@@ -14,7 +14,7 @@
 // the same font repeatedly keep their glyph cache. shutdown_fonts() closes
 // everything.
 //
-// Synthetic styles: when fontconfig cannot find a real bold face, outlines
+// Synthetic styles: when the lookup cannot find a real bold face, outlines
 // are emboldened; when it cannot find a real italic or oblique one, the
 // upright coverage is slanted (raster.cpp).
 //
@@ -25,9 +25,9 @@
 // the size that is drawn.
 #include "internal.h"
 #include "engine.h"
+#include "lookup.h"
 #include "text/pinned.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -57,24 +57,9 @@ constexpr std::int64_t kDefaultPoints = 9;
 constexpr const char* kDefaultFamily = "sans-serif";
 constexpr std::size_t kMaxIdleFaces = 8;
 constexpr std::size_t kMaxResolved = 256;
-// Fallback faces considered after the font's own.
-constexpr std::size_t kMaxFallbacks = 32;
 
-// The faces fontconfig offers after the matched one, best first, with the
-// characters each covers.
-struct Fallback {
-    std::string file;
-    long index = 0;
-    bool bold = false, italic = false;
-    FcCharSet* charset = nullptr;  // owned
-};
-struct Chain {
-    std::vector<Fallback> entries;
-    ~Chain() {
-        for (Fallback& f : entries)
-            if (f.charset) FcCharSetDestroy(f.charset);
-    }
-};
+// The faces the lookup offers after the matched one.
+using Chain = lookup::Fallbacks;
 
 struct FaceKey {
     std::string file;
@@ -127,12 +112,7 @@ struct Face {
     SizedFace* at(int i) { return i == 0 ? main.get() : fallbacks[static_cast<std::size_t>(i - 1)].get(); }
 };
 
-struct Resolved {
-    bool found = false;
-    std::string file;
-    long index = 0;
-    bool bold = false;    // the file is really bold
-    bool italic = false;  // the file is really italic or oblique
+struct Resolved : lookup::Match {
     bool chain_sorted = false;
     std::shared_ptr<const Chain> chain;  // once sorted
 };
@@ -201,8 +181,6 @@ constexpr std::size_t kMaxCachedText = 4096;
 struct State {
     FT_Library library = nullptr;
     bool library_failed = false;
-    FcConfig* config = nullptr;
-    bool config_failed = false;
     std::map<ResolvedKey, Resolved, ResolvedKeyLess> resolved;
     std::map<FaceKey, std::unique_ptr<Face>, FaceKeyLess> faces;
     FontMap fonts;
@@ -231,9 +209,7 @@ struct State {
         default_tried = false;
         faces.clear();
         resolved.clear();
-        if (config) FcConfigDestroy(config);
-        config = nullptr;
-        config_failed = false;
+        lookup::release();
         if (library) FT_Done_FreeType(library);
         library = nullptr;
         library_failed = false;
@@ -261,106 +237,21 @@ FT_Library ft_library(State& s) {
     return s.library;
 }
 
-FcConfig* fc_config(State& s) {
-    if (s.config || s.config_failed) return s.config;
-    s.config = pinned_fonts().empty() ? FcInitLoadConfigAndFonts() : text::pinned_config();
-    if (!s.config) s.config_failed = true;
-    return s.config;
-}
-
-// The fallback faces for a pattern, best first, skipping the matched file.
-std::shared_ptr<const Chain> sort_fallbacks(FcConfig* config, FcPattern* pattern, const Resolved& r) {
-    auto chain = std::make_shared<Chain>();
-    FcResult result = FcResultNoMatch;
-    FcFontSet* set = FcFontSort(config, pattern, FcTrue, nullptr, &result);
-    if (!set) return chain;
-    for (int i = 0; i < set->nfont && chain->entries.size() < kMaxFallbacks; ++i) {
-        FcPattern* p = set->fonts[i];
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch || !file || !*file) continue;
-        int index = 0;
-        FcPatternGetInteger(p, FC_INDEX, 0, &index);
-        if (r.found && r.file == reinterpret_cast<const char*>(file) && r.index == index) continue;
-        FcCharSet* charset = nullptr;
-        if (FcPatternGetCharSet(p, FC_CHARSET, 0, &charset) != FcResultMatch || !charset) continue;
-        FcBool scalable = FcTrue;
-        FcPatternGetBool(p, FC_SCALABLE, 0, &scalable);
-        if (!scalable) continue;
-        Fallback f;
-        f.file = reinterpret_cast<const char*>(file);
-        f.index = index;
-        int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-        if (FcPatternGetInteger(p, FC_WEIGHT, 0, &weight) == FcResultMatch) f.bold = weight >= FC_WEIGHT_DEMIBOLD;
-        if (FcPatternGetInteger(p, FC_SLANT, 0, &slant) == FcResultMatch) f.italic = slant != FC_SLANT_ROMAN;
-        f.charset = FcCharSetCopy(charset);
-        chain->entries.push_back(std::move(f));
-    }
-    FcFontSetDestroy(set);
-    return chain;
-}
-
-// The pattern fontconfig matches and sorts for a request; nullptr when out
-// of memory.
-FcPattern* request_pattern(FcConfig* config, const std::string& family, bool bold, bool italic) {
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return nullptr;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    if (bold) FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
-    if (italic) FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    return pattern;
-}
-
 std::string_view family_of(std::string_view name) {
     std::string_view family = name.substr(0, name.find('\0'));
     return family.empty() ? std::string_view(kDefaultFamily) : family;
 }
 
-// Asks fontconfig for the file of a face name with the wanted weight and slant.
+// Asks the lookup for the file of a face name with the wanted weight and slant.
 Resolved& resolve(State& s, std::string_view name, bool bold, bool italic) {
     const std::string_view family = family_of(name);
     if (auto it = s.resolved.find(ResolvedKeyLess::View{family, bold, italic}); it != s.resolved.end())
         return it->second;
     if (s.resolved.size() >= kMaxResolved) s.resolved.clear();
-    const std::string family_name(family);
-
     Resolved r;
-    if (FcConfig* config = fc_config(s)) {
-        if (FcPattern* pattern = request_pattern(config, family_name, bold, italic)) {
-            FcResult result = FcResultNoMatch;
-            FcPattern* match = FcFontMatch(config, pattern, &result);
-            if (match) {
-                FcChar8* file = nullptr;
-                if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file && *file) {
-                    r.found = true;
-                    r.file = reinterpret_cast<const char*>(file);
-                    int index = 0;
-                    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) r.index = index;
-                    int weight = FC_WEIGHT_REGULAR;
-                    if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch)
-                        r.bold = weight >= FC_WEIGHT_DEMIBOLD;
-                    int slant = FC_SLANT_ROMAN;
-                    if (FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch)
-                        r.italic = slant != FC_SLANT_ROMAN;
-                    // fontconfig's own synthetic styles (90-synthetic.conf) report
-                    // an upright or regular face as oblique or bold and ask the
-                    // renderer to fake it: embolden = true, a shearing matrix.
-                    FcBool embolden = FcFalse;
-                    if (FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden)
-                        r.bold = false;
-                    FcMatrix* matrix = nullptr;
-                    if (FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix &&
-                        matrix->xy != 0)
-                        r.italic = false;
-                }
-                FcPatternDestroy(match);
-            }
-            FcPatternDestroy(pattern);
-        }
-    }
-    return s.resolved.emplace(ResolvedKey{family_name, bold, italic}, std::move(r)).first->second;
+    static_cast<lookup::Match&>(r) = pinned_fonts().empty() ? lookup::find_face(family, bold, italic)
+                                                              : pinned::find_face(family, bold, italic);
+    return s.resolved.emplace(ResolvedKey{std::string(family), bold, italic}, std::move(r)).first->second;
 }
 
 void drop_lines_of(State& s, const Face* face) {
@@ -401,15 +292,11 @@ void ensure_chain(State& s, Face& face) {
     Resolved& r = resolve(s, face.family, face.want_bold, face.want_italic);
     if (!r.chain_sorted) {
         r.chain_sorted = true;
-        if (FcConfig* config = fc_config(s)) {
-            if (FcPattern* pattern = request_pattern(config, face.family, face.want_bold, face.want_italic)) {
-                r.chain = sort_fallbacks(config, pattern, r);
-                FcPatternDestroy(pattern);
-            }
-        }
+        r.chain = pinned_fonts().empty() ? lookup::fallbacks(face.family, face.want_bold, face.want_italic, r)
+                                         : pinned::fallbacks(face.family, face.want_bold, face.want_italic, r);
     }
     face.chain = r.chain;
-    const std::size_t n = face.chain ? face.chain->entries.size() : 0;
+    const std::size_t n = face.chain ? face.chain->size() : 0;
     face.fallbacks.resize(n);
     face.tried.assign(n, false);
 }
@@ -483,11 +370,8 @@ Selected select(Number font) {
         s.default_face = acquire_face(s, "", kDefaultPoints, false, false, 1.0);
         if (!s.default_face && !g_warned_no_font) {
             g_warned_no_font = true;
-            std::fprintf(stderr,
-                         "bouton: no font could be found (fontconfig found no usable file for the "
-                         "default \"%s\" face; install one, e.g. fonts-dejavu-core, or check "
-                         "the fontconfig configuration); text will not be drawn\n",
-                         kDefaultFamily);
+            std::fprintf(stderr, "bouton: no font could be found (%s); text will not be drawn\n",
+                         lookup::no_font_hint());
             std::fflush(stderr);
         }
     }
@@ -513,15 +397,16 @@ int choose_face(State& s, Face& face, std::uint32_t cp, int current) {
     if (face.main->covers(cp)) return 0;
     ensure_chain(s, face);
     if (!face.chain) return 0;
-    const auto& entries = face.chain->entries;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!FcCharSetHasChar(entries[i].charset, cp)) continue;
+    const Chain& chain = *face.chain;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        if (!chain.covers(i, cp)) continue;
         if (!face.fallbacks[i] && !face.tried[i]) {
             face.tried[i] = true;
+            const lookup::Match& entry = chain.face(i);
             if (FT_Library library = ft_library(s))
-                face.fallbacks[i] = text::open_sized_face(library, entries[i].file, entries[i].index, face.key.size64,
-                                                          face.want_bold && !entries[i].bold,
-                                                          face.want_italic && !entries[i].italic);
+                face.fallbacks[i] = text::open_sized_face(library, entry.file, entry.index, face.key.size64,
+                                                          face.want_bold && !entry.bold,
+                                                          face.want_italic && !entry.italic);
         }
         if (face.fallbacks[i] && face.fallbacks[i]->covers(cp)) return static_cast<int>(i + 1);
     }
@@ -780,12 +665,7 @@ void render_text(const Target& target, Number font, std::int64_t x, std::int64_t
 
 void shutdown_fonts() { state().close_all(); }
 
-void release_font_configuration() {
-    State& s = state();
-    if (s.config) FcConfigDestroy(s.config);
-    s.config = nullptr;
-    s.config_failed = false;
-}
+void release_font_configuration() { lookup::release(); }
 
 Number load_font_scaled(std::string_view face, std::int64_t points, std::int64_t style, double scale) {
     auto& s = state();

@@ -1,24 +1,11 @@
-// What stands behind a loaded font: the family name of its file, as
-// fontconfig reads it from the file itself.
+// What stands behind a loaded font: the family name of its file, as the
+// platform's font lookup reads it from the file itself.
 #include <bouton/runtime.h>
 
-#include <fontconfig/fontconfig.h>
+#include "lookup.h"
 
 namespace bouton::platform {
 
-std::string font_family(Number font) {
-    const std::string file = font_file(font);
-    if (file.empty()) return {};
-    int count = 0;
-    FcPattern* pattern =
-        FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), 0, nullptr, &count);
-    if (!pattern) return {};
-    std::string family;
-    FcChar8* name = nullptr;
-    if (FcPatternGetString(pattern, FC_FAMILY, 0, &name) == FcResultMatch && name)
-        family = reinterpret_cast<const char*>(name);
-    FcPatternDestroy(pattern);
-    return family;
-}
+std::string font_family(Number font) { return detail::lookup::family_of_file(font_file(font)); }
 
 }  // namespace bouton::platform

@@ -1,6 +1,7 @@
 // Rasterising: sized faces opened with FreeType, glyph ids rendered to
 // 8-bit coverage with the same hinting for every face.
 #include "engine.h"
+#include "file_stream.h"
 #include "text/pinned.h"
 
 #include <ft2build.h>
@@ -10,60 +11,11 @@
 #include <hb-ft.h>
 #include <hb.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 
 namespace bouton::platform::detail::text {
-
-// A face file read with pread() rather than mapped. FreeType maps a file it
-// opens itself, and every page it touches then brings its 64 KB neighbourhood
-// into the process's resident set (the kernel maps around a fault): about
-// 250 KB per face for the few tables and glyphs a label needs. Read, a face
-// costs what FreeType keeps of it (location and character tables, 30-50 KB).
-struct FileStream {
-    FT_StreamRec rec{};
-    int fd = -1;
-    ~FileStream() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 namespace {
-
-unsigned long read_stream(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
-    const int fd = static_cast<int>(stream->descriptor.value);
-    if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: nonzero refuses it
-    unsigned long done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<unsigned long>(n);
-    }
-    return done;
-}
-
-void close_stream(FT_Stream) {}  // the descriptor is closed with the FileStream
-
-std::unique_ptr<FileStream> open_stream(const std::string& file) {
-    auto stream = std::make_unique<FileStream>();
-    stream->fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (stream->fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(stream->fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
-        static_cast<unsigned long long>(st.st_size) > 0xFFFFFFFFull)
-        return nullptr;
-    stream->rec.size = static_cast<unsigned long>(st.st_size);
-    stream->rec.descriptor.value = stream->fd;
-    stream->rec.read = read_stream;
-    stream->rec.close = close_stream;
-    return stream;
-}
 
 // Pinned faces (tests of pictures) are drawn unhinted: outlines alone, the
 // same on every FreeType version.

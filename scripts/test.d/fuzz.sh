@@ -19,13 +19,13 @@ fi
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" \
     -DBOUTON_FUZZ=ON -DBOUTON_TESTS=OFF -DBOUTON_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_png fuzz_api fuzz_nom
+cmake --build "$build" -j"$(nproc)" --target fuzz_png fuzz_api fuzz_nom fuzz_theme
 
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 mkdir -p "$build/findings"
 status=0
-for target in png api nom; do
+for target in png api nom theme; do
     work="$build/corpus/$target"  # grows during the run; the seeds stay as committed
     mkdir -p "$work"
     echo "fuzz_$target: ${seconds}s"
