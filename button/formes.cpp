@@ -452,10 +452,8 @@ int Luminance(const std::uint8_t* p) { return (p[0] * 77 + p[1] * 150 + p[2] * 2
 bool DessinerIndicateurForme(std::int64_t BoutonID, std::int64_t image) {
     const Caracteristiques* f = FicheBouton(BoutonID);
     if (!f) return false;
-    int etat = -1;
-    for (int k = 0; k < 3 && etat < 0; ++k)
-        if (ImageEtat(*const_cast<Caracteristiques*>(f), k) == image) etat = k;
-    if (etat < 0) etat = 0;  // the disabled image follows the normal one
+    // The disabled image follows the normal one.
+    const int etat = image == f->ImageSurvoler ? 1 : image == f->ImageAppuyer ? 2 : 0;
     const Forme forme = FormeDe(BoutonID, etat);
     if (!forme.active()) return false;
     const pd::ImageRecord* img = pd::find_image(image);

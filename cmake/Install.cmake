@@ -6,10 +6,17 @@ include(CMakePackageConfigHelpers)
 set(BOUTON_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/bouton)
 set(BOUTON_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-install(TARGETS bouton EXPORT boutonTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The archive, and with BUILD_SHARED_LIBS the shared library beside it:
+# each has its own export file defining bouton::bouton, and
+# boutonConfig.cmake loads one of them.
+install(TARGETS bouton EXPORT boutonStaticTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+if(TARGET bouton-shared)
+  install(TARGETS bouton-shared EXPORT boutonSharedTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 
 # Only the public headers, all under include/bouton/: a user's include path
 # gets nothing with a generic name.
@@ -33,10 +40,16 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/tests/data/fonts/
 # passes them on to whoever links it, under the names of the imported
 # targets (PkgConfig::SDL2, PNG::PNG, ...), which boutonConfig.cmake
 # creates again on the consumer's side.
-install(EXPORT boutonTargets
+install(EXPORT boutonStaticTargets
   NAMESPACE bouton::
-  FILE boutonTargets.cmake
+  FILE bouton-static-targets.cmake
   DESTINATION ${BOUTON_INSTALL_CMAKEDIR})
+if(TARGET bouton-shared)
+  install(EXPORT boutonSharedTargets
+    NAMESPACE bouton::
+    FILE bouton-shared-targets.cmake
+    DESTINATION ${BOUTON_INSTALL_CMAKEDIR})
+endif()
 
 configure_package_config_file(
   ${PROJECT_SOURCE_DIR}/cmake/boutonConfig.cmake.in
@@ -65,14 +78,35 @@ list(APPEND BOUTON_PC_DEPENDENCY_LIBS -lpng -lz -lX11 -lXext)
 list(FILTER BOUTON_PC_DEPENDENCY_LIBS EXCLUDE REGEX "^-L/usr/lib(/|$)")
 list(REMOVE_DUPLICATES BOUTON_PC_DEPENDENCY_LIBS)
 list(JOIN BOUTON_PC_DEPENDENCY_LIBS " " BOUTON_PC_DEPENDENCY_LIBS)
-get_target_property(bouton_type bouton TYPE)
-if(bouton_type STREQUAL "STATIC_LIBRARY")
-  # A static library: whoever links it links its dependencies too.
-  set(BOUTON_PC_LIBS "-L\${libdir} -lbouton ${BOUTON_PC_DEPENDENCY_LIBS}")
-  set(BOUTON_PC_LIBS_PRIVATE "")
-else()
+if(TARGET bouton-shared)
+  # Both kinds: -lbouton takes the shared library; `pkg-config --static`
+  # adds what the archive needs. bouton-static.pc names the archive itself,
+  # for a program that wants it while the shared library is installed too.
   set(BOUTON_PC_LIBS "-L\${libdir} -lbouton")
   set(BOUTON_PC_LIBS_PRIVATE "${BOUTON_PC_DEPENDENCY_LIBS}")
+  set(BOUTON_PC_CFLAGS "")
+  set(BOUTON_PC_NAME bouton)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/bouton.pc.in ${PROJECT_BINARY_DIR}/bouton.pc @ONLY)
+  set(BOUTON_PC_LIBS "\${libdir}/${CMAKE_STATIC_LIBRARY_PREFIX}bouton${CMAKE_STATIC_LIBRARY_SUFFIX} ${BOUTON_PC_DEPENDENCY_LIBS}")
+  set(BOUTON_PC_LIBS_PRIVATE "")
+  set(BOUTON_PC_CFLAGS " -DBOUTON_STATIC")
+  set(BOUTON_PC_NAME bouton-static)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/bouton.pc.in ${PROJECT_BINARY_DIR}/bouton-static.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/bouton-static.pc DESTINATION ${BOUTON_INSTALL_PKGCONFIGDIR})
+else()
+  # The archive alone: whoever links it links its dependencies too, with or
+  # without --static.
+  set(BOUTON_PC_LIBS "-L\${libdir} -lbouton ${BOUTON_PC_DEPENDENCY_LIBS}")
+  set(BOUTON_PC_LIBS_PRIVATE "")
+  set(BOUTON_PC_CFLAGS " -DBOUTON_STATIC")
+  set(BOUTON_PC_NAME bouton)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/bouton.pc.in ${PROJECT_BINARY_DIR}/bouton.pc @ONLY)
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/cmake/bouton.pc.in ${PROJECT_BINARY_DIR}/bouton.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/bouton.pc DESTINATION ${BOUTON_INSTALL_PKGCONFIGDIR})
+
+# The demonstration and its manual page, for a distribution's package.
+option(BOUTON_INSTALL_DEMO "Install bouton-demo and its manual page" OFF)
+if(BOUTON_INSTALL_DEMO AND TARGET bouton-demo)
+  install(TARGETS bouton-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/bouton-demo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()

@@ -294,12 +294,20 @@ void keep_frame_alpha(ImageRecord& frame, const ImageRecord& old, std::int64_t x
 
 namespace {
 
-// 65536 * 255 / a, for taking a composition back by a multiply.
-struct Inverses {
-    std::uint32_t of[256];
-    Inverses() {
-        of[0] = 0;
-        for (unsigned a = 1; a < 256; ++a) of[a] = (65536u * 255u + a / 2) / a;
+// What taking a composition over `backdrop` back needs, per alpha: 65536 *
+// 255 / a, and each channel's share of the backdrop, (b * (255 - a)) / 255.
+struct Inversion {
+    std::uint32_t backdrop = 0xFFFFFFFF;
+    std::uint32_t inverse[256];
+    std::uint8_t share[3][256];
+    void prepare(std::uint32_t b) {
+        if (b == backdrop) return;
+        backdrop = b;
+        inverse[0] = 0;
+        for (unsigned a = 1; a < 256; ++a) inverse[a] = (65536u * 255u + a / 2) / a;
+        for (int c = 0; c < 3; ++c)
+            for (unsigned a = 0; a < 256; ++a)
+                share[c][a] = static_cast<std::uint8_t>((((b >> (8 * c)) & 0xFF) * (255 - a) + 127) / 255);
     }
 };
 
@@ -309,10 +317,10 @@ void apply_frame_alpha(const WindowRecord& window, const Rect& rect, std::uint8_
                        PixelOrder order) {
     const ImageRecord& frame = window.frame;
     if (frame.alpha.empty() || order == PixelOrder::RGB) return;
-    static const Inverses inverses;
-    const bool swap = order == PixelOrder::BGRA;
-    const int back[3] = {static_cast<int>(frame.backdrop & 0xFF), static_cast<int>((frame.backdrop >> 8) & 0xFF),
-                         static_cast<int>((frame.backdrop >> 16) & 0xFF)};
+    static Inversion inversion;
+    inversion.prepare(frame.backdrop & 0xFFFFFF);
+    const int first = order == PixelOrder::BGRA ? 2 : 0;  // where red goes
+    const int step = order == PixelOrder::BGRA ? -1 : 1;
     for (std::int64_t y = rect.top; y < rect.bottom; ++y, out += pitch) {
         const std::uint8_t* a = frame.alpha.data() + y * frame.width;
         std::int64_t x = rect.left;
@@ -330,15 +338,17 @@ void apply_frame_alpha(const WindowRecord& window, const Rect& rect, std::uint8_
             if (alpha != 255) {
                 std::uint8_t* p = out + (x - rect.left) * 4;
                 p[3] = static_cast<std::uint8_t>(alpha);
-                if (alpha != 0) {
-                    // The colour c that gave f = (c * alpha + back * (255 - alpha)) / 255.
-                    const std::uint32_t inverse = inverses.of[alpha];
-                    for (int c = 0; c < 3; ++c) {
-                        const int k = swap ? 2 - c : c;
-                        const int f = p[k] - (back[c] * static_cast<int>(255 - alpha) + 127) / 255;
-                        const std::int64_t v = f <= 0 ? 0 : (static_cast<std::int64_t>(f) * inverse + 32768) >> 16;
-                        p[k] = static_cast<std::uint8_t>(std::min<std::int64_t>(v, 255));
-                    }
+                if (alpha == 0) {  // fully outside: the window's colour stays
+                    ++x;
+                    continue;
+                }
+                // The colour c that gave f = (c * alpha + back * (255 - alpha)) / 255.
+                const std::uint32_t inverse = inversion.inverse[alpha];
+                for (int c = 0; c < 3; ++c) {
+                    std::uint8_t& v = p[first + step * c];
+                    const unsigned share = inversion.share[c][alpha];
+                    const std::uint32_t f = v > share ? v - share : 0u;
+                    v = static_cast<std::uint8_t>(std::min<std::uint32_t>((f * inverse + 32768u) >> 16, 255u));
                 }
             }
             ++x;

@@ -9,10 +9,14 @@ install_missing() {
         fi
     done
     if [ ${#missing[@]} -eq 0 ]; then
-        echo "==> all required packages are installed"
+        echo "==> packages: all installed"
         return 0
     fi
-    echo "==> installing missing packages: ${missing[*]}"
+    # apt's output goes to a log; a failure shows its end.
+    local logs="${BOUTON_LOGS:-${root:-.}/build/logs}"
+    mkdir -p "$logs"
+    local log="$logs/packages.log"
+    echo "==> installing ${#missing[@]} packages (log: $log)"
     local sudo=""
     if [ "$(id -u)" -ne 0 ]; then
         if command -v sudo >/dev/null 2>&1; then
@@ -28,9 +32,12 @@ install_missing() {
         return 1
     fi
     export DEBIAN_FRONTEND=noninteractive
-    $sudo apt-get update -qq || { echo "error: apt-get update failed" >&2; return 1; }
-    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
-        { echo "error: apt-get could not install: ${missing[*]}" >&2; return 1; }
+    echo "installing: ${missing[*]}" >"$log"
+    if ! { $sudo apt-get update -q && $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"; } >>"$log" 2>&1; then
+        echo "error: apt-get could not install: ${missing[*]}; the end of $log:" >&2
+        tail -n 20 "$log" | sed 's/^/    /' >&2
+        return 1
+    fi
 }
 
 # Packages to build the library and the demonstration.
@@ -38,6 +45,10 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfontconfig-dev l
     libpng-dev zlib1g-dev libx11-dev libxext-dev libxdamage-dev fonts-dejavu-core fonts-crosextra-caladea)
 # Packages the demonstration's tour needs on a machine without a display.
 TOUR_PACKAGES=(xvfb xdotool x11-apps)
+# Packages for the shared library's ABI check (abigail-tools), the reference
+# documentation (doxygen, graphviz for its state diagram) and the Debian
+# packages (debhelper, lintian); ccache keeps the package build's objects.
+PACKAGING_PACKAGES=(abigail-tools doxygen graphviz debhelper dpkg-dev fakeroot lintian ccache)
 # Packages for the tests, benchmarks and fuzzers.
 # fonts-kacst-one (Arabic, 51 kB) and fonts-motoya-l-cedar (Japanese, 1.1 MB): the
 # smallest fallback faces for those scripts. DejaVu Sans draws the Arabic and

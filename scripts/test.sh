@@ -6,26 +6,41 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/scripts/deps.sh"
+. "$root/scripts/quiet.sh"
 jobs="$(nproc)"
 
-install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
 
-echo "==> build (build/)"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j"$jobs"
-echo "==> tests"
-(cd "$root/build" && ctest --output-on-failure -j1)
+# Objects are cached outside the tree, for the next run on this machine.
+launcher=()
+if command -v ccache >/dev/null; then
+    export CCACHE_DIR="${CCACHE_DIR:-/var/cache/bouton/ccache}"
+    mkdir -p "$CCACHE_DIR"
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 
-echo "==> sanitizer build (build-sanitize/)"
-cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DBOUTON_SANITIZE=ON -DBOUTON_BENCH=OFF >/dev/null
-cmake --build "$root/build-sanitize" -j"$jobs"
-echo "==> tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-(cd "$root/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
-    ctest --output-on-failure -j1)
+# ctest_in <build directory>: every test; when some fail, they run again with
+# their output at the end of the log.
+ctest_in() {
+    (cd "$1" && ctest --output-on-failure -j1) && return 0
+    echo "---- the failed tests again, with their output"
+    (cd "$1" && ctest --rerun-failed --output-on-failure -j1)
+    return 1
+}
+
+step "configuring (build/)" configure cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
+step "building (build/)" build cmake --build "$root/build" -j"$jobs"
+step "tests" tests ctest_in "$root/build"
+
+step "configuring the sanitizer build (build-sanitize/)" configure-sanitize \
+    cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DBOUTON_SANITIZE=ON -DBOUTON_BENCH=OFF "${launcher[@]}"
+step "building with AddressSanitizer + UndefinedBehaviorSanitizer" build-sanitize cmake --build "$root/build-sanitize" -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
+    step "tests under AddressSanitizer + UndefinedBehaviorSanitizer" tests-sanitize ctest_in "$root/build-sanitize"
 
 for extra in "$root"/scripts/test.d/*.sh; do
     [ -e "$extra" ] || continue
-    echo "==> $(basename "$extra" .sh)"
-    bash "$extra" "$root"
+    name="$(basename "$extra" .sh)"
+    step "$name" "$name" bash "$extra" "$root"
 done
 echo "==> all tests passed"

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -165,6 +166,28 @@ TEST(SheetErrors, SkipADeclarationOrRuleAndKeepTheRest) {
         // The rest of the sheet stays.
         EXPECT_EQ(t->style_for(State::Normal, "keep").text_colour, Colour(0x0000FF)) << c.text;
     }
+}
+
+TEST(SheetDiagnosticsChild, Run) {
+    if (!std::getenv("BOUTON_DIAGNOSTICS_CHILD")) GTEST_SKIP() << "runs in a child process only";
+    (void)Theme::parse("button { colour: red; color: #12G; }\n.ok { color: red; }", "d.css");
+}
+
+TEST(SheetErrors, EachSkipGoesToTheDiagnosticChannel) {
+    char path[] = "/tmp/bouton-sheet-diagnostics-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string command = "BOUTON_DIAGNOSTICS=1 BOUTON_DIAGNOSTICS_CHILD=1 /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=SheetDiagnosticsChild.Run >/dev/null 2>" + path;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path);
+    EXPECT_EQ(text,
+              "bouton: Theme: d.css:1:10: unknown property \"colour\"; the declaration is skipped\n"
+              "bouton: Theme: d.css:1:30: color: \"#12G\" is not a colour (use #rgb, #rrggbb, #rgba or #rrggbbaa); "
+              "the declaration is skipped\n");
 }
 
 // ------------------------------------------------------------------ properties

@@ -111,13 +111,14 @@ struct WindowTheme {
 };
 
 std::map<platform::Number, WindowTheme>& WindowThemes() {
-    static std::map<platform::Number, WindowTheme> themes;
-    return themes;
+    // Never destroyed: windows and buttons kept in statics may go after it would.
+    static auto* themes = new std::map<platform::Number, WindowTheme>;
+    return *themes;
 }
 
 std::map<std::int64_t, Button*>& Live() {
-    static std::map<std::int64_t, Button*> buttons;
-    return buttons;
+    static auto* buttons = new std::map<std::int64_t, Button*>;
+    return *buttons;
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ struct SheetWatch {
 };
 
 std::map<platform::Number, SheetWatch>& Watches() {
-    static std::map<platform::Number, SheetWatch> watches;
-    return watches;
+    // Never destroyed: a window kept in a static may close after it would be.
+    static auto* watches = new std::map<platform::Number, SheetWatch>;
+    return *watches;
 }
 
 // Loads the sheet and applies it; a sheet with errors leaves the window's

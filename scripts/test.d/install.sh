@@ -64,6 +64,8 @@ config="$(find "$prefix" -name boutonConfig.cmake -print -quit)"
 [ -f "$(dirname "$config")/boutonConfigVersion.cmake" ] || fail "no boutonConfigVersion.cmake was installed"
 pc="$(find "$prefix" -name bouton.pc -print -quit)"
 [ -n "$pc" ] || fail "no bouton.pc was installed"
+# Programs linked with -lbouton find a shared library there.
+export LD_LIBRARY_PATH="$(dirname "$(dirname "$pc")")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 
 echo "-- building the example against it (find_package)"
 cmake -S "$root/examples" -B "$tmp/example" -DCMAKE_PREFIX_PATH="$prefix" >"$tmp/example.log" 2>&1 ||

@@ -58,8 +58,9 @@
 // - Single-threaded: call everything from the thread that runs the events.
 #pragma once
 
-#include <bouton/champs.h>
 #include <bouton/export.h>
+
+#include <bouton/champs.h>
 #include <bouton/runtime.h>
 
 #include <cstdint>
@@ -73,7 +74,7 @@ constexpr std::int64_t NombreBouton = 5;
 constexpr std::int64_t NombreBoutonMax = 1024;
 
 // Start-up allocation of the registry: NombreBouton cleared records.
-void AllouerRegistreBouton();
+BOUTON_API void AllouerRegistreBouton();
 
 // Creates button BoutonID in the current window: its canvas gadget at (X, Y)
 // of Largeur x Hauteur, and its three state images in the default look (a
@@ -85,24 +86,24 @@ void AllouerRegistreBouton();
 // OptionTexte below -1 becomes -1. CurseurSurBouton outside 0..11 leaves the
 // arrow. An ImageBouton that names no image means no picture. Creating a
 // button again replaces its canvas and images. Returns 0.
-std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y, std::int64_t Largeur,
-                          std::int64_t Hauteur, const std::string& Texte, const std::string& PoliceTexte,
-                          std::int64_t XTexte, std::int64_t YTexte, std::int64_t CouleurTexte,
-                          std::int64_t CouleurFondTexte, std::int64_t TailleTexte, std::int64_t TexteTransparent,
-                          std::int64_t OptionTexte, std::int64_t CouleurBouton, std::int64_t CurseurSurBouton,
-                          std::int64_t ImageBouton, std::int64_t XImage, std::int64_t YImage,
-                          std::int64_t OptionBouton);
+BOUTON_API std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y, std::int64_t Largeur,
+                                     std::int64_t Hauteur, const std::string& Texte, const std::string& PoliceTexte,
+                                     std::int64_t XTexte, std::int64_t YTexte, std::int64_t CouleurTexte,
+                                     std::int64_t CouleurFondTexte, std::int64_t TailleTexte, std::int64_t TexteTransparent,
+                                     std::int64_t OptionTexte, std::int64_t CouleurBouton, std::int64_t CurseurSurBouton,
+                                     std::int64_t ImageBouton, std::int64_t XImage, std::int64_t YImage,
+                                     std::int64_t OptionBouton);
 
 // Handles one gadget event of a button's canvas: shows the state image that
 // fits and returns 1 when the event completes a click (a left release on the
 // button where the press began), else 0. A number that names no created
 // button, or a disabled one, gets no click. A program's loop should give
 // every event to TraiterEvenementBouton instead, which calls this one.
-std::int64_t EventBouton(std::int64_t EventGadget, std::int64_t EventType);
+BOUTON_API std::int64_t EventBouton(std::int64_t EventGadget, std::int64_t EventType);
 
 // 1 when the pointer lies within the gadget's window rectangle, right and
 // bottom edges included; 0 otherwise or when no such gadget exists.
-std::int64_t IsMouseOverGadget(std::int64_t Gadget);
+BOUTON_API std::int64_t IsMouseOverGadget(std::int64_t Gadget);
 
 // ---- Beyond the single demonstration loop (declared here so that every
 // ---- part of the library agrees on them; see each one's comment).
@@ -120,28 +121,28 @@ std::int64_t IsMouseOverGadget(std::int64_t Gadget);
 // at once, showing the pressed image briefly (this call then takes about a
 // tenth of a second). A left press gives a button the focus. The focused
 // button shows a dotted rectangle once a key was used in its window.
-std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget, std::int64_t EventType);
+BOUTON_API std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget, std::int64_t EventType);
 
 // Enables (Actif 1) or disables (Actif 0) a button; buttons start enabled.
 // A disabled button shows a faded image, ignores the pointer and the keys,
 // drops any pending press and is skipped by Tab. Returns 1 when the button
 // exists, else 0.
-std::int64_t ActiverBouton(std::int64_t BoutonID, std::int64_t Actif);
+BOUTON_API std::int64_t ActiverBouton(std::int64_t BoutonID, std::int64_t Actif);
 // 1 for an enabled button, 0 for a disabled one or a number that names none.
-std::int64_t LireActifBouton(std::int64_t BoutonID);
+BOUTON_API std::int64_t LireActifBouton(std::int64_t BoutonID);
 
 // Removes a button: frees its canvas, its images and fonts, drops its number
 // from the list of created buttons and clears its record (the accessors read
 // 0 and ""). The number may be created again. Returns 1 when a button was
 // removed, else 0.
-std::int64_t SupprimerBouton(std::int64_t BoutonID);
+BOUTON_API std::int64_t SupprimerBouton(std::int64_t BoutonID);
 
 // Restyles the borders of one state: four colours and a thickness in pixels
 // (0 or less becomes 1; no upper limit). Returns 0.
-std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage,
-                                 std::int64_t CouleurBordureHaut, std::int64_t CouleurBordureBas,
-                                 std::int64_t CouleurBordureGauche, std::int64_t CouleurBordureDroite,
-                                 std::int64_t TailleDesBordures);
+BOUTON_API std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage,
+                                            std::int64_t CouleurBordureHaut, std::int64_t CouleurBordureBas,
+                                            std::int64_t CouleurBordureGauche, std::int64_t CouleurBordureDroite,
+                                            std::int64_t TailleDesBordures);
 
 // Restyles the interior of one state: ActiverDegrader 1 draws a gradient
 // between the two colours (OptionDegrader 0 left to right, 1 top to bottom),
@@ -149,25 +150,25 @@ std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEt
 // 1 drops the text's background box. The three switches above 1 become 1;
 // 0 and negative values are kept (a negative layout gives a white gradient or
 // a black interior). Returns 0.
-std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage,
-                                   std::int64_t CouleurDegrader1, std::int64_t CouleurDegrader2,
-                                   std::int64_t ActiverDegrader, std::int64_t OptionDegrader,
-                                   std::int64_t TexteTransparent);
+BOUTON_API std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage,
+                                              std::int64_t CouleurDegrader1, std::int64_t CouleurDegrader2,
+                                              std::int64_t ActiverDegrader, std::int64_t OptionDegrader,
+                                              std::int64_t TexteTransparent);
 
 // Restyles the text of one state: position (0 centres that axis; negative
 // becomes 0), font face (empty: the default face), size in points, colours,
 // text and options (-1 all styles; 16 is always added). The pressed state
 // draws one pixel right and down. Returns 0.
-std::int64_t TexteBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t XTexte,
-                               std::int64_t YTexte, const std::string& Pocile, std::int64_t Taille,
-                               std::int64_t CouleurTexte, std::int64_t CouleurFondTexte, const std::string& Texte,
-                               std::int64_t OptionTexte);
+BOUTON_API std::int64_t TexteBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t XTexte,
+                                          std::int64_t YTexte, const std::string& Pocile, std::int64_t Taille,
+                                          std::int64_t CouleurTexte, std::int64_t CouleurFondTexte, const std::string& Texte,
+                                          std::int64_t OptionTexte);
 
 // Gives one state a picture (an image the caller keeps) at (XImage, YImage);
 // 0 centres that axis; a number that names no image draws none and keeps the
 // recorded picture. Returns 0.
-std::int64_t ImageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t ImageBouton,
-                               std::int64_t XImage, std::int64_t YImage);
+BOUTON_API std::int64_t ImageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t ImageBouton,
+                                          std::int64_t XImage, std::int64_t YImage);
 
 // ---- Shapes, shadows and skins. Each restyles one state, like the painters
 // ---- above, and renders that state's image again; a button that never uses
@@ -209,8 +210,8 @@ BOUTON_API std::int64_t HabillageBoutonGadget(std::int64_t BoutonID, const std::
 // Centring strings "X|Y": where a text (measured in the current drawing
 // font) or a picture goes to be centred on the button; "" for a picture
 // number that names no image.
-std::string CentreTexteSurMonBouton(std::int64_t BoutonID, const std::string& Texte);
-std::string CentreImageSurMonBouton(std::int64_t BoutonID, std::int64_t ImageBouton);
+BOUTON_API std::string CentreTexteSurMonBouton(std::int64_t BoutonID, const std::string& Texte);
+BOUTON_API std::string CentreImageSurMonBouton(std::int64_t BoutonID, std::int64_t ImageBouton);
 
 // The 78 accessors, one per record field: Lire<field>(BoutonID). Texts come
 // back as copies; numbers as their low 32 bits read as signed. A number that
@@ -228,10 +229,10 @@ std::string CentreImageSurMonBouton(std::int64_t BoutonID, std::int64_t ImageBou
 //     LireCouleurFondTexteBouton…, LireTexteTransparentBouton…,
 //     LireOptionTexteBouton…, LireNumeroPoliceBouton…, LireImageBoutonBouton…,
 //     LireXImageBouton…, LireYImageBouton…
-#define BOUTON_DECLARER_LIRE_COMMUN(k, nom) BOUTON_LU_##k Lire##nom(std::int64_t BoutonID);
+#define BOUTON_DECLARER_LIRE_COMMUN(k, nom) BOUTON_API BOUTON_LU_##k Lire##nom(std::int64_t BoutonID);
 BOUTON_CHAMPS_COMMUNS(BOUTON_DECLARER_LIRE_COMMUN)
 #undef BOUTON_DECLARER_LIRE_COMMUN
-#define BOUTON_DECLARER_LIRE_ETAT(k, souche, temps, S) BOUTON_LU_##k Lire##souche##S(std::int64_t BoutonID);
+#define BOUTON_DECLARER_LIRE_ETAT(k, souche, temps, S) BOUTON_API BOUTON_LU_##k Lire##souche##S(std::int64_t BoutonID);
 BOUTON_ETATS(BOUTON_DECLARER_LIRE_ETAT)
 #undef BOUTON_DECLARER_LIRE_ETAT
 

@@ -32,6 +32,8 @@
 // - One thread: call everything from the thread that runs the events.
 #pragma once
 
+#include <bouton/export.h>
+
 #include <bouton/bouton.h>
 #include <bouton/runtime.h>
 
@@ -52,6 +54,7 @@ struct Themes;
 
 // ------------------------------------------------------------------ errors
 
+// What went wrong, in a Status.
 enum class Error {
     None = 0,
     NoRuntime,         // the window system could not start
@@ -69,13 +72,16 @@ enum class Error {
 };
 
 // The name of an error code ("FontNotFound").
-const char* error_name(Error error);
+BOUTON_API const char* error_name(Error error);
 
+// How a call went: Error::None, or an error code and a message.
 struct Status {
-    Error error = Error::None;
+    Error error = Error::None;  // Error::None on success
     std::string message;  // what went wrong, for people; "" on success
+    // True on success.
     bool ok() const { return error == Error::None; }
     explicit operator bool() const { return ok(); }
+    // A status of success, and one of failure.
     static Status success() { return {}; }
     static Status failure(Error error, std::string message) { return {error, std::move(message)}; }
 };
@@ -84,11 +90,15 @@ struct Status {
 template <class T>
 class Result {
 public:
+    // A result holding a value, or the status of a failure.
     Result(T value) : value_(std::move(value)) {}
     Result(Status status) : status_(std::move(status)) {}
+    // True when it holds a value.
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
+    // Why there is no value (a success status when there is one).
     const Status& status() const { return status_; }
+    // The value; only when ok().
     T& value() { return *value_; }
     const T& value() const { return *value_; }
     T* operator->() { return &*value_; }
@@ -103,11 +113,14 @@ private:
 
 // ------------------------------------------------------------------ colours
 
-class Colour {
+// A 24-bit colour, written as on the web (0xRRGGBB), or a text that was
+// not a colour.
+class BOUTON_API Colour {
 public:
     constexpr Colour() = default;
     // 0xRRGGBB: red in the high byte, as on the web.
     constexpr Colour(int rrggbb) : rgb_(static_cast<std::uint32_t>(rrggbb) & 0xFFFFFFu) {}
+    // The same from other integer types.
     constexpr Colour(unsigned rrggbb) : rgb_(rrggbb & 0xFFFFFFu) {}
     constexpr Colour(long rrggbb) : rgb_(static_cast<std::uint32_t>(rrggbb) & 0xFFFFFFu) {}
     // "#RRGGBB" or "#RGB" (the '#' may be left out). Any other text makes a
@@ -116,6 +129,7 @@ public:
     Colour(std::string_view text);
     Colour(const std::string& text) : Colour(std::string_view(text)) {}
 
+    // From three channels, 0 to 255 each.
     static constexpr Colour from_rgb(int r, int g, int b) {
         return Colour(static_cast<unsigned>(((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF)));
     }
@@ -124,21 +138,27 @@ public:
         return from_rgb(static_cast<int>(native & 0xFF), static_cast<int>((native >> 8) & 0xFF),
                         static_cast<int>((native >> 16) & 0xFF));
     }
+    // The procedures' encoding of this colour.
     constexpr std::int64_t native() const {
         return static_cast<std::int64_t>(red()) + green() * 256 + static_cast<std::int64_t>(blue()) * 65536;
     }
+    // 0xRRGGBB.
     constexpr std::uint32_t hex() const { return rgb_; }
+    // One channel, 0 to 255.
     constexpr int red() const { return static_cast<int>((rgb_ >> 16) & 0xFF); }
     constexpr int green() const { return static_cast<int>((rgb_ >> 8) & 0xFF); }
     constexpr int blue() const { return static_cast<int>(rgb_ & 0xFF); }
+    // False for a colour made from a text that is not one.
     constexpr bool valid() const { return valid_; }
     // The text a colour that is not valid was parsed from (its first 31 bytes).
     std::string bad_text() const { return std::string(bad_); }
     // "#RRGGBB".
     std::string to_string() const;
+    // The same colour, or the same text that is not one.
     friend constexpr bool operator==(const Colour& a, const Colour& b) {
         return a.rgb_ == b.rgb_ && a.valid_ == b.valid_;
     }
+    // Not the same colour.
     friend constexpr bool operator!=(const Colour& a, const Colour& b) { return !(a == b); }
 
 private:
@@ -147,6 +167,7 @@ private:
     char bad_[32] = {};
 };
 
+// A colour from three channels, 0 to 255 each.
 constexpr Colour rgb(int r, int g, int b) { return Colour::from_rgb(r, g, b); }
 
 // ------------------------------------------------------------------ pictures
@@ -154,17 +175,20 @@ constexpr Colour rgb(int r, int g, int b) { return Colour::from_rgb(r, g, b); }
 // A picture (an image of the runtime) that buttons show. Copies share it;
 // the image is freed when the last copy, and the last button style holding
 // it, is gone.
-class Picture {
+class BOUTON_API Picture {
 public:
     Picture() = default;
     // Takes over an image number of the runtime (freed with the last copy).
     static Picture adopt(platform::Number image);
     // Refers to an image the caller keeps and frees.
     static Picture borrow(platform::Number image);
+    // Reads a PNG file, or PNG bytes in memory.
     static Result<Picture> load(std::string_view png_path);
     static Result<Picture> from_png(const void* data, std::size_t size);
+    // The runtime's image number, 0 for none.
     platform::Number number() const { return holder_ ? holder_->number : 0; }
     bool valid() const;  // names an image that exists
+    // Size in pixels, 0 for none.
     int width() const;
     int height() const;
 
@@ -179,20 +203,28 @@ private:
 
 // ------------------------------------------------------------------ styles
 
+// The three states of a button, each with its own look.
 enum class State { Normal = 0, Hovered = 1, Pressed = 2 };
 // "normal", "hovered", "pressed" (or the procedures' "survolé", "appuyé"),
 // in any case; anything else is Error::UnknownState.
-Result<State> state_from_name(std::string_view name);
+BOUTON_API Result<State> state_from_name(std::string_view name);
 // The procedures' name of a state: "normal", "survolé", "appuyé".
-const char* state_name(State state);
+BOUTON_API const char* state_name(State state);
 
+// Which way a gradient or the two halves of an interior go.
 enum class Direction { Horizontal = 0, Vertical = 1 };
 
+// A position in a window, in logical pixels.
 struct Point {
-    int x = 0, y = 0;
+    int x = 0;  // from the left
+    int y = 0;  // from the top
 };
+// A place and size in a window, in logical pixels.
 struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
+    int x = 0;       // left edge
+    int y = 0;       // top edge
+    int width = 0;   // in logical pixels
+    int height = 0;  // in logical pixels
 };
 
 // A soft drop shadow, drawn inside the button's rectangle: the body (the
@@ -206,9 +238,9 @@ struct Shadow {
     int blur = 4;            // blur radius, logical pixels: a Gaussian of
                              // standard deviation blur / 2, as CSS box-shadow;
                              // 0 (or less) gives a hard edge
-    Colour colour = 0x000000;
-    double opacity = 0.35;   // 0 (none) to 1
-    bool inset = false;
+    Colour colour = 0x000000;  // the shadow's colour
+    double opacity = 0.35;     // 0 (none) to 1
+    bool inset = false;        // inside the body (a pressed look)
     // No shadow: what `shadow = Shadow::none()` restores.
     static Shadow none() { return Shadow{0, 0, 0, Colour(0), 0.0, false}; }
 };
@@ -222,9 +254,9 @@ struct Shadow {
 // Insets that do not fit the picture are clamped to it (each pair shares
 // what there is). A Skin without a picture removes the skin.
 struct Skin {
-    Picture picture{};
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool tile = false;
+    Picture picture{};                             // the nine-slice picture
+    int left = 0, top = 0, right = 0, bottom = 0;  // corner insets, the picture's logical pixels
+    bool tile = false;                             // repeat the edges and middle, not stretch
 };
 
 // One state's look. Every field is optional: what is not given is kept.
@@ -263,17 +295,20 @@ struct Style {
 
 // ------------------------------------------------------------------ windows
 
+// How a Window opens.
 struct WindowOptions {
     std::optional<Point> position{};  // none: centred on the screen
-    bool title_bar = true;
-    bool close_box = true;
-    bool minimise_box = false;
+    bool title_bar = true;            // a title bar
+    bool close_box = true;            // a close box in it
+    bool minimise_box = false;        // a minimise box in it
     std::optional<int> number{};      // the runtime window number; none: the lowest free one
 };
 
 // A window of the runtime. Opening the first one starts the runtime.
-class Window {
+class BOUTON_API Window {
 public:
+    // Opens a window with that title and inner size; status() says why
+    // when it cannot. The destructor closes it; a move hands it over.
     Window(std::string_view title, int width, int height, const WindowOptions& options = {});
     ~Window();
     Window(Window&& other) noexcept;
@@ -281,9 +316,12 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // How opening went.
     const Status& status() const { return status_; }
+    // Whether it is open.
     explicit operator bool() const { return is_open(); }
     bool is_open() const;
+    // The runtime window number (platform::).
     platform::Number number() const { return number_; }
     // Closes the window (its buttons stay as records until removed); run()
     // on it returns.
@@ -299,7 +337,8 @@ private:
 
 // ------------------------------------------------------------------ buttons
 
-class Button {
+// A button: a movable handle that removes the button when destroyed.
+class BOUTON_API Button {
 public:
     // A button in `window` at `geometry`, labelled `label` in every state,
     // with `base` applied to all three states. `number` picks the button
@@ -336,7 +375,10 @@ public:
     // The pointer shape over the button.
     Status set_cursor(platform::Cursor cursor);
 
+    // The function a click calls (from dispatch() and run()).
     void on_click(std::function<void()> handler);
+    // Enables or disables the button (a disabled one is faded and takes no
+    // input), and reads it.
     Status set_enabled(bool enabled);
     bool enabled() const;
 
@@ -373,22 +415,22 @@ private:
 
 // One runtime event, as wait_event and the event accessors give it.
 struct Event {
-    std::int64_t code = 0;
-    platform::Number window = -1;
-    platform::Number gadget = 0;
-    std::int64_t type = 0;
+    std::int64_t code = 0;         // platform::EventCode, 0 when the time ran out
+    platform::Number window = -1;  // the window it happened in
+    platform::Number gadget = 0;   // the gadget, for gadget events
+    std::int64_t type = 0;         // platform::EventType, or the key and its flags
 };
 
 // Waits for the next event (timeout_ms < 0: without limit; 0 only looks).
 // An event with code 0 means the time ran out.
-Event next_event(std::int64_t timeout_ms = -1);
+BOUTON_API Event next_event(std::int64_t timeout_ms = -1);
 // Hands one event to the buttons (TraiterEvenementBouton) and calls the
 // click handler of the button it clicked. Returns that button's number, or
 // -1 when it clicked none.
-std::int64_t dispatch(const Event& event);
+BOUTON_API std::int64_t dispatch(const Event& event);
 // Runs the events until `window` is closed (by the user or by close()):
 // returns 0, or 1 when the window is not open.
-int run(Window& window);
+BOUTON_API int run(Window& window);
 
 }  // namespace bouton
 

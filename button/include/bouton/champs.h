@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+// The C++ type of each kind.
 #define BOUTON_TYPE_S std::string
 #define BOUTON_TYPE_I std::int64_t
 #define BOUTON_TYPE_L std::int32_t

@@ -59,12 +59,14 @@ struct Sheet;
 // A declaration, rule or at-rule a sheet skipped, and why.
 struct BOUTON_API SheetSkip {
     std::string file;  // the sheet's path, or the origin given to parse()
-    std::size_t line = 0, column = 0;
-    std::string message;
+    std::size_t line = 0, column = 0;  // where, from 1
+    std::string message;               // why it was skipped
     // "file:line:column: message".
     std::string to_string() const;
 };
 
+// A style sheet, parsed once into rules: what it gives each button comes
+// from the button's classes, id and state.
 class BOUTON_API Theme {
 public:
     // An empty theme: it styles nothing (set_theme with it removes a theme).
@@ -84,6 +86,7 @@ public:
     static Result<Theme> parse(std::string_view text, std::string_view origin = "<text>",
                                std::string_view folder = "");
 
+    // What the sheet skipped, and why, in the order met.
     const std::vector<SheetSkip>& skipped() const;
     // The number of rules kept (one per selector of a rule).
     std::size_t rule_count() const;

@@ -27,6 +27,8 @@
 // Everything here runs on the event thread, like the rest of the library.
 #pragma once
 
+#include <bouton/export.h>
+
 #include <bouton/runtime.h>
 
 #include <cstdint>
@@ -50,52 +52,52 @@ enum class Order { RGBA, BGRA, RGB };
 // buffer, a size outside 1..32000, or a pitch shorter than a row. The
 // buffer must stay valid until resize(), platform::close_window or
 // platform::shutdown.
-bool attach(Number window, void* pixels, std::int64_t width, std::int64_t height, std::int64_t pitch,
-            Order order, std::string* reason = nullptr);
+BOUTON_API bool attach(Number window, void* pixels, std::int64_t width, std::int64_t height, std::int64_t pitch,
+                       Order order, std::string* reason = nullptr);
 // Moves the window to a new buffer (of a new size, say after the program's
 // window was resized): gadgets keep their places, the background is
 // repainted, a platform::kEventSizeWindow event is queued when the size
 // changed, and the next update() fills the whole buffer. False (and the old
 // buffer stays) for a window that is not a pixel buffer or a bad buffer.
-bool resize(Number window, void* pixels, std::int64_t width, std::int64_t height, std::int64_t pitch);
+BOUTON_API bool resize(Number window, void* pixels, std::int64_t width, std::int64_t height, std::int64_t pitch);
 
 // Copies what changed since the last update into the buffer and returns
 // the rectangles (window coordinates, right and bottom exclusive; at most
 // 32, merged past that). The list stays valid until the next call for the
 // same window; empty for a window that is not a pixel buffer.
-const std::vector<Rect>& update(Number window);
+BOUTON_API const std::vector<Rect>& update(Number window);
 // Marks the whole window, or only its gadgets, as changed: for a program
 // that redraws its buffer every frame and wants the buttons on top again.
-void invalidate(Number window);
-void invalidate_gadgets(Number window);
+BOUTON_API void invalidate(Number window);
+BOUTON_API void invalidate_gadgets(Number window);
 
 // Pointer input in the window's pixel coordinates (positions outside the
 // window are allowed: a drag that left it). Buttons: 1 left, 2 middle,
 // 3 right, at the latest position given for this window.
-void pointer_move(Number window, std::int32_t x, std::int32_t y);
-void pointer_button(Number window, int button, bool down);
-void pointer_wheel(Number window);
+BOUTON_API void pointer_move(Number window, std::int32_t x, std::int32_t y);
+BOUTON_API void pointer_button(Number window, int button, bool down);
+BOUTON_API void pointer_wheel(Number window);
 // The pointer left the area where the window is shown.
-void pointer_leave(Number window);
+BOUTON_API void pointer_leave(Number window);
 // Key input: a runtime key code (platform::Key: kKeyTab, kKeySpace,
 // kKeyReturn, a character's code...) going down or up, with the modifier
 // flags (kKeyShift, kKeyControl, kKeyAlt); and the window losing the
 // keyboard (a held Space is then cancelled). The buttons take Tab, Shift+Tab,
 // Space, Return, keypad Enter and Escape (see bouton.h).
-void key(Number window, std::int64_t key, bool down, std::int64_t modifiers = 0);
-void keyboard_lost(Number window);
+BOUTON_API void key(Number window, std::int64_t key, bool down, std::int64_t modifiers = 0);
+BOUTON_API void keyboard_lost(Number window);
 // The user asked to close it: queues platform::kEventCloseWindow.
-void close_request(Number window);
+BOUTON_API void close_request(Number window);
 
 // Whether `window` is a pixel buffer attached with attach().
-bool is_attached(Number window);
+BOUTON_API bool is_attached(Number window);
 
 // Whether the latest pointer input went to a canvas (for a program that
 // shares the pointer with other widgets).
-bool pointer_taken();
+BOUTON_API bool pointer_taken();
 // The pointer shape the canvas under the pointer asks for (platform::Cursor,
 // 0 the arrow), for the program to show; 0 for a window that is not a pixel
 // buffer.
-std::int64_t cursor(Number window);
+BOUTON_API std::int64_t cursor(Number window);
 
 }  // namespace bouton::pixels

@@ -21,6 +21,8 @@
 // a window to a runtime that is not running starts "host".
 #pragma once
 
+#include <bouton/export.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,6 +32,7 @@
 
 namespace bouton::platform {
 
+// The number that names a window, gadget, image or font.
 using Number = std::int64_t;
 
 // ---------------------------------------------------------------- start-up
@@ -38,15 +41,17 @@ using Number = std::int64_t;
 // an empty name means "sdl". Returns false and a reason when the backend
 // cannot start (no display, for instance). Calling it again while running
 // returns true and changes nothing.
-bool init(std::string_view backend, std::string* reason = nullptr);
+BOUTON_API bool init(std::string_view backend, std::string* reason = nullptr);
 // Closes every window, frees every image and font, stops the backend.
-void shutdown();
-bool running();
+BOUTON_API void shutdown();
+// Whether the runtime is started.
+BOUTON_API bool running();
 // Name of the running backend, "" when none.
-std::string backend_name();
+BOUTON_API std::string backend_name();
 
 // ---------------------------------------------------------------- images
 
+// The longest side of an image, in pixels.
 constexpr std::int64_t kMaxImageSide = 32000;
 // At most 64 Mi pixels an image (256 MB at 32 bits): a 32000 x 32000 image
 // would take 3 to 4 GB, which a desktop program should refuse, not attempt.
@@ -56,35 +61,39 @@ constexpr std::int64_t kMaxImagePixels = std::int64_t{64} * 1024 * 1024;
 // with black (alpha 0 for depth 32). Returns 0 when a side is below 1 or
 // above kMaxImageSide, the image has more than kMaxImagePixels pixels, the
 // depth is neither 24 nor 32, or memory is short.
-Number create_image(std::int64_t width, std::int64_t height, int depth = 24);
-bool is_image(Number image);
-void free_image(Number image);
-std::int64_t image_width(Number image);   // 0 when no such image
-std::int64_t image_height(Number image);  // 0 when no such image
-int image_depth(Number image);            // 24, 32, or 0 when no such image
+BOUTON_API Number create_image(std::int64_t width, std::int64_t height, int depth = 24);
+// Whether a number names an image.
+BOUTON_API bool is_image(Number image);
+// Frees an image; its number names nothing afterwards.
+BOUTON_API void free_image(Number image);
+// An image's size and depth.
+BOUTON_API std::int64_t image_width(Number image);   // 0 when no such image
+BOUTON_API std::int64_t image_height(Number image);  // 0 when no such image
+BOUTON_API int image_depth(Number image);            // 24, 32, or 0 when no such image
 // Colour of one pixel (0 outside the image); alpha separately.
-std::uint32_t image_pixel(Number image, std::int64_t x, std::int64_t y);
-int image_alpha(Number image, std::int64_t x, std::int64_t y);
+BOUTON_API std::uint32_t image_pixel(Number image, std::int64_t x, std::int64_t y);
+BOUTON_API int image_alpha(Number image, std::int64_t x, std::int64_t y);
 // Raw rows: width * depth/8 bytes a row, rows packed; nullptr when none.
-const std::uint8_t* image_data(Number image);
+BOUTON_API const std::uint8_t* image_data(Number image);
 // Pixels per logical pixel of what an image shows: 1 for a picture (the
 // default), 2 for a picture made for 2x screens. Drawing an image on an
 // output of another scale (a canvas of a scaled window, a state image made
 // for one) resamples it to its logical size; at the same scale it is copied
 // as it is. Values outside 0.5..8 are ignored. 0 when no such image.
-void set_image_scale(Number image, double scale);
-double image_scale(Number image);
-std::size_t live_image_count();
+BOUTON_API void set_image_scale(Number image, double scale);
+BOUTON_API double image_scale(Number image);
+// How many images exist (tests watch it for leaks).
+BOUTON_API std::size_t live_image_count();
 
 // PNG decoding from memory. Every colour type and bit depth is expanded to
 // 8-bit RGB (no transparency information) or RGBA rows. Returns 0 on bad
 // data (with a reason when asked) and for images above kMaxImageSide.
-Number decode_png(const void* data, std::size_t size, std::string* reason = nullptr);
+BOUTON_API Number decode_png(const void* data, std::size_t size, std::string* reason = nullptr);
 // PNG decoding from a file: as decode_png, the file read whole first. Returns
 // 0 with a reason naming the file (cannot open, empty, not a PNG file...).
-Number load_png(std::string_view path, std::string* reason = nullptr);
+BOUTON_API Number load_png(std::string_view path, std::string* reason = nullptr);
 // Encodes an image as a PNG file in memory (RGB or RGBA, 8 bits a channel).
-bool encode_png(Number image, std::vector<std::uint8_t>& out);
+BOUTON_API bool encode_png(Number image, std::vector<std::uint8_t>& out);
 
 // ---------------------------------------------------------------- fonts
 
@@ -103,15 +112,18 @@ enum FontStyle : std::int64_t {
 // through fontconfig's substitutes. A size below 1 loads the smallest size
 // (1 point). Returns a new number on every call (faces are shared behind
 // the numbers); 0 when no font file can be found or opened.
-Number load_font(std::string_view face, std::int64_t points, std::int64_t style);
-bool is_font(Number font);
-void free_font(Number font);
-std::size_t live_font_count();
+BOUTON_API Number load_font(std::string_view face, std::int64_t points, std::int64_t style);
+// Whether a number names a font.
+BOUTON_API bool is_font(Number font);
+// Frees a font number (the face stays while other numbers use it).
+BOUTON_API void free_font(Number font);
+// How many font numbers exist (tests watch it for leaks).
+BOUTON_API std::size_t live_font_count();
 // The file behind a font, "" when none (for diagnostics and tests).
-std::string font_file(Number font);
+BOUTON_API std::string font_file(Number font);
 // The family name of that file ("DejaVu Sans"), "" when none: the face
 // actually used, which may be a substitute for the name asked for.
-std::string font_family(Number font);
+BOUTON_API std::string font_family(Number font);
 
 // ---------------------------------------------------------------- drawing
 
@@ -126,22 +138,24 @@ enum DrawMode : int {
 // One drawing output at a time. Starting resets the mode to 0, the gradient
 // (no segment: every pixel has position 1; no colour stop) and the font (the
 // default drawing font). Starting while an output is open fails.
-bool start_drawing_image(Number image);
-bool start_drawing_canvas(Number gadget);  // shown at the next wait_event (see present)
-void stop_drawing();
-bool drawing();
+BOUTON_API bool start_drawing_image(Number image);
+BOUTON_API bool start_drawing_canvas(Number gadget);  // shown at the next wait_event (see present)
+BOUTON_API void stop_drawing();
+BOUTON_API bool drawing();
 
-void drawing_mode(int mode);
-int drawing_mode();
+// Sets or reads the drawing mode (DrawMode bits) of the open output.
+BOUTON_API void drawing_mode(int mode);
+BOUTON_API int drawing_mode();
 // Filled box; a negative width extends left of x, a negative height upwards
 // of y. Clipped to the output. Any 64-bit values are accepted.
-void box(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
-         std::uint32_t colour);
+BOUTON_API void box(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                    std::uint32_t colour);
 // One-pixel segment from (x1, y1) to (x2, y2), both ends included. A segment
 // whose end lies before its start (x2 < x1 or y2 < y1) draws nothing.
-void line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-          std::uint32_t colour);
-void plot(std::int64_t x, std::int64_t y, std::uint32_t colour);
+BOUTON_API void line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                     std::uint32_t colour);
+// One pixel.
+BOUTON_API void plot(std::int64_t x, std::int64_t y, std::uint32_t colour);
 
 // Linear gradient for mode 64. A pixel (x, y) gets the position p of its
 // projection on the segment, clamped to 0..1 (a segment of length 0 gives
@@ -149,34 +163,36 @@ void plot(std::int64_t x, std::int64_t y, std::uint32_t colour);
 // stop, linear between stops, past the last stop its colour when that stop
 // is at 1, otherwise a blend towards white at p = 1; with no stop, black to
 // white. Channels are interpolated separately and truncated.
-void linear_gradient(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+BOUTON_API void linear_gradient(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
 // A stop outside 0..1 is placed at the nearer end; a stop at a position that
 // already has one replaces its colour.
-void gradient_color(double position, std::uint32_t colour);
-void reset_gradient_colors();
+BOUTON_API void gradient_color(double position, std::uint32_t colour);
+// Removes every colour stop.
+BOUTON_API void reset_gradient_colors();
 // Colour of the current gradient at position p (for tests and tools).
-std::uint32_t gradient_colour_at(double p);
+BOUTON_API std::uint32_t gradient_colour_at(double p);
 
 // Draws an image at its own size. Mode 16 blends a 32-bit image by its own
 // alpha: (picture * a + output * (255 - a)) / 255 per channel; otherwise, and
 // for 24-bit images, a plain copy. Clipped. The image may not be the output.
-void draw_image(Number image, std::int64_t x, std::int64_t y);
+BOUTON_API void draw_image(Number image, std::int64_t x, std::int64_t y);
 
 // Selects the drawing font; 0 or a number that names no font selects the
 // default drawing font (the default sans face at 9 points).
-void draw_font(Number font);
+BOUTON_API void draw_font(Number font);
 // Draws one line of UTF-8 text with its top-left corner at (x, y) in the
 // front colour, on an opaque cell of the back colour (as wide and high as
 // the text) unless mode 1 is on.
-void draw_text(std::int64_t x, std::int64_t y, std::string_view text,
-               std::uint32_t front, std::uint32_t back);
+BOUTON_API void draw_text(std::int64_t x, std::int64_t y, std::string_view text,
+                          std::uint32_t front, std::uint32_t back);
 // Size of a text in the selected drawing font; the width includes an italic
 // overhang; an empty text measures 0 x 0. Works with or without an output.
-std::int64_t text_width(std::string_view text);
-std::int64_t text_height(std::string_view text);
+BOUTON_API std::int64_t text_width(std::string_view text);
+BOUTON_API std::int64_t text_height(std::string_view text);
 
 // ---------------------------------------------------------------- windows
 
+// Options of open_window, a bit set.
 enum WindowFlags : std::int64_t {
     kWindowCentered = 1,         // centred on the screen: x and y are not used
     kWindowResizable = 0x40000,  // the user may resize it (event kEventSizeWindow)
@@ -189,40 +205,45 @@ enum WindowFlags : std::int64_t {
 // current window for new gadgets. Its background is RGB(240, 240, 240)
 // until set_window_color changes it. Returns false with a reason when it
 // cannot be opened.
-bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t width,
-                 std::int64_t height, std::string_view title, std::int64_t flags,
-                 std::string* reason = nullptr);
-void close_window(Number window);
-bool is_window(Number window);
+BOUTON_API bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t width,
+                            std::int64_t height, std::string_view title, std::int64_t flags,
+                            std::string* reason = nullptr);
+// Closes a window and frees its gadgets.
+BOUTON_API void close_window(Number window);
+// Whether a window of that number is open.
+BOUTON_API bool is_window(Number window);
 // The current window for new gadgets, -1 when none.
-Number current_window();
+BOUTON_API Number current_window();
 // Makes an open window the current one for new gadgets (and so for new
 // buttons). False, changing nothing, when no such window is open.
-bool use_window(Number window);
+BOUTON_API bool use_window(Number window);
 // A window's inner size, 0 when no such window. It changes when the user
 // resizes a kWindowResizable window (or a host resizes an attached one).
-std::int64_t window_width(Number window);
-std::int64_t window_height(Number window);
+BOUTON_API std::int64_t window_width(Number window);
+BOUTON_API std::int64_t window_height(Number window);
 // The background colour: repaints every part of the window that no gadget
 // covers; gadgets keep their pixels. window_color gives it (0 when no window).
-void set_window_color(Number window, std::uint32_t colour);
-std::uint32_t window_color(Number window);
+BOUTON_API void set_window_color(Number window, std::uint32_t colour);
+BOUTON_API std::uint32_t window_color(Number window);
 // A copy of a window's frame as a new 24-bit image (0 when no window).
-Number grab_window(Number window);
+BOUTON_API Number grab_window(Number window);
 
 // ---------------------------------------------------------------- gadgets
 
+// Options of canvas_gadget, a bit set.
 enum CanvasFlags : std::int64_t {
     kCanvasBorder = 1,     // sunken frame: the drawing area shrinks by 2 px a side
     kCanvasClipMouse = 2,  // confine the pointer while a button is held on it
     kCanvasKeyboard = 4,   // can take the keyboard focus
 };
 
+// Gadget attributes for set_gadget_attribute and gadget_attribute.
 enum GadgetAttribute : int {
     kAttributeCursor = 7,      // pointer shape over the canvas (Cursor below)
     kAttributeClipMouse = 10,  // 0 frees the pointer and ends this canvas's capture
 };
 
+// Pointer shapes (kAttributeCursor).
 enum Cursor : std::int64_t {
     kCursorDefault = 0, kCursorCross = 1, kCursorIBeam = 2, kCursorHand = 3,
     kCursorBusy = 4, kCursorDenied = 5, kCursorArrows = 6, kCursorLeftRight = 7,
@@ -232,33 +253,42 @@ enum Cursor : std::int64_t {
 
 // A canvas gadget in the current window; it starts white. Returns false
 // when there is no current window or the number is negative.
-bool canvas_gadget(Number gadget, std::int64_t x, std::int64_t y, std::int64_t width,
-                   std::int64_t height, std::int64_t flags);
+BOUTON_API bool canvas_gadget(Number gadget, std::int64_t x, std::int64_t y, std::int64_t width,
+                              std::int64_t height, std::int64_t flags);
 // An image gadget showing an image at its own size.
-bool image_gadget(Number gadget, std::int64_t x, std::int64_t y, Number image);
-bool is_gadget(Number gadget);
+BOUTON_API bool image_gadget(Number gadget, std::int64_t x, std::int64_t y, Number image);
+// Whether a number names a gadget.
+BOUTON_API bool is_gadget(Number gadget);
 // The window a gadget lies in, -1 when no such gadget.
-Number gadget_window(Number gadget);
-void free_gadget(Number gadget);
+BOUTON_API Number gadget_window(Number gadget);
+// Removes a gadget from its window.
+BOUTON_API void free_gadget(Number gadget);
 // Attribute 7 takes 0..11 (other values leave the shape); attribute 10 takes
 // 0 (free) or 1 (confine again on the next press).
-void set_gadget_attribute(Number gadget, int attribute, std::int64_t value);
-std::int64_t gadget_attribute(Number gadget, int attribute);
+BOUTON_API void set_gadget_attribute(Number gadget, int attribute, std::int64_t value);
+BOUTON_API std::int64_t gadget_attribute(Number gadget, int attribute);
 
+// A rectangle, right and bottom exclusive.
 struct Rect {
-    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    std::int32_t left = 0;    // first column
+    std::int32_t top = 0;     // first row
+    std::int32_t right = 0;   // past the last column
+    std::int32_t bottom = 0;  // past the last row
 };
+// A position in pixels.
 struct Point {
-    std::int32_t x = 0, y = 0;
+    std::int32_t x = 0;  // from the left
+    std::int32_t y = 0;  // from the top
 };
 // The gadget's rectangle in screen coordinates, right and bottom exclusive
 // (left + width, top + height). False when no such gadget.
-bool gadget_screen_rect(Number gadget, Rect& rect);
+BOUTON_API bool gadget_screen_rect(Number gadget, Rect& rect);
 // The pointer position in screen coordinates, as the latest input gave it.
-Point pointer_position();
+BOUTON_API Point pointer_position();
 
 // ---------------------------------------------------------------- events
 
+// Event codes, as wait_event and poll_event return them.
 enum EventCode : std::int64_t {
     kEventNone = 0,
     kEventSizeWindow = 7,        // a window took a new size (window_width/height)
@@ -270,6 +300,7 @@ enum EventCode : std::int64_t {
     kEventGadget = 13100,
 };
 
+// Types of gadget events (event_type() of a kEventGadget).
 enum EventType : std::int64_t {
     kTypeMouseEnter = 65537,
     kTypeMouseLeave = 65538,
@@ -327,59 +358,61 @@ enum Key : std::int64_t {
 // the previous call (canvases, new and freed gadgets, a newly opened window,
 // which is mapped then with its first complete picture), in one present a
 // window.
-std::int64_t wait_event(std::int64_t timeout_ms = -1);
+BOUTON_API std::int64_t wait_event(std::int64_t timeout_ms = -1);
 // Shows what was drawn since the last wait_event without waiting, for a
 // program that draws and does not come back to wait_event for a while.
-void present();
+BOUTON_API void present();
 // The next event without waiting: for a program that runs its own loop.
 // Same as wait_event(0); 0 when the queue is empty.
-std::int64_t poll_event();
+BOUTON_API std::int64_t poll_event();
 // Ends a blocking wait_event early (it returns 0), from any thread: the one
 // runtime call that is safe off the event thread. It also calls the wake
 // handler below, whose job is to end a wait of the program's own, and, with
 // an SDL host attached, pushes an SDL event (see bouton/sdl.h). A wake with
 // nobody waiting makes the next blocking wait_event return 0 at once.
 // The program makes sure no wake() runs while shutdown() does.
-void wake();
+BOUTON_API void wake();
 // The function wake() calls for a program that waits in a loop of its own
 // (for instance one that posts an empty event to its toolkit); nullptr
 // removes it. It runs on the thread that calls wake().
-void set_wake_handler(void (*handler)(void* data), void* data);
+BOUTON_API void set_wake_handler(void (*handler)(void* data), void* data);
 // The gadget of the current event. Events 514, 160 and key events leave it
 // as the previous event set it; window events set it to 0.
-Number event_gadget();
+BOUTON_API Number event_gadget();
 // The type of a gadget event, the key and its flags for a key event, else 0.
-std::int64_t event_type();
-Number event_window();
+BOUTON_API std::int64_t event_type();
+// The window of the current event.
+BOUTON_API Number event_window();
 
 // Waits `ms` milliseconds without taking events (a short visual pause).
 // The headless backend does not wait: its time is the program's.
-void pause(std::int64_t ms);
+BOUTON_API void pause(std::int64_t ms);
 // Runs `fn` once `ms` milliseconds have passed, on the event thread, from
 // inside wait_event() or poll_event(): a blocking wait wakes up for it, a
 // program polling in its own loop runs it at the first poll after it is
 // due. It runs at once with the headless backend or when ms <= 0. The
 // buttons use it to end a Return's pressed flash without stopping the loop.
-void defer(std::int64_t ms, std::function<void()> fn);
+BOUTON_API void defer(std::int64_t ms, std::function<void()> fn);
 // Milliseconds until the earliest work put off with defer() is due (0 when
 // it is due now), -1 when there is none: how long a program that sleeps in
 // a loop of its own may sleep before it polls again.
-std::int64_t deferred_due_ms();
+BOUTON_API std::int64_t deferred_due_ms();
 
 // ---------------------------------------------------------------- debug
 
 // Writes one line on standard error.
-void debug(std::string_view line);
+BOUTON_API void debug(std::string_view line);
 
 // ---------------------------------------------------------------- text
 
 // Lower-cases ASCII and Latin-1 capitals (UTF-8), nothing else.
-std::string lower_case(std::string_view text);
+BOUTON_API std::string lower_case(std::string_view text);
 // Field `index` (from 1) of `text` split at `delimiter`; "" past the end.
-std::string string_field(std::string_view text, std::int64_t index, std::string_view delimiter);
+BOUTON_API std::string string_field(std::string_view text, std::int64_t index, std::string_view delimiter);
 // Decimal value: leading blanks and tabs skipped, a sign honoured, digits
 // read until the first other character; "" gives 0; saturates.
-std::int64_t value(std::string_view text);
-std::string str(std::int64_t number);
+BOUTON_API std::int64_t value(std::string_view text);
+// Decimal text of a number.
+BOUTON_API std::string str(std::int64_t number);
 
 }  // namespace bouton::platform

@@ -33,6 +33,8 @@
 // SDL types are only declared here: include <SDL.h> to use them.
 #pragma once
 
+#include <bouton/export.h>
+
 #include <bouton/runtime.h>
 
 #include <cstddef>
@@ -55,14 +57,14 @@ using platform::Number;
 // surface; it must not also use a renderer on that window. The window
 // becomes current. Starts the runtime with the "host" backend when it is
 // not running. False with a reason for a null window or one of no size.
-bool attach_surface(Number window, SDL_Window* sdl_window, std::string* reason = nullptr);
+BOUTON_API bool attach_surface(Number window, SDL_Window* sdl_window, std::string* reason = nullptr);
 // Attaches the program's window with its renderer: the runtime keeps a
 // streaming texture of the window's size (texture()), and update() uploads
 // only the changed rectangles into it. The program draws it where it likes:
 // render_gadgets() copies the buttons' parts onto the renderer at their
 // places in the window, over whatever the program drew.
-bool attach_renderer(Number window, SDL_Window* sdl_window, SDL_Renderer* renderer,
-                     std::string* reason = nullptr);
+BOUTON_API bool attach_renderer(Number window, SDL_Window* sdl_window, SDL_Renderer* renderer,
+                                std::string* reason = nullptr);
 
 // Takes one event from the program's loop. Pointer input of an attached
 // window goes through the same translation as the runtime's own windows;
@@ -71,23 +73,23 @@ bool attach_renderer(Number window, SDL_Window* sdl_window, SDL_Renderer* render
 // other windows are left alone. True when the event was the library's: the
 // pointer input went to a button (the program need not act on it), or it
 // is the wake-up event (see platform::wake()).
-bool handle_event(const SDL_Event& event);
+BOUTON_API bool handle_event(const SDL_Event& event);
 
 // Copies the rectangles changed since the last call into the surface (and
 // shows them) or the texture; returns how many there were. Call it once per
 // turn of the loop, before drawing the texture.
-std::size_t update(Number window);
+BOUTON_API std::size_t update(Number window);
 // Marks the whole window as changed: for a program that draws its own
 // things on the surface and wants the buttons back on top.
-void invalidate(Number window);
+BOUTON_API void invalidate(Number window);
 // Renderer windows: the texture with the window's content (nullptr for
 // other windows), and the buttons drawn onto the renderer at their places
 // (uploading what changed first).
-SDL_Texture* texture(Number window);
-void render_gadgets(Number window);
+BOUTON_API SDL_Texture* texture(Number window);
+BOUTON_API void render_gadgets(Number window);
 
 // The SDL event type platform::wake() pushes while an SDL host is attached
 // (0 before the first attach).
-std::uint32_t wake_event_type();
+BOUTON_API std::uint32_t wake_event_type();
 
 }  // namespace bouton::sdl
