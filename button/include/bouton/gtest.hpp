@@ -13,8 +13,8 @@
 //         EXPECT_BOUTON_ERROR(bt::find_button("Nope"), bouton::Error::NoSuchButton);
 //     }
 //
-//   Save.ClickSaves: bt::click(save) failed: NoSuchButton: this Button holds
-//   no button (removed, or moved from)
+//   bt::click(save) failed: NoSuchButton: this Button holds no button
+//   (removed, or moved from)
 #pragma once
 
 #include <bouton/testing.hpp>
@@ -25,12 +25,15 @@
 
 namespace bouton::testing::gtest {
 
+// The status of a Status or a Result.
 inline const Status& status_of(const Status& s) { return s; }
+// The status of a Result.
 template <class T>
 const Status& status_of(const Result<T>& r) {
     return r.status();
 }
 
+// The assertion behind EXPECT_BOUTON_OK: success, or the error's name and message.
 template <class S>
 ::testing::AssertionResult is_ok(const char* expression, const S& value) {
     const Status& s = status_of(value);
@@ -38,6 +41,7 @@ template <class S>
     return ::testing::AssertionFailure() << expression << " failed: " << error_name(s.error) << ": " << s.message;
 }
 
+// The assertion behind EXPECT_BOUTON_ERROR: that error code, or what came instead.
 template <class S>
 ::testing::AssertionResult is_error(const char* expression, const char* error_expression, const S& value,
                                     Error error) {

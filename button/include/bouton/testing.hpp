@@ -34,25 +34,25 @@
 // gives the same pixels on every machine. start() looks for them in, in
 // this order:
 //   - the directory named by the BOUTON_TEST_FONTS environment variable;
-//   - <prefix>/share/bouton/fonts of the installed library;
+//   - share/bouton/fonts under the installed library's prefix;
 //   - tests/data/fonts of the source tree the library was built from.
 // A copy installed elsewhere than its configured prefix sets
-// BOUTON_TEST_FONTS=<new prefix>/share/bouton/fonts. start(fonts) pins
+// BOUTON_TEST_FONTS to share/bouton/fonts under its new prefix. start(fonts) pins
 // another directory of faces. start() also makes windows open at scale 1
 // (BOUTON_SCALE=1, unless it is already set), whatever the desktop's scale.
 //
 // Pictures. expect_look() compares a window (or the part of it a button
 // covers) with a PNG file. On a difference it writes, next to the expected
-// picture, <name>.actual.png (what the window shows) and <name>.diff.png
+// picture x.png, x.actual.png (what the window shows) and x.diff.png
 // (the expected picture faded to grey, differing pixels in red), and names
 // them in the message. With BOUTON_UPDATE_LOOKS=1 in the environment it
 // writes the expected picture instead (when missing or different) and
 // succeeds: run the tests once that way to make or renew the pictures, then
 // review them.
 //
-// Note: inside namespace bouton (or after `using namespace bouton;`),
-// `testing::` names this namespace, not GoogleTest's; write `::testing::`
-// for GoogleTest's.
+// Note: inside namespace bouton (or after `using namespace bouton;`), the
+// name "testing" is this namespace, not GoogleTest's: qualify GoogleTest's
+// from the global namespace.
 #pragma once
 
 #include <bouton/button.hpp>

@@ -61,32 +61,39 @@ using Upload = std::function<void(const platform::Rect& changed)>;
 
 namespace detail {
 
+// What Buttons() keeps of a window between frames.
 struct Panel {
-    ImTextureID texture{};
-    Upload upload;
-    bool inside = false;  // the pointer was last given as over the panel
-    int x = 0, y = 0;     // where, in buffer pixels
-    bool held = false;    // a left press given to the item is down
+    ImTextureID texture{};  // shows the buffer (SetTexture)
+    Upload upload;          // copies a changed rectangle into the texture
+    bool inside = false;    // the pointer was last given as over the panel
+    int x = 0, y = 0;       // where, in buffer pixels
+    bool held = false;      // a left press given to the item is down
     bool keyboard = false;  // the item had the keyboard focus
-    std::vector<std::int64_t> keys_down;
-    bool warned = false;
+    std::vector<std::int64_t> keys_down;  // keys whose key-down the buttons got
+    bool warned = false;    // the diagnostic was written
 };
 
+// The panels, by window number.
 inline std::map<platform::Number, Panel>& panels() {
     static std::map<platform::Number, Panel> p;
     return p;
 }
 
+// Keys by ImGuiKey, in the key API of Dear ImGui 1.87 and later, or before.
 #if IMGUI_VERSION_NUM >= 18700
 inline bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(key, false); }
 inline bool key_released(ImGuiKey key) { return ImGui::IsKeyReleased(key); }
 constexpr ImGuiKey kKeypadEnter = ImGuiKey_KeypadEnter;
 #else
+// Whether a key went down in this frame.
 inline bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
+// Whether a key came up in this frame.
 inline bool key_released(ImGuiKey key) { return ImGui::IsKeyReleased(ImGui::GetKeyIndex(key)); }
+// The keypad's Enter.
 constexpr ImGuiKey kKeypadEnter = ImGuiKey_KeyPadEnter;
 #endif
 
+// One diagnostic line a panel, not one a frame.
 inline void warn(Panel& panel, const char* id, platform::Number window, const char* why) {
     if (panel.warned) return;
     panel.warned = true;
