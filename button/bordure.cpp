@@ -1,5 +1,6 @@
 // The border painter.
 #include <bouton/bouton.h>
+#include "echecs.h"
 #include "diagnostics.h"
 #include "rendu.h"
 
@@ -9,6 +10,7 @@ std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEt
                                  std::int64_t CouleurBordureHaut, std::int64_t CouleurBordureBas,
                                  std::int64_t CouleurBordureGauche, std::int64_t CouleurBordureDroite,
                                  std::int64_t TailleDesBordures) {
+    SuiviEchecs suivi("BordureBoutonGadget");
     if (DiagnosticsActifs())
         DiagnostiquerBordure(BoutonID, NomEtasImage, CouleurBordureHaut, CouleurBordureBas, CouleurBordureGauche,
                              CouleurBordureDroite, TailleDesBordures);

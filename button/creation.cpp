@@ -1,6 +1,7 @@
 // Button creation: the record, the canvas and the three state images in the
 // default look.
 #include <bouton/bouton.h>
+#include "echecs.h"
 #include "etat.h"
 #include "diagnostics.h"
 #include "rendu.h"
@@ -165,6 +166,7 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
                           std::int64_t OptionTexte, std::int64_t CouleurBouton, std::int64_t CurseurSurBouton,
                           std::int64_t ImageBouton, std::int64_t XImage, std::int64_t YImage,
                           std::int64_t OptionBouton) {
+    SuiviEchecs suivi("BoutonGadget");
     // Registry: the number is normalised first, so the list only ever holds
     // numbers that have a record.
     if (DiagnosticsActifs())

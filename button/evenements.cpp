@@ -7,6 +7,7 @@
 // No record pointer is kept across a call: each step looks its button up
 // again (see etat.h).
 #include <bouton/bouton.h>
+#include "echecs.h"
 #include "comportement.h"
 #include "etat.h"
 #include "registre.h"
@@ -222,6 +223,7 @@ std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget
 }
 
 std::int64_t ActiverBouton(std::int64_t BoutonID, std::int64_t Actif) {
+    SuiviEchecs suivi("ActiverBouton");
     if (!EstCree(BoutonID)) return 0;
     const bool actif = Actif > 0;
     if (LireEtat(BoutonID).actif == actif) return 1;

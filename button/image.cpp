@@ -1,5 +1,6 @@
 // The picture painter.
 #include <bouton/bouton.h>
+#include "echecs.h"
 #include "diagnostics.h"
 #include "rendu.h"
 
@@ -7,6 +8,7 @@ namespace bouton {
 
 std::int64_t ImageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t ImageBouton,
                                std::int64_t XImage, std::int64_t YImage) {
+    SuiviEchecs suivi("ImageBoutonGadget");
     if (DiagnosticsActifs()) DiagnostiquerImage(BoutonID, NomEtasImage, ImageBouton, XImage, YImage);
     BoutonID = VerificationValeurVariable(BoutonID);
     ImageBouton = VerificationValeurVariable(ImageBouton);

@@ -1,5 +1,6 @@
 // The interior painter.
 #include <bouton/bouton.h>
+#include "echecs.h"
 #include "diagnostics.h"
 #include "rendu.h"
 
@@ -9,6 +10,7 @@ std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& Nom
                                    std::int64_t CouleurDegrader1, std::int64_t CouleurDegrader2,
                                    std::int64_t ActiverDegrader, std::int64_t OptionDegrader,
                                    std::int64_t TexteTransparent) {
+    SuiviEchecs suivi("InterieurBoutonGadget");
     if (DiagnosticsActifs())
         DiagnostiquerInterieur(BoutonID, NomEtasImage, CouleurDegrader1, CouleurDegrader2, ActiverDegrader,
                                OptionDegrader, TexteTransparent);

@@ -1,5 +1,6 @@
 // The text painter.
 #include <bouton/bouton.h>
+#include "echecs.h"
 #include "diagnostics.h"
 #include "rendu.h"
 
@@ -9,6 +10,7 @@ std::int64_t TexteBoutonGadget(std::int64_t BoutonID, const std::string& NomEtas
                                std::int64_t YTexte, const std::string& Pocile, std::int64_t Taille,
                                std::int64_t CouleurTexte, std::int64_t CouleurFondTexte, const std::string& Texte,
                                std::int64_t OptionTexte) {
+    SuiviEchecs suivi("TexteBoutonGadget");
     if (DiagnosticsActifs())
         DiagnostiquerTexte(BoutonID, NomEtasImage, XTexte, YTexte, Pocile, Taille, CouleurTexte, CouleurFondTexte,
                            OptionTexte);

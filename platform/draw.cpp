@@ -590,7 +590,10 @@ void draw_image(Number image, std::int64_t x, std::int64_t y) {
         const std::int64_t h = std::max<std::int64_t>(1, std::llround(static_cast<double>(src->height) * st.scale / src->scale));
         if (!src->resampled || src->resampled->width != w || src->resampled->height != h) {
             src->resampled = detail::resample(*src, w, h);
-            if (!src->resampled) return;
+            if (!src->resampled) {
+                detail::note_image_failure(w, h, src->depth);
+                return;
+            }
         }
         src = src->resampled.get();
     }

@@ -98,6 +98,21 @@ void blend_coverage(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_
 void copy_rows(std::uint8_t* dst, std::int64_t dst_pitch, const std::uint8_t* src, std::int64_t src_pitch,
                std::int64_t rows, std::size_t bytes);
 
+// ------------------------------------------------------------------ failures
+// Implemented in failures.cpp. What drawing could not make though it was
+// asked (an image past the largest size or with memory short, a font file
+// that cannot be opened) is counted and the latest kept with its words, so
+// that callers can tell whether their calls met one (the procedures keep
+// their results: a missing image, the default face).
+enum class Failure { None, TooLarge, OutOfMemory, FontUnreadable };
+void note_failure(Failure kind, std::string message);
+// An image of width x height (at least 1 x 1) that could not be made:
+// past the largest image, or memory short.
+void note_image_failure(std::int64_t width, std::int64_t height, int depth);
+std::uint64_t failure_count();
+Failure last_failure_kind();
+const std::string& last_failure_message();
+
 // ------------------------------------------------------------------ fonts
 // Implemented in font.cpp. Font 0 (or any number that names no font) is the
 // default drawing font.

@@ -106,7 +106,10 @@ Number create_image(std::int64_t width, std::int64_t height, int depth) {
             return number;
         }
     }
-    return detail::adopt_image(detail::allocate_image(width, height, depth));
+    const Number image = detail::adopt_image(detail::allocate_image(width, height, depth));
+    if (image == 0 && width >= 1 && height >= 1 && (depth == 24 || depth == 32))
+        detail::note_image_failure(width, height, depth);
+    return image;
 }
 
 bool is_image(Number image) { return detail::find_image(image) != nullptr; }

@@ -178,7 +178,7 @@ TEST_F(Formes, OmbresExtremes) {
     EXPECT_TRUE(MemeBloc(LireImageNormale(1), 0, 0, LireImageNormale(2), 0, 0, 100, 40));
     const std::int64_t valeurs[] = {kMin, -1, 0, 50, kMax};
     for (const std::int64_t v : valeurs) {
-        OmbreBoutonGadget(2, "survolé", v, -v, v, v, v, v);
+        OmbreBoutonGadget(2, "survolé", v, v == kMin ? kMax : -v, v, v, v, v);
         EXPECT_NE(LireImageSurvoler(2), 0);
     }
     OmbreBoutonGadget(2, "appuyé", 0, 0, 500, 0, 255, 0);

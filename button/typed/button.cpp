@@ -58,6 +58,8 @@ struct Button::Looks {
 
 namespace {
 
+const char* const kStateWords[3] = {"normal", "hovered", "pressed"};
+
 void SetBit(std::int64_t& bits, const std::optional<bool>& on, std::int64_t bit) {
     if (on) bits = *on ? (bits | bit) : (bits & ~bit);
 }
@@ -319,6 +321,7 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
     number_ = n;
     window_ = window;
     geometry_ = geometry;
+    const detail::FailureWatch watch;
     if (Status s = recreate(); !s) {
         number_ = -1;
         return s;
@@ -353,6 +356,12 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
     }
     detail::Themes::Track(this);
     if (detail::Themes::SheetOf(window_)) restyle();
+    if (Status failed = watch.check("the button could not be drawn"); !failed) {
+        // Without its state images it would show nothing: it is removed.
+        // With the default face instead of the one asked for, it is made.
+        if (failed.error != Error::FontUnreadable) remove();
+        return failed;
+    }
     if (Status font = CheckFont(base.font); !font) return font;  // made, with a substitute face
     return {};
 }
@@ -371,12 +380,13 @@ Status Button::recreate() {
 }
 
 Status Button::redraw_all() {
+    const detail::FailureWatch watch;
     const bool was_enabled = LireActifBouton(number_) != 0;
     if (Status s = recreate(); !s) return s;
     for (int s = 0; s < 3; ++s) Paint(number_, s, looks_->state[s], Groups{true, true, true, true, true});
     if (!was_enabled) ActiverBouton(number_, 0);
     show_current();
-    return {};
+    return watch.check("the button could not be drawn");
 }
 
 // The painters show only a new normal image at once; a button that is
@@ -424,14 +434,19 @@ Status Button::apply(int state, const Style& style) {
     if (!platform::is_gadget(number_))
         return Status::failure(Error::NoWindow, "the window of button " + std::to_string(number_) + " is closed");
     if (Status s = Validate(style); !s) return s;
+    const detail::FailureWatch watch;
+    const std::string what = std::string("the ") + kStateWords[state] + " look could not be drawn";
     detail::Accumulate(looks_->own[state], style);
     if (looks_->themed) {
         const Status s = restyle();
-        return s ? CheckFont(style.font) : s;
+        if (!s) return s;
+        if (Status failed = watch.check(what); !failed) return failed;
+        return CheckFont(style.font);
     }
     const Groups g = Merge(looks_->state[state], style);
     Paint(number_, state, looks_->state[state], g);
     show_current();
+    if (Status failed = watch.check(what); !failed) return failed;
     return CheckFont(style.font);
 }
 
@@ -503,9 +518,11 @@ void Button::on_click(std::function<void()> handler) {
 
 Status Button::set_enabled(bool enabled) {
     if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    const detail::FailureWatch watch;
     ActiverBouton(number_, enabled ? 1 : 0);
-    if (looks_ && looks_->themed) return restyle();
-    return {};
+    if (looks_ && looks_->themed)
+        if (Status s = restyle(); !s) return s;
+    return watch.check(enabled ? "the button could not be drawn" : "the disabled look could not be made");
 }
 
 bool Button::enabled() const { return number_ >= 0 && LireActifBouton(number_) != 0; }

@@ -4,6 +4,7 @@
 
 #include "diagnostics.h"
 #include "registre.h"
+#include "internal.h"
 
 #include <bouton/bouton.h>
 
@@ -88,6 +89,17 @@ Status CheckFont(const std::optional<std::string>& font) {
                                (used.empty() ? std::string("no font could be loaded") : "\"" + used + "\" is used"));
 }
 
+FailureWatch::FailureWatch() : mark_(platform::detail::failure_count()) {}
+
+Status FailureWatch::check(const std::string& what) const {
+    using namespace platform::detail;
+    if (failure_count() == mark_) return {};
+    const Error error = last_failure_kind() == Failure::TooLarge      ? Error::ImageTooLarge
+                        : last_failure_kind() == Failure::OutOfMemory ? Error::OutOfMemory
+                                                                      : Error::FontUnreadable;
+    return Status::failure(error, what + ": " + last_failure_message());
+}
+
 }  // namespace detail
 
 // ------------------------------------------------------------------ errors
@@ -105,6 +117,9 @@ const char* error_name(Error error) {
     case Error::BadColour: return "BadColour";
     case Error::BadArgument: return "BadArgument";
     case Error::FileError: return "FileError";
+    case Error::ImageTooLarge: return "ImageTooLarge";
+    case Error::OutOfMemory: return "OutOfMemory";
+    case Error::FontUnreadable: return "FontUnreadable";
     case Error::BadStyleSheet: return "BadStyleSheet";
     case Error::LookMismatch: return "LookMismatch";
     }

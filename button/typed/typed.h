@@ -26,6 +26,19 @@ void EnsureRegistry();
 // Checks every field of a style before anything changes.
 Status Validate(const Style& s);
 
+// Whether the procedures called since its making met a failure their
+// results do not show (an image past the largest size or with memory
+// short, a font file that cannot be opened): the latest as a Status, its
+// message after `what`.
+class FailureWatch {
+public:
+    FailureWatch();
+    Status check(const std::string& what) const;
+
+private:
+    std::uint64_t mark_;
+};
+
 // The face a font name stands for, when it is not installed.
 Status CheckFont(const std::optional<std::string>& font);
 

@@ -328,7 +328,10 @@ Face* acquire_face(State& s, std::string_view name, std::int64_t points, bool bo
     }
     FaceKey key{r.file, view.index, size64, view.synth_bold, view.synth_italic};
     auto face = open_face(library, key, name, bold, italic);
-    if (!face) return nullptr;
+    if (!face) {
+        note_failure(Failure::FontUnreadable, "the font file \"" + r.file + "\" cannot be opened");
+        return nullptr;
+    }
     face->refs = 1;
     Face* raw = face.get();
     s.faces.emplace(std::move(key), std::move(face));

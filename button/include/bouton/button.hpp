@@ -68,6 +68,9 @@ enum class Error {
     BadArgument,       // a size or value out of its range
     FileError,         // a file that cannot be read or decoded
     BadStyleSheet,     // a style sheet with a syntax error (file:line:column in the message)
+    ImageTooLarge,     // an image the call needed is past the largest image (32000 pixels a side)
+    OutOfMemory,       // memory was short for an image the call needed
+    FontUnreadable,    // the face asked for resolves to a file that cannot be opened (the default is used)
     LookMismatch,      // a window does not look like the expected picture (bouton/testing.hpp)
 };
 
