@@ -148,6 +148,9 @@ double parse_scale(const char* text);
 double xft_dpi(std::string_view resources);
 struct ScaleSources {
     const char* bouton_scale = nullptr;  // overrides everything
+    // The compositor's scale for windows (Wayland), 0 when the window
+    // system leaves it to the program (X11).
+    double output_scale = 0;
     const char* gdk_scale = nullptr;     // a whole number
     double xft_dpi = 0;
     double display_dpi = 0;  // as the window system reports it
@@ -155,9 +158,18 @@ struct ScaleSources {
 // The first source that gives a scale, dots per inch in quarter steps from
 // 96 dpi (never below 1); 1 when none does.
 double choose_scale(const ScaleSources& sources);
-// The sources read from the environment (and the X server's resources when
-// asked), with the display's dpi from the backend.
-double environment_scale(double display_dpi, bool ask_x_server);
+// The sources read from the environment (and the desktop's dpi setting
+// when asked), with the display's dpi and the output's scale from the
+// backend.
+double environment_scale(double display_dpi, bool ask_desktop, double output_scale = 0);
+// The desktop's dots-per-inch setting for text (Xft.dpi among the X
+// server's resources), 0 when there is none (scale_x11.cpp, scale_none.cpp).
+double desktop_dpi();
+
+// ------------------------------------------------------------------ memory
+// Gives the heap's free pages back to the system where the C library can
+// (memory_glibc.cpp, memory_other.cpp).
+void release_free_heap();
 
 // ------------------------------------------------------------------ windows
 struct GadgetRecord {

@@ -1,8 +1,6 @@
 // The desktop's scale factor: device pixels per logical pixel.
 #include "internal.h"
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -45,23 +43,21 @@ static double from_dpi(double dpi) {
 
 double choose_scale(const ScaleSources& s) {
     if (const double v = parse_scale(s.bouton_scale)) return v;
+    if (s.output_scale >= kMinScale && s.output_scale <= kMaxScale) return s.output_scale;
     if (const double v = parse_scale(s.gdk_scale)) return std::round(v) >= 1 ? std::round(v) : 1;
     if (const double v = from_dpi(s.xft_dpi)) return v;
     if (const double v = from_dpi(s.display_dpi)) return v;
     return 1;
 }
 
-double environment_scale(double display_dpi, bool ask_x_server) {
+double environment_scale(double display_dpi, bool ask_desktop, double output_scale) {
     ScaleSources s;
     s.bouton_scale = std::getenv("BOUTON_SCALE");
     s.gdk_scale = std::getenv("GDK_SCALE");
+    s.output_scale = output_scale;
     s.display_dpi = display_dpi;
-    if (ask_x_server && !parse_scale(s.bouton_scale) && !parse_scale(s.gdk_scale)) {
-        if (Display* d = XOpenDisplay(nullptr)) {
-            if (const char* resources = XResourceManagerString(d)) s.xft_dpi = xft_dpi(resources);
-            XCloseDisplay(d);
-        }
-    }
+    if (ask_desktop && !parse_scale(s.bouton_scale) && !(output_scale > 0) && !parse_scale(s.gdk_scale))
+        s.xft_dpi = desktop_dpi();
     return choose_scale(s);
 }
 

@@ -4,9 +4,6 @@
 #include "shapes.h"
 #include "watch.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -268,9 +265,7 @@ void mark_dirty(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t wi
 namespace {
 void release_start_up_memory() {
     release_font_configuration();
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+    release_free_heap();
 }
 }  // namespace
 

@@ -65,3 +65,9 @@ TEST_PACKAGES+=(libpango1.0-dev)
 # A window manager for the Dear ImGui example's test under Xvfb (focus and
 # window activation as on a desktop).
 TEST_PACKAGES+=(openbox)
+# The Wayland tests: weston (the reference compositor, run with its X11
+# backend in Xvfb) and libdecor's cairo plugin, which draws SDL's window
+# decorations there.
+WAYLAND_PACKAGES=(weston libdecor-0-plugin-1-cairo xvfb xdotool x11-apps)
+# The build without X11: ccache keeps its objects between runs.
+NO_X11_PACKAGES=(ccache)

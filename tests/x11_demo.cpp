@@ -7,6 +7,8 @@
 // xwd takes the screenshots.
 #include <gtest/gtest.h>
 
+#include "demo_looks.h"
+#include "demo_process.h"
 #include "xvfb.h"
 
 #include <X11/Xutil.h>
@@ -14,6 +16,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -28,308 +31,8 @@
 
 namespace {
 
-using xtest::Rgb;
-using xtest::Screenshot;
-
-constexpr const char* kDemoPath = BOUTON_DEMO;
-
-// --------------------------------------------------------------- the window
-
-constexpr int kWindowWidth = 500;
-constexpr int kWindowHeight = 300;
-
-struct Place {
-    int x, y, width, height;
-};
-constexpr Place kButton1{10, 10, 115, 25};
-constexpr Place kButton2{10, 36, 128, 25};
-constexpr Place kButton3{10, 62, 128, 25};
-constexpr Place kButton4{10, 88, 128, 25};
-
-// A point of the window's empty area.
-constexpr int kEmptyX = 300;
-constexpr int kEmptyY = 200;
-
-const Rgb kFace{240, 240, 240};  // window background and the default interior
-const Rgb kWhite{255, 255, 255};
-const Rgb kGrey{160, 160, 160};
-const Rgb kRed{255, 0, 0};
-const Rgb kYellow{255, 198, 0};
-const Rgb kGreen{0, 150, 0};
-const Rgb kBlue{0, 0, 255};
-
-const char* const kLine1 = "Bouton jaune appuyer !";
-const char* const kLine2 = "Bouton rouge appuyer !";
-const char* const kLine3 = "Bouton vert appuyer !";
-const char* const kLine4 = "Bouton bleu appuyer !";
-
-bool near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-// Pixels expected inside one button (x, y relative to its top-left corner).
-struct Probe {
-    int x, y;
-    Rgb want;
-    int tolerance = 0;
-};
-
-// "" when every probe matches, else what differs.
-std::string mismatches(const Screenshot& shot, const Place& place, const std::vector<Probe>& probes) {
-    std::string out;
-    for (const Probe& p : probes) {
-        const Rgb got = shot.pixel(place.x + p.x, place.y + p.y);
-        if (!near(got, p.want, p.tolerance))
-            out += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ") is " +
-                   xtest::to_string(got) + " not " + xtest::to_string(p.want) + ";";
-    }
-    return out;
-}
-
-// The default look of button 1: a 1-pixel edge, white at top and left, grey
-// at right and bottom, on a flat interior; pressed swaps the two colours.
-std::vector<Probe> button1_edges(bool pressed) {
-    const Rgb light = pressed ? kGrey : kWhite;
-    const Rgb dark = pressed ? kWhite : kGrey;
-    return {{0, 0, light},   {56, 0, light},   {113, 0, light}, {0, 1, light},  {0, 12, light},
-            {0, 24, light},  {114, 0, dark},   {114, 12, dark}, {114, 23, dark}, {1, 24, dark},
-            {56, 24, dark},  {114, 24, dark},  {1, 1, kFace},   {2, 12, kFace},  {112, 12, kFace},
-            {112, 23, kFace}};
-}
-
-// Button 4 is restyled for all three states; these probes tell them apart.
-std::vector<Probe> button4_normal() {
-    // 1-pixel borders (the corners show which border is drawn last), a
-    // vertical gradient starting at yellow below the top border.
-    return {{0, 0, kRed}, {127, 0, kBlue}, {127, 24, kYellow}, {0, 24, kGreen},
-            {60, 0, kRed}, {60, 24, kYellow}, {0, 12, kGreen}, {127, 12, kBlue},
-            {60, 1, kYellow}, {120, 1, kYellow}};
-}
-
-std::vector<Probe> button4_hovered() {
-    // 2-pixel borders, a horizontal gradient red to yellow: the columns
-    // just inside the left border are nearly red, the last ones nearly
-    // yellow (row 3 holds neither text nor picture).
-    return {{60, 0, kRed},     {60, 1, kRed},     {60, 23, kYellow},  {60, 24, kYellow},
-            {0, 12, kGreen},   {1, 12, kGreen},   {126, 12, kBlue},   {127, 12, kBlue},
-            {2, 3, kRed, 12},  {3, 3, kRed, 12},  {124, 3, kYellow, 12}, {125, 3, kYellow, 12}};
-}
-
-std::vector<Probe> button4_pressed() {
-    // 3-pixel borders in the exchanged colours, two flat halves: green to
-    // column 63, yellow from 64 (rows 3 and 21 hold no text; the bold
-    // italic text reaches the right border on row 12).
-    return {{60, 0, kYellow},  {60, 1, kYellow},  {60, 2, kYellow},   {60, 22, kRed},
-            {60, 23, kRed},    {60, 24, kRed},    {0, 12, kBlue},     {1, 12, kBlue},
-            {2, 12, kBlue},    {125, 21, kGreen}, {126, 21, kGreen},  {127, 21, kGreen},
-            {3, 3, kGreen},    {63, 3, kGreen},   {64, 3, kYellow},   {124, 3, kYellow},
-            {3, 21, kGreen},   {63, 21, kGreen},  {64, 21, kYellow},  {124, 21, kYellow}};
-}
-
-// "" when the window shows the four buttons in their default looks at their
-// places on the window's background, else what differs.
-std::string default_look(const Screenshot& shot) {
-    std::string out;
-    auto add = [&](const char* what, const std::string& wrong) {
-        if (!wrong.empty()) out += std::string("\n") + what + ":" + wrong;
-    };
-    add("button 1", mismatches(shot, kButton1, button1_edges(false)));
-    add("button 2", mismatches(shot, kButton2,
-                               {{0, 0, kWhite}, {0, 24, kWhite}, {127, 0, kGrey}, {127, 24, kGrey},
-                                {1, 1, kFace}, {126, 23, kFace}}));
-    add("button 3", mismatches(shot, kButton3,
-                               {{1, 1, kGreen}, {2, 2, kGreen}, {1, 23, kGreen}, {125, 22, kGreen},
-                                {60, 23, kGreen}}));
-    add("button 4 (restyled, normal)", mismatches(shot, kButton4, button4_normal()));
-    // The background around and between the buttons.
-    add("background", mismatches(shot, {0, 0, kWindowWidth, kWindowHeight},
-                                 {{9, 9, kFace}, {125, 10, kFace}, {9, 100, kFace}, {138, 36, kFace},
-                                  {138, 112, kFace}, {10, 113, kFace}, {kEmptyX, kEmptyY, kFace},
-                                  {499, 299, kFace}}));
-    return out;
-}
-
-// --------------------------------------------------------------- the child
-
-// The absolute path of `program` found on PATH, "" when none.
-std::string find_on_path(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/local/bin:/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        const std::string file = (dir.empty() ? "." : dir) + "/" + program;
-        if (access(file.c_str(), X_OK) == 0) return file;
-    }
-    return "";
-}
-
-// A temporary directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        char name[] = "/tmp/bouton-demo-test-XXXXXX";
-        if (mkdtemp(name)) path_ = name;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// bouton-demo as a child process, its standard error in a file.
-class Demo {
-public:
-    struct Options {
-        std::string display;                        // "" : no DISPLAY at all
-        std::vector<std::string> environment;       // extra NAME=value
-        std::vector<std::string> wrapper;           // runs the demo (valgrind ...)
-        std::string program;                        // "" : the demonstration
-    };
-
-    Demo() = default;
-    Demo(const Demo&) = delete;
-    Demo& operator=(const Demo&) = delete;
-    ~Demo() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-    }
-
-    bool start(const Options& options, std::string* reason) {
-        if (dir_.path().empty()) return fail(reason, "cannot make a temporary directory");
-        err_path_ = dir_.path() + "/stderr";
-        // Everything the child needs is prepared before fork: the test
-        // process has other threads, so the child only calls what is safe
-        // after fork.
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            const std::string name = entry.substr(0, entry.find('='));
-            if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "SDL_VIDEODRIVER")
-                continue;
-            bool replaced = false;
-            for (const std::string& extra : options.environment)
-                replaced = replaced || extra.substr(0, extra.find('=')) == name;
-            if (!replaced) env.push_back(entry);
-        }
-        if (!options.display.empty()) env.push_back("DISPLAY=" + options.display);
-        for (const std::string& extra : options.environment) env.push_back(extra);
-        std::vector<std::string> argv = options.wrapper;
-        argv.push_back(options.program.empty() ? std::string(kDemoPath) : options.program);
-        if (argv[0].find('/') == std::string::npos) {
-            const std::string full = find_on_path(argv[0]);
-            if (full.empty()) return fail(reason, argv[0] + " is not installed");
-            argv[0] = full;
-        }
-        std::vector<char*> args, envp;
-        for (std::string& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        const int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (err < 0) return fail(reason, "cannot create " + err_path_);
-        const pid_t parent = getpid();
-        started_ = xtest::Clock::now();
-        const pid_t pid = fork();
-        if (pid < 0) {
-            close(err);
-            return fail(reason, "fork failed");
-        }
-        if (pid == 0) {
-            // The demo goes away with the test, even when a watchdog ends it.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(127);
-            const int in = open("/dev/null", O_RDONLY);
-            if (in >= 0) dup2(in, 0);
-            const int out = open("/dev/null", O_WRONLY);
-            if (out >= 0) dup2(out, 1);
-            dup2(err, 2);
-            execve(args[0], args.data(), envp.data());
-            _exit(127);
-        }
-        close(err);
-        pid_ = pid;
-        return true;
-    }
-
-    pid_t pid() const { return pid_; }
-    xtest::Clock::time_point started() const { return started_; }
-
-    // Its standard error so far.
-    std::string err() const {
-        std::ifstream in(err_path_);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-    std::vector<std::string> err_lines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(err());
-        std::string line;
-        while (std::getline(in, line)) lines.push_back(line);
-        return lines;
-    }
-
-    // Waits for at least `count` lines on standard error.
-    bool wait_lines(std::size_t count, int timeout_ms) const {
-        return xtest::poll_until([&] { return err_lines().size() >= count; }, timeout_ms, 10);
-    }
-
-    // Its window ("Fenêtre windows"), waiting for it; 0 when none.
-    unsigned long window(int timeout_ms) {
-        if (window_) return window_;
-        xtest::poll_until(
-            [&] {
-                const xtest::CommandResult found = xtest::run(
-                    {"xdotool", "search", "--all", "--pid", std::to_string(pid_), "--name", "windows"},
-                    5000);
-                window_ = std::strtoul(found.output.c_str(), nullptr, 10);
-                return window_ != 0 || !running();
-            },
-            timeout_ms, 10);
-        return window_;
-    }
-
-    bool running() {
-        if (pid_ <= 0) return false;
-        int status = 0;
-        const pid_t done = waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            pid_ = -1;
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return false;
-        }
-        return true;
-    }
-
-    // Waits for the end; the exit status (128 + signal for a signal), or
-    // nothing when it still runs after `timeout_ms`.
-    std::optional<int> wait_exit(int timeout_ms) {
-        if (xtest::poll_until([&] { return !running(); }, timeout_ms, 10)) return status_;
-        return std::nullopt;
-    }
-
-private:
-    static bool fail(std::string* reason, const std::string& why) {
-        if (reason) *reason = why;
-        return false;
-    }
-
-    TempDir dir_;
-    std::string err_path_;
-    pid_t pid_ = -1;
-    int status_ = -1;
-    unsigned long window_ = 0;
-    xtest::Clock::time_point started_;
-};
+using namespace demo_looks;
+using namespace demo_process;
 
 // ----------------------------------------------------------------- fixture
 
@@ -498,7 +201,7 @@ TEST_F(X11Demo, TheFirstPictureOfTheMappedWindowIsComplete) {
     XSync(x, False);
     Demo demo;
     std::string reason;
-    ASSERT_TRUE(demo.start(Demo::Options{server_->display(), {}, {}, {}}, &reason)) << reason;
+    ASSERT_TRUE(demo.start(Demo::Options{server_->display(), {}, {}, {}, {}}, &reason)) << reason;
     std::optional<Screenshot> first;
     Window window = 0;
     const auto deadline = xtest::Clock::now() + std::chrono::seconds(10);
@@ -573,6 +276,68 @@ TEST_F(X11Demo, EachClickWritesItsLineAndADoubleClickTwo) {
     expected.push_back(kLine2);
     EXPECT_TRUE(expect_lines(demo, expected)) << "clicks away from the buttons wrote something";
     close_and_expect_success(demo, id);
+}
+
+// The largest System V shared-memory segment a process has attached, in
+// bytes (0 when none): SDL's window surface under X11 is one of the
+// window's size, the direct path's strip is 32 KB.
+std::size_t largest_shared_segment(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    std::size_t largest = 0;
+    while (std::getline(maps, line)) {
+        if (line.find("SYSV") == std::string::npos) continue;
+        const std::size_t dash = line.find('-');
+        const unsigned long long from = std::stoull(line.substr(0, dash), nullptr, 16);
+        const unsigned long long to = std::stoull(line.substr(dash + 1), nullptr, 16);
+        largest = std::max<std::size_t>(largest, static_cast<std::size_t>(to - from));
+    }
+    return largest;
+}
+
+// SDL's window surface, the path of every other window system, shows the
+// same pixels as the direct X11 path: the whole window read back, at start
+// and with button 4 hovered, through both paths.
+TEST_F(X11Demo, TheWindowSurfacePathShowsTheSamePixelsAsTheDirectPath) {
+    xtest::Watchdog watchdog(90, "X11Demo.TheWindowSurfacePathShowsTheSamePixelsAsTheDirectPath");
+    const char* const paths[2] = {"direct", "surface"};
+    std::optional<Screenshot> shots[2][2];
+    for (int path = 0; path < 2; ++path) {
+        Demo demo;
+        Demo::Options options;
+        if (path == 1) options.environment.push_back("BOUTON_PRESENT=surface");
+        const unsigned long id = launch(demo, options);
+        ASSERT_NE(id, 0u);
+        ASSERT_TRUE(wait_screen(id, default_look)) << paths[path];
+        shots[path][0] = xtest::screenshot(id);
+        ASSERT_TRUE(move_to(id, kButton4.x + 60, kButton4.y + 12));
+        ASSERT_TRUE(wait_look(id, kButton4, button4_hovered())) << paths[path];
+        shots[path][1] = xtest::screenshot(id);
+        // Each path is the one asked for.
+        const std::size_t segment = largest_shared_segment(demo.pid());
+        if (path == 0)
+            EXPECT_LT(segment, std::size_t{kWindowWidth} * kWindowHeight * 4) << "a window surface on the direct path";
+        else
+            EXPECT_GE(segment, std::size_t{kWindowWidth} * kWindowHeight * 4) << "no window surface on the surface path";
+        ASSERT_TRUE(move_to(id, kEmptyX, kEmptyY));
+        close_and_expect_success(demo, id);
+    }
+    for (int moment = 0; moment < 2; ++moment) {
+        ASSERT_TRUE(shots[0][moment] && shots[1][moment]);
+        const Screenshot& a = *shots[0][moment];
+        const Screenshot& b = *shots[1][moment];
+        ASSERT_EQ(a.width(), b.width());
+        ASSERT_EQ(a.height(), b.height());
+        int differences = 0;
+        std::string first;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (!(a.pixel(x, y) == b.pixel(x, y)) && differences++ == 0)
+                    first = " first at (" + std::to_string(x) + "," + std::to_string(y) + "): " +
+                            xtest::to_string(a.pixel(x, y)) + " direct, " + xtest::to_string(b.pixel(x, y)) +
+                            " surface";
+        EXPECT_EQ(differences, 0) << (moment == 0 ? "the first picture" : "button 4 hovered") << first;
+    }
 }
 
 TEST_F(X11Demo, HoveredAndPressedImagesFollowThePointer) {
@@ -843,7 +608,7 @@ TEST_F(X11Demo, StartsQuicklyAndEndsOnACloseRequest) {
     xtest::Watchdog watchdog(60, "X11Demo.StartsQuicklyAndEndsOnACloseRequest");
     Demo demo;
     std::string reason;
-    ASSERT_TRUE(demo.start({server_->display(), {}, {}, {}}, &reason)) << reason;
+    ASSERT_TRUE(demo.start({server_->display(), {}, {}, {}, {}}, &reason)) << reason;
     // From the spawn to a first frame: the window exists and button 1's
     // top-left pixel is white.
     const unsigned long id = demo.window(10000);
@@ -919,7 +684,7 @@ TEST_F(X11Demo, WithoutFontsButtonsShowWithoutTextAndTheReasonIsSaid) {
     const std::string cache = dir.path() + "/cache";
     ASSERT_EQ(mkdir(cache.c_str(), 0700), 0);
     Demo demo;
-    const unsigned long id = launch(demo, {"", {"FONTCONFIG_FILE=" + conf, "XDG_CACHE_HOME=" + cache}, {}, {}});
+    const unsigned long id = launch(demo, {"", {"FONTCONFIG_FILE=" + conf, "XDG_CACHE_HOME=" + cache}, {}, {}, {}});
     ASSERT_NE(id, 0u);
     EXPECT_TRUE(wait_screen(id, [](const Screenshot& shot) {
         std::string out = mismatches(shot, kButton1, button1_edges(false));
@@ -1035,7 +800,7 @@ TEST_F(X11Demo, ValgrindRun) {
         }
         return text;
     };
-    const unsigned long id = launch(demo, {"", {}, wrapper, {}}, 120000);
+    const unsigned long id = launch(demo, {"", {}, wrapper, {}, {}}, 120000);
     ASSERT_NE(id, 0u) << show_log();
     ASSERT_TRUE(wait_look(id, kButton4, button4_normal(), 60000)) << show_log();
 

@@ -32,7 +32,10 @@ done
 log="$(mktemp /tmp/bouton-abi.XXXXXX)"
 trap 'rm -f "$log"' EXIT
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SHARED_LIBS=ON \
+    # The same configuration as scripts/test.d/shared.sh, which builds there too.
+    launcher=()
+    if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SHARED_LIBS=ON "${launcher[@]}" \
         -DBOUTON_TESTS=OFF -DBOUTON_BENCH=OFF -DBOUTON_TOOLS=OFF -DBOUTON_DEMO=OFF >"$log" 2>&1 ||
         { cat "$log" >&2; fail "cannot configure $build"; }
 fi

@@ -81,14 +81,16 @@ echo "-- the examples against the shared library"
 build_examples ON "$tmp/shared"
 for program in bouton-example bouton-sdl-example bouton-pixels-example three-buttons; do
     [ -x "$tmp/shared/$program" ] || fail "$program was not built"
-    ldd "$tmp/shared/$program" | grep -qE "libbouton.so.1 => (/usr)?/lib/$multiarch/libbouton.so.1 " ||
+    ldd "$tmp/shared/$program" >"$tmp/ldd"
+    grep -qE "libbouton.so.1 => (/usr)?/lib/$multiarch/libbouton.so.1 " "$tmp/ldd" ||
         fail "$program does not use the installed libbouton.so.1"
 done
 runs_without_display "$tmp/shared/bouton-example"
 
 echo "-- the examples against the archive"
 build_examples OFF "$tmp/static"
-ldd "$tmp/static/bouton-example" | grep -q libbouton && fail "the example built against the archive needs libbouton.so"
+ldd "$tmp/static/bouton-example" >"$tmp/ldd"
+grep -q libbouton "$tmp/ldd" && fail "the example built against the archive needs libbouton.so"
 runs_without_display "$tmp/static/bouton-example"
 
 echo "-- a program with pkg-config (shared, then --static with the archive)"
@@ -103,6 +105,7 @@ c++ -std=c++17 "$tmp/one.cpp" -o "$tmp/one-shared" $(pkg-config --cflags --libs 
 # shellcheck disable=SC2046
 c++ -std=c++17 "$tmp/one.cpp" -o "$tmp/one-static" $(pkg-config --static --cflags --libs bouton-static) ||
     fail "a program does not build with pkg-config --static --cflags --libs bouton-static"
-ldd "$tmp/one-static" | grep -q libbouton && fail "the program built with bouton-static.pc needs libbouton.so"
+ldd "$tmp/one-static" >"$tmp/ldd"
+grep -q libbouton "$tmp/ldd" && fail "the program built with bouton-static.pc needs libbouton.so"
 "$tmp/one-static" || fail "the pkg-config program (static) does not run"
 echo "packages test: passed"

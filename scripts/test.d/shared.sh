@@ -25,9 +25,11 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SHARED_LI
 library="$(find "$build" -maxdepth 1 -name 'libbouton.so.*.*' -print -quit)"
 [ -n "$library" ] || fail "no libbouton.so.<version> was made"
 major="$(sed -n 's/^project(bouton VERSION \([0-9]*\)\..*/\1/p' "$root/CMakeLists.txt")"
-readelf -d "$library" | grep -q "Library soname: \[libbouton.so.$major\]" ||
+readelf -d "$library" >"$tmp/dynamic"
+grep -q "Library soname: \[libbouton.so.$major\]" "$tmp/dynamic" ||
     fail "the SONAME is not libbouton.so.$major: $(readelf -d "$library" | grep SONAME)"
-ldd "$build/bouton-demo" | grep -q "libbouton.so.$major => $build/" || fail "bouton-demo does not use the shared library"
+ldd "$build/bouton-demo" >"$tmp/ldd"
+grep -q "libbouton.so.$major => $build/" "$tmp/ldd" || fail "bouton-demo does not use the shared library"
 
 echo "-- public functions marked BOUTON_API (or they stay hidden in the shared library)"
 unmarked="$(grep -nE '^[A-Za-z_][A-Za-z0-9_:<>&*, ]* [*&]?[A-Za-z_][A-Za-z0-9_]*\(' \

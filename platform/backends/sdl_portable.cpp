@@ -1,0 +1,9 @@
+// The SDL backend where no window system has a fast path of its own: the
+// portable behaviour of SdlSystem alone.
+#include "sdl_system.h"
+
+namespace bouton::platform::detail {
+
+std::unique_ptr<SdlSystem> make_sdl_system() { return std::make_unique<SdlSystem>(); }
+
+}  // namespace bouton::platform::detail
