@@ -56,6 +56,13 @@ Resultat Transition(Etat e, Entree entree) {
             r.eclair = true;
         }
         break;
+    case Entree::Action:
+        if (e.actif) {
+            Terminer(e);
+            r.clic = true;
+            r.eclair = true;
+        }
+        break;
     case Entree::PrendreFocus:
         if (e.actif) e.focus = true;
         break;

@@ -35,6 +35,7 @@ enum class Entree {
     PerdreFocus,   // the focus goes elsewhere
     Desactiver,
     Activer,
+    Action,        // an assistive technology's click (a screen reader's action)
 };
 
 struct Resultat {
@@ -52,6 +53,8 @@ struct Resultat {
 //  - Space shows the press while held and clicks on release; Escape, the
 //    focus moving away or the window losing the keyboard give it up;
 //    Return clicks at once;
+//  - an assistive technology's action clicks an enabled button at once,
+//    wherever the pointer and the focus are;
 //  - a click ends every press of the button, pointer and Space alike: one
 //    activation, one click;
 //  - a disabled button keeps track of the pointer only (so that enabling it

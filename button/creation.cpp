@@ -3,6 +3,7 @@
 #include <bouton/bouton.h>
 #include "echecs.h"
 #include "etat.h"
+#include "modele.h"
 #include "diagnostics.h"
 #include "rendu.h"
 
@@ -176,8 +177,9 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
     BoutonID = VerificationValeurVariable(BoutonID);
     Caracteristiques* fiche = FicheBoutonPourCreation(BoutonID);
     if (!fiche) return 0;
-    if (std::find(EnumerationBouton.begin(), EnumerationBouton.end(), BoutonID) == EnumerationBouton.end())
-        EnumerationBouton.push_back(static_cast<std::int32_t>(BoutonID));
+    const bool deja_cree =
+        std::find(EnumerationBouton.begin(), EnumerationBouton.end(), BoutonID) != EnumerationBouton.end();
+    if (!deja_cree) EnumerationBouton.push_back(static_cast<std::int32_t>(BoutonID));
 
     Creation c{BoutonID,
                VerificationValeurVariable(Largeur),
@@ -215,6 +217,10 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
     NouveauCanevasBouton(BoutonID);
 
     for (int etat = 0; etat < 3; ++etat) RendreEtatParDefaut(c, *fiche, etat);
+    if (deja_cree)
+        modele::NotifierDeplace(BoutonID);
+    else
+        modele::NotifierCree(BoutonID);
     return 0;
 }
 

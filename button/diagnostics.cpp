@@ -96,6 +96,14 @@ void Diagnostic(const char* procedure, const std::string& line) {
     std::fflush(stderr);
 }
 
+void DiagnostiquerNumero(const char* procedure, std::int64_t BoutonID) {
+    if (BoutonID >= NombreBoutonMax)
+        Diagnostic(procedure, "BoutonID " + Nombre(BoutonID) + " is past the last button number (" +
+                                  Nombre(NombreBoutonMax - 1) + "); call ignored");
+    else
+        Diagnostic(procedure, "BoutonID " + Nombre(BoutonID) + " names no button; call ignored");
+}
+
 bool PoliceInstallee(const std::string& nom, std::string* used) {
     if (nom.empty()) return true;
     const platform::Number font = platform::load_font(nom, 9, 0);

@@ -27,6 +27,10 @@ void Diagnostic(const char* procedure, const std::string& line);
 // empty name (the default face) always resolves.
 bool PoliceInstallee(const std::string& nom, std::string* used);
 
+// For the procedures that take a button number as it is (no normalisation)
+// and ignore one that names no created button: says why the call is ignored.
+void DiagnostiquerNumero(const char* procedure, std::int64_t BoutonID);
+
 // One check per procedure, called first thing with the raw arguments.
 void DiagnostiquerCreation(std::int64_t BoutonID, std::int64_t X, std::int64_t Y, std::int64_t Largeur,
                            std::int64_t Hauteur, const std::string& PoliceTexte, std::int64_t CouleurTexte,

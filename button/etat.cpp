@@ -3,12 +3,14 @@
 #include "etat.h"
 
 #include "formes.h"
+#include "modele.h"
 #include "registre.h"
 #include "rendu.h"
 #include "internal.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -24,6 +26,10 @@ struct EtatLocal {
     std::int64_t image_desactivee = 0;  // owned; 0 while enabled
     std::int64_t affichee = 0;          // the image last put on the canvas
     std::int64_t fenetre = -1;          // the canvas's window, as created
+    // For assistive technologies: the name when the program gave one (else
+    // the normal state's text), and a description.
+    std::string nom_accessible;
+    std::string description;
 };
 
 // Indexed by button number (below NombreBoutonMax), grown on demand; an
@@ -189,6 +195,7 @@ void Ecrire(const Acces& a, const comportement::Etat& e, bool fiche) {
         else if (a.clavier->focus == a.id)
             a.clavier->focus = -1;
     }
+    modele::NotifierChange(a.id);
 }
 
 std::int64_t Image(const Acces& a, comportement::Vue vue) {
@@ -256,6 +263,23 @@ bool IndicateurVisible(std::int64_t BoutonID) { return Indicateur(Acceder(Bouton
 void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image) {
     const Acces a = Acceder(BoutonID);
     Afficher(a, image);
+}
+
+std::string NomAccessible(std::int64_t BoutonID) {
+    const Caracteristiques* f = FicheBouton(BoutonID);
+    if (!f || !EstCree(BoutonID)) return {};
+    const std::string& donne = Local(BoutonID).nom_accessible;
+    return donne.empty() ? f->TexteBoutonNormale : donne;
+}
+
+std::string DescriptionAccessible(std::int64_t BoutonID) {
+    if (!EstCree(BoutonID)) return {};
+    return Local(BoutonID).description;
+}
+
+void EcrireNomAccessible(std::int64_t BoutonID, const std::string& nom) { Local(BoutonID).nom_accessible = nom; }
+void EcrireDescriptionAccessible(std::int64_t BoutonID, const std::string& description) {
+    Local(BoutonID).description = description;
 }
 
 void MontrerVue(std::int64_t BoutonID) {

@@ -14,6 +14,7 @@
 #include "comportement.h"
 
 #include <cstdint>
+#include <string>
 
 namespace bouton {
 
@@ -24,7 +25,8 @@ bool EstCree(std::int64_t BoutonID);
 void OublierTousLesEtats();
 
 // Forgets a button's side state: its press by Space, its hover, its
-// disabled flag and image (freed), its focus. For removal; the record is
+// disabled flag and image (freed), its focus, its accessible name and
+// description. For removal; the record is
 // left to the caller.
 void OublierEtatBouton(std::int64_t BoutonID);
 
@@ -66,6 +68,15 @@ void ImageEtatRemplacee(std::int64_t BoutonID, int etat, std::int64_t ancienne, 
 
 // Gives the button its disabled image (0: none), freeing the one it had.
 void EcrireImageDesactivee(std::int64_t BoutonID, std::int64_t image);
+
+// What assistive technologies call a button: the name the program gave it
+// (NomAccessibleBouton), else its normal state's text; "" for a number that
+// names no created button. And its description ("" when none).
+std::string NomAccessible(std::int64_t BoutonID);
+std::string DescriptionAccessible(std::int64_t BoutonID);
+// Stores them ("" for the name: the normal state's text again).
+void EcrireNomAccessible(std::int64_t BoutonID, const std::string& nom);
+void EcrireDescriptionAccessible(std::int64_t BoutonID, const std::string& description);
 
 // The keyboard state of a window.
 struct ClavierFenetre {

@@ -10,6 +10,7 @@
 #include "echecs.h"
 #include "comportement.h"
 #include "etat.h"
+#include "modele.h"
 #include "registre.h"
 #include "rendu.h"
 
@@ -32,8 +33,10 @@ constexpr std::int64_t kEclairMs = 100;
 void AnnulerAppuis() {
     for (std::size_t i = 0; i < EnumerationBouton.size(); ++i) {
         if (Caracteristiques* b = FicheBouton(EnumerationBouton[i])) {
+            const bool appuye = b->EtasBoutonGaucheSouris != 0;
             b->EtasBouton = b->ImageNormale;
             b->EtasBoutonGaucheSouris = 0;
+            if (appuye) modele::NotifierChange(EnumerationBouton[i]);
         }
     }
 }
@@ -59,6 +62,21 @@ Resultat Appliquer(std::int64_t BoutonID, Entree entree) {
     EcrireEtat(BoutonID, r.etat, false);
     if (VueDe(avant) != VueDe(r.etat) || indicateur_avant != IndicateurVisible(BoutonID)) MontrerVue(BoutonID);
     return r;
+}
+
+// An activation without a press (Return, an assistive technology's action):
+// the click, and the pressed image for a moment before the button's own view
+// comes back while the loop goes on. Returns the button clicked or -1.
+std::int64_t Activer(std::int64_t BoutonID, Entree entree) {
+    const Resultat r = Appliquer(BoutonID, entree);
+    if (!r.clic) return -1;
+    if (r.eclair && EstCree(BoutonID)) {
+        AfficherSurCanevas(BoutonID, ImageDeVue(BoutonID, comportement::Vue::Appuyee));
+        platform::defer(kEclairMs, [BoutonID] {
+            if (EstCree(BoutonID)) MontrerVue(BoutonID);
+        });
+    }
+    return BoutonID;
 }
 
 bool Focalisable(std::int64_t BoutonID, std::int64_t fenetre) {
@@ -125,18 +143,7 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
             if (repetition) return -1;
             MarquerClavier(fenetre);
             if (!focus_valide) return -1;
-            const Resultat r = Appliquer(focus, Entree::Valider);
-            if (!r.clic) return -1;
-            if (r.eclair && EstCree(focus)) {
-                // The pressed image for a moment, then the button's own view
-                // again; the loop goes on meanwhile.
-                AfficherSurCanevas(focus, ImageDeVue(focus, comportement::Vue::Appuyee));
-                const std::int64_t bouton = focus;
-                platform::defer(kEclairMs, [bouton] {
-                    if (EstCree(bouton)) MontrerVue(bouton);
-                });
-            }
-            return focus;
+            return Activer(focus, Entree::Valider);
         }
         case platform::kKeyEscape:
             if (focus_valide) Appliquer(focus, Entree::Echap);
@@ -200,6 +207,8 @@ std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget
     switch (Event) {
     case platform::kEventGadget:
         if (!EstCree(EventGadget)) return -1;
+        // A screen reader's click: no pointer, no focus change.
+        if (EventType == platform::kTypeActivate) return Activer(EventGadget, Entree::Action);
         // A left press gives the button the focus, as on the desktop.
         if (EventType == platform::kTypeLeftButtonDown && LireEtat(EventGadget).actif) {
             const std::int64_t fenetre = platform::gadget_window(EventGadget);

@@ -1,5 +1,6 @@
 #include "registre.h"
 #include "etat.h"
+#include "modele.h"
 
 #include <bouton/runtime.h>
 
@@ -13,9 +14,11 @@ BOUTON_CHAMPS_ETAT(BOUTON_DEFINIR_TEMPS, Normale)
 #undef BOUTON_DEFINIR_TEMPS
 
 void AllouerRegistreBouton() {
+    const std::vector<std::int32_t> avant = modele::observateur ? EnumerationBouton : std::vector<std::int32_t>{};
     Bouton.assign(NombreBouton, Caracteristiques{});
     EnumerationBouton.clear();
     OublierTousLesEtats();
+    for (const std::int32_t n : avant) modele::NotifierSupprime(n);
 }
 
 Caracteristiques* FicheBouton(std::int64_t BoutonID) {

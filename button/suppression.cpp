@@ -2,6 +2,7 @@
 // and its record go; the number can be created again.
 #include <bouton/bouton.h>
 #include "etat.h"
+#include "modele.h"
 #include "registre.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ std::int64_t SupprimerBouton(std::int64_t BoutonID) {
 
     EnumerationBouton.erase(place);
     *fiche = Caracteristiques{};
+    modele::NotifierSupprime(BoutonID);
     return 1;
 }
 

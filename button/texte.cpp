@@ -2,6 +2,7 @@
 #include <bouton/bouton.h>
 #include "echecs.h"
 #include "diagnostics.h"
+#include "modele.h"
 #include "rendu.h"
 
 namespace bouton {
@@ -51,6 +52,7 @@ std::int64_t TexteBoutonGadget(std::int64_t BoutonID, const std::string& NomEtas
     // that selects no state records nothing, so its font goes instead.
     if (etat_valide) {
         if (ancienne_police != rendu.FontID) platform::free_font(ancienne_police);
+        modele::NotifierRenomme(BoutonID);
     } else {
         platform::free_font(rendu.FontID);
     }

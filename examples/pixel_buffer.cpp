@@ -63,6 +63,8 @@ int main() {
         return 1;
     }
     platform::set_window_color(kWindow, RGB(250, 246, 236));
+    // What screen readers call the buffer's window (its place follows below).
+    pixels::set_title(kWindow, "bouton pixels example");
     AllouerRegistreBouton();
     const char* names[] = {"Red", "Green", "Blue"};
     const std::int64_t colours[] = {RGB(200, 40, 40), RGB(40, 160, 60), RGB(40, 80, 200)};
@@ -92,6 +94,14 @@ int main() {
             }
             break;
         case LeaveNotify: pixels::pointer_leave(kWindow); break;
+        case ConfigureNotify: {
+            // Where the buffer is on screen, for screen readers' rectangles.
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(display, window, RootWindow(display, screen), 0, 0, &x, &y, &child);
+            pixels::place(kWindow, x, y);
+            break;
+        }
         case ClientMessage:
             if (static_cast<Atom>(event.xclient.data.l[0]) == delete_window) pixels::close_request(kWindow);
             break;

@@ -263,6 +263,9 @@ public:
     void confine_pointer(WindowRecord&, std::int64_t, std::int64_t, std::int64_t, std::int64_t) override {}
     Point window_origin(const WindowRecord&) override { return {}; }
     void pump(std::int64_t) override {}
+    // The window's name for assistive technologies: the program's own
+    // window title where the host has one.
+    virtual std::string title(const WindowRecord& window) const { return window.title; }
 };
 
 // Byte orders a frame can be copied out in.
@@ -303,6 +306,8 @@ void sleep_until_wake(std::int64_t timeout_ms);
 // afterwards, or the input ended a hold.
 bool feed_input(const RawInput& input);
 void feed_key(const RawKey& input);
+// Adds an event at the end of the queue (an assistive technology's click).
+void queue_event(const Event& event);
 // Work put off with defer(): what is due runs; the milliseconds until the
 // next one (-1 when none); all of it dropped (at shutdown).
 void run_due_deferred();
@@ -330,5 +335,18 @@ void mark_dirty(WindowRecord& window, std::int64_t x, std::int64_t y, std::int64
 // Presents every window's dirty rectangles, one backend call a window.
 void flush_presents();
 void free_all_images();
+
+// ------------------------------------------------------------------ accessibility
+// Windows opening (open_window, attach_window) and closing, and the runtime
+// stopping, told to the accessibility module (button/a11y/). It decides on
+// the first window whether accessibility is on; while it is off each call
+// returns at once.
+void accessibility_window_opened(Number window);
+void accessibility_window_closed(Number window);
+void accessibility_runtime_stopped();
+// Whether a picture of a runtime window has reached the screen yet, and
+// whether any open window is shown by the runtime (not by a host).
+bool first_picture_shown();
+bool shows_pictures();
 
 }  // namespace bouton::platform::detail

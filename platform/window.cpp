@@ -321,6 +321,16 @@ bool feed_input(const RawInput& device_input) {
     return r.translator.hovered() >= 0 || captured_after >= 0 || captured_before >= 0;
 }
 
+void queue_event(const Event& event) { rt().queue.push_back(event); }
+
+bool first_picture_shown() { return rt().first_picture_shown; }
+
+bool shows_pictures() {
+    for (const auto& [number, w] : rt().windows)
+        if (!w->host) return true;
+    return false;
+}
+
 void feed_key(const RawKey& input) {
     auto& r = rt();
     if (!find_window(input.window)) return;
@@ -371,6 +381,7 @@ void shutdown() {
     detail::free_all_images();
     detail::shutdown_fonts();
     detail::publish_backend(nullptr);
+    detail::accessibility_runtime_stopped();
     r.backend.reset();
 }
 
@@ -411,6 +422,7 @@ bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t wid
         return fail(why.empty() ? "the window system refused the window" : why);
     r.windows[window] = std::move(rec);
     r.current_window = window;
+    detail::accessibility_window_opened(window);
     return true;
 }
 
@@ -431,6 +443,7 @@ void close_window(Number window) {
         r.cursor_window = -1;
         r.cursor_shape = -1;
     }
+    detail::accessibility_window_closed(window);
 }
 
 bool is_window(Number window) { return detail::find_window(window) != nullptr; }
@@ -733,6 +746,7 @@ bool attach_window(Number window, std::int64_t width, std::int64_t height, std::
     auto& r = rt();
     r.windows[window] = std::move(rec);
     r.current_window = window;
+    accessibility_window_opened(window);
     return true;
 }
 

@@ -57,6 +57,12 @@ TEST_PACKAGES=(fonts-kacst-one fonts-motoya-l-cedar libgtest-dev libbenchmark-de
 # The examples of buttons inside a program's own window: Dear ImGui with its
 # SDL2 and OpenGL 2 backends, and OpenGL headers.
 TEST_PACKAGES+=(libimgui-dev libgl-dev)
+# Accessibility: libsystemd's headers for the AT-SPI bridge (sd-bus, loaded at
+# run time); for the screen reader test, a private D-Bus session
+# (dbus-run-session), the accessibility bus (at-spi2-core) and libatspi's
+# Python binding.
+BUILD_PACKAGES+=(libsystemd-dev)
+TEST_PACKAGES+=(dbus-daemon at-spi2-core python3-pyatspi)
 # Cairo: the reference renderer of the rounded-corner test and of the looks'
 # benchmark (never linked into the library).
 TEST_PACKAGES+=(libcairo2-dev)

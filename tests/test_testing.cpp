@@ -229,6 +229,13 @@ TEST_F(Driver, FindButton) {
     EXPECT_BOUTON_ERROR(missing, Error::NoSuchButton);
     EXPECT_NE(missing.status().message.find("\"Save\""), std::string::npos) << missing.status().message;
 
+    // By accessible name too, the label still working.
+    ASSERT_TRUE(buttons[0].set_accessible_name("Save the file"));
+    auto named = bt::find_button("Save the file");
+    ASSERT_BOUTON_OK(named);
+    EXPECT_EQ(*named, buttons[0].number());
+    EXPECT_BOUTON_OK(bt::find_button("Save"));
+
     Button twin(*window, {10, 60, 50, 20}, "Quit");
     EXPECT_BOUTON_ERROR(bt::find_button("Quit"), Error::BadArgument);
 }

@@ -527,6 +527,18 @@ Status Button::set_enabled(bool enabled) {
 
 bool Button::enabled() const { return number_ >= 0 && LireActifBouton(number_) != 0; }
 
+Status Button::set_accessible_name(std::string name) {
+    if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    NomAccessibleBouton(number_, name);
+    return {};
+}
+
+Status Button::set_description(std::string description) {
+    if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    DescriptionAccessibleBouton(number_, description);
+    return {};
+}
+
 // ------------------------------------------------------------------ style sheets
 
 Status Button::set_class(std::string classes) {

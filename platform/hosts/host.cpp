@@ -110,7 +110,9 @@ public:
     std::vector<Rect> last;           // what the latest update copied
     std::int32_t x = 0, y = 0;        // latest pointer position
     std::int64_t shape = 0;           // pointer shape wanted
+    Point origin;                     // where the program shows the buffer on screen
     void set_cursor(WindowRecord&, std::int64_t wanted) override { shape = wanted; }
+    Point window_origin(const WindowRecord&) override { return origin; }
 };
 
 bool taken = false;
@@ -244,6 +246,15 @@ void keyboard_lost(Number window) {
 }
 bool pointer_taken() { return taken; }
 bool is_attached(Number window) { return pixel_host(window) != nullptr; }
+
+void place(Number window, std::int32_t x, std::int32_t y) {
+    if (PixelHost* host = pixel_host(window)) host->origin = platform::Point{x, y};
+}
+
+void set_title(Number window, std::string_view title) {
+    WindowRecord* w = nullptr;
+    if (pixel_host(window, &w)) w->title = std::string(title);
+}
 
 std::int64_t cursor(Number window) {
     PixelHost* host = pixel_host(window);

@@ -85,6 +85,11 @@ public:
         return Point{x, y};
     }
 
+    std::string title(const WindowRecord&) const override {
+        const char* t = SDL_GetWindowTitle(window);
+        return t ? t : "";
+    }
+
     void set_cursor(WindowRecord&, std::int64_t new_shape) override {
         if (new_shape == shape) return;
         static std::array<SDL_Cursor*, 11> cursors{};

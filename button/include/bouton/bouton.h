@@ -121,6 +121,9 @@ BOUTON_API std::int64_t IsMouseOverGadget(std::int64_t Gadget);
 // at once, showing the pressed image briefly (this call then takes about a
 // tenth of a second). A left press gives a button the focus. The focused
 // button shows a dotted rectangle once a key was used in its window.
+// A gadget event of type platform::kTypeActivate is a screen reader's click
+// on that button: an enabled button clicks as with Return, wherever the
+// pointer and the focus are.
 BOUTON_API std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget, std::int64_t EventType);
 
 // Enables (Actif 1) or disables (Actif 0) a button; buttons start enabled.
@@ -130,6 +133,16 @@ BOUTON_API std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t 
 BOUTON_API std::int64_t ActiverBouton(std::int64_t BoutonID, std::int64_t Actif);
 // 1 for an enabled button, 0 for a disabled one or a number that names none.
 BOUTON_API std::int64_t LireActifBouton(std::int64_t BoutonID);
+
+// What assistive technologies (screen readers) call a button. By default a
+// button's accessible name is its normal state's text; NomAccessibleBouton
+// gives it a name of its own ("" returns to the text), for a button whose
+// text says little ("X", "...") or that shows only a picture.
+// DescriptionAccessibleBouton gives it a longer description, read after the
+// name ("" for none). Both are UTF-8 and kept until the button is removed.
+// Return 1 when the button exists, else 0 (nothing kept).
+BOUTON_API std::int64_t NomAccessibleBouton(std::int64_t BoutonID, const std::string& Nom);
+BOUTON_API std::int64_t DescriptionAccessibleBouton(std::int64_t BoutonID, const std::string& Description);
 
 // Removes a button: frees its canvas, its images and fonts, drops its number
 // from the list of created buttons and clears its record (the accessors read

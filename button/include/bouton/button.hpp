@@ -385,6 +385,12 @@ public:
     Status set_enabled(bool enabled);
     bool enabled() const;
 
+    // What screen readers say: by default the button's normal text; a name
+    // of its own for a button whose text says little or that shows only a
+    // picture ("" returns to the text), and a longer description.
+    Status set_accessible_name(std::string name);
+    Status set_description(std::string description);
+
     // The classes (space-separated) and the id a style sheet's `.class` and
     // `#id` selectors match; the look follows at once.
     Status set_class(std::string classes);

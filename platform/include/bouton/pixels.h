@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bouton::pixels {
@@ -88,6 +89,15 @@ BOUTON_API void key(Number window, std::int64_t key, bool down, std::int64_t mod
 BOUTON_API void keyboard_lost(Number window);
 // The user asked to close it: queues platform::kEventCloseWindow.
 BOUTON_API void close_request(Number window);
+
+// Where the buffer's top-left pixel is shown on screen, in screen pixels,
+// and the window's name: what assistive technologies (screen readers) are
+// told, the buttons' screen rectangles following (platform::
+// gadget_screen_rect, platform::pointer_position too). Call place() again
+// when the program's window or the buffer's place in it moves. By default
+// the buffer is at (0, 0) and has no name.
+BOUTON_API void place(Number window, std::int32_t x, std::int32_t y);
+BOUTON_API void set_title(Number window, std::string_view title);
 
 // Whether `window` is a pixel buffer attached with attach().
 BOUTON_API bool is_attached(Number window);

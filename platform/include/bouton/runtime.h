@@ -312,6 +312,9 @@ enum EventType : std::int64_t {
     kTypeMiddleButtonDown = 65544,
     kTypeMiddleButtonUp = 65545,
     kTypeMouseWheel = 65546,
+    // An assistive technology (a screen reader) clicked the button:
+    // TraiterEvenementBouton reports the click (EventBouton ignores it).
+    kTypeActivate = 65547,
 };
 
 // Key events (256, 257). The keyboard belongs to one window at a time (the
