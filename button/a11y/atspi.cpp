@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <poll.h>
+#include <unistd.h>
 #include <string>
 
 namespace bouton::a11y {
@@ -442,6 +443,16 @@ private:
     bool embedding_ = false, embedded_ = false;
 };
 
+// Whether there is a bus to ask at all: without one nothing is loaded.
+bool bus_reachable(bool forced) {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return true;
+    const char* direct = std::getenv("AT_SPI_BUS_ADDRESS");
+    return forced && direct && *direct;
+}
+
 std::unique_ptr<Bridge>& bridge() {
     static std::unique_ptr<Bridge> b;
     return b;
@@ -457,8 +468,9 @@ void start_when_shown(bool forced, int tries) {
         platform::defer(5, [forced, tries] { start_when_shown(forced, tries + 1); });
         return;
     }
+    if (bridge() || !bus_reachable(forced)) return;
     const SdBus* lib = sd_bus_library();
-    if (!lib || bridge()) return;
+    if (!lib) return;
     bridge() = std::make_unique<Bridge>(*lib, forced);
     Bridge::bridge_alive_ = bridge().get();
     bridge()->start();

@@ -8,7 +8,9 @@ namespace bouton::a11y {
 const SdBus* sd_bus_library() {
     static const SdBus* const library = []() -> const SdBus* {
         // Kept for the life of the process: connections may outlive any owner.
-        void* handle = dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
+        // Lazy: only the functions called get bound (the library is often
+        // already mapped for other libraries, its pages shared).
+        void* handle = dlopen("libsystemd.so.0", RTLD_LAZY | RTLD_LOCAL);
         if (!handle) return nullptr;
         static SdBus functions;
         bool complete = true;
