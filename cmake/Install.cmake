@@ -20,10 +20,21 @@ endif()
 
 # Only the public headers, all under include/bouton/: a user's include path
 # gets nothing with a generic name.
+# bouton/gtest.hpp (GoogleTest assertions for bouton/testing.hpp) only where
+# GoogleTest is.
+find_package(GTest QUIET)
+set(BOUTON_GTEST_HEADER)
+if(NOT GTest_FOUND)
+  set(BOUTON_GTEST_HEADER PATTERN gtest.hpp EXCLUDE)
+endif()
 install(DIRECTORY
   ${PROJECT_SOURCE_DIR}/button/include/bouton
   ${PROJECT_SOURCE_DIR}/platform/include/bouton
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  ${BOUTON_GTEST_HEADER})
+# The faces bouton/testing.hpp pins, with their licence.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/tests/data/fonts/
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bouton/fonts)
 
 # The library links its dependencies privately; a static library still
 # passes them on to whoever links it, under the names of the imported

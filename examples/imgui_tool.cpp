@@ -1,10 +1,13 @@
 // A Dear ImGui tool (SDL2 + OpenGL 2) with bouton buttons inside one of its
-// ImGui windows. The buttons live in a pixel buffer (bouton/pixels.h) that
-// this program uploads to an OpenGL texture, only in the rectangles that
-// changed, and shows with ImGui::Image. Clicks are listed in the ImGui
-// window and on standard error; closing the window ends the program with
-// status 0. Between events the program sleeps (SDL_WaitEvent).
+// ImGui windows, as one ImGui item (bouton/imgui.h). The buttons live in a
+// pixel buffer (bouton/pixels.h) that is uploaded to an OpenGL texture, only
+// in the rectangles that changed. The arrow keys bring ImGui's keyboard
+// focus to the buttons, then Tab, Space and Return work on them. A small
+// "Note" window lies over a corner of the buttons and takes its own clicks.
+// Clicks are listed in the ImGui window and on standard error; closing the
+// window ends the program with status 0. Between events the program sleeps.
 #include <bouton/bouton.h>
+#include <bouton/imgui.h>
 #include <bouton/pixels.h>
 
 // The program keeps its own main() (no SDL2main on Windows).
@@ -15,6 +18,7 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <cfloat>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -33,6 +37,8 @@ constexpr std::int64_t RGB(std::int64_t r, std::int64_t g, std::int64_t b) { ret
 
 int main() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A click that focuses the window also reaches ImGui.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bouton-imgui: cannot start SDL: %s\n", SDL_GetError());
         return 1;
@@ -50,7 +56,7 @@ int main() {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
-    io.ConfigWindowsMoveFromTitleBarOnly = true;  // a press on the buttons does not drag the window
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(window, gl);
     ImGui_ImplOpenGL2_Init();
@@ -79,66 +85,86 @@ int main() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPanelWidth, kPanelHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Only the rectangles that changed go to the texture.
+    imgui::SetTexture(kPanel, reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)),
+                      [&](const platform::Rect& r) {
+                          glBindTexture(GL_TEXTURE_2D, texture);
+                          glPixelStorei(GL_UNPACK_ROW_LENGTH, kPanelWidth);
+                          glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                          GL_RGBA, GL_UNSIGNED_BYTE,
+                                          panel.data() + (r.top * kPanelWidth + r.left) * 4);
+                          glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+                      });
 
     std::vector<std::string> log;
-    ImVec2 panel_at(0, 0);  // where the buffer was shown in the last frame
+    ImVec2 panel_at(-1, -1);  // where the buttons were drawn in the last frame
+    ImVec2 noted_at(-1, -1);  // where the Note's button was
+    int notes = 0;
     bool running = true;
+    // ImGui settles a change over the next frame or two (a release, a
+    // window that moved): after input, two more frames are drawn.
+    int frames = 2;
+    ImVec2 mouse(-FLT_MAX, -FLT_MAX);
     while (running) {
         SDL_Event event;
-        if (!SDL_WaitEvent(&event)) break;
-        do {
-            ImGui_ImplSDL2_ProcessEvent(&event);
-            const int px = static_cast<int>(panel_at.x), py = static_cast<int>(panel_at.y);
-            switch (event.type) {
-            case SDL_QUIT: running = false; break;
-            case SDL_MOUSEMOTION: pixels::pointer_move(kPanel, event.motion.x - px, event.motion.y - py); break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (event.button.button == SDL_BUTTON_LEFT) {
-                    pixels::pointer_move(kPanel, event.button.x - px, event.button.y - py);
-                    pixels::pointer_button(kPanel, 1, event.type == SDL_MOUSEBUTTONDOWN);
-                }
-                break;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_LEAVE) pixels::pointer_leave(kPanel);
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
-                break;
-            default: break;
-            }
-        } while (SDL_PollEvent(&event));
-        while (const std::int64_t e = platform::poll_event()) {
-            const std::int64_t clicked = TraiterEvenementBouton(e, platform::event_gadget(), platform::event_type());
-            if (clicked < 0) continue;
-            std::fprintf(stderr, "bouton-imgui: click %lld\n", static_cast<long long>(clicked));
-            log.push_back(std::string("clicked ") + names[clicked - 1]);
+        std::int64_t wait = frames > 0 ? 0 : platform::deferred_due_ms();
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(wait < 0 ? -1 : wait))) {
+            do {
+                ImGui_ImplSDL2_ProcessEvent(&event);
+                if (event.type == SDL_QUIT ||
+                    (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+                    running = false;
+                if (event.type == SDL_MOUSEMOTION) mouse = ImVec2(event.motion.x, event.motion.y);
+                if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+                    mouse = ImVec2(event.button.x, event.button.y);
+                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE &&
+                    !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))
+                    mouse = ImVec2(-FLT_MAX, -FLT_MAX);
+            } while (SDL_PollEvent(&event));
+            frames = 2;
         }
-        // Only the rectangles that changed go to the texture.
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, kPanelWidth);
-        for (const platform::Rect& r : pixels::update(kPanel))
-            glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, GL_RGBA,
-                            GL_UNSIGNED_BYTE, panel.data() + (r.top * kPanelWidth + r.left) * 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        if (frames > 0) --frames;
 
         ImGui_ImplOpenGL2_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        // The pointer where SDL's latest event put it: the SDL backend of
+        // Dear ImGui 1.86 asks for the global pointer position instead,
+        // which some X servers leave unchanged while a button is held (an
+        // ImGui window dragged by its title bar would not follow).
+        io.MousePos = mouse;
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(20, 20), ImGuiCond_Once);
         ImGui::SetNextWindowSize(ImVec2(330, 300), ImGuiCond_Once);
-        ImGui::Begin("Tools");
+        // The Note window stays above it even when it has the focus.
+        ImGui::Begin("Tools", nullptr, ImGuiWindowFlags_NoBringToFrontOnFocus);
         ImGui::TextUnformatted("bouton buttons inside an ImGui window:");
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        if (at.x != panel_at.x || at.y != panel_at.y)  // for scripts that drive the program
+        const std::int64_t clicked = imgui::Buttons("panel", kPanel, ImVec2(kPanelWidth, kPanelHeight));
+        const ImVec2 at = ImGui::GetItemRectMin();
+        if (at.x != panel_at.x || at.y != panel_at.y) {  // for scripts that drive the program
             std::fprintf(stderr, "bouton-imgui: buttons at %d %d\n", static_cast<int>(at.x), static_cast<int>(at.y));
+            frames = 2;
+        }
         panel_at = at;
-        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)),
-                     ImVec2(kPanelWidth, kPanelHeight));
+        if (clicked >= 1 && clicked <= 4) {
+            std::fprintf(stderr, "bouton-imgui: click %lld\n", static_cast<long long>(clicked));
+            log.push_back(std::string("clicked ") + names[clicked - 1]);
+        }
         ImGui::Separator();
         for (auto it = log.rbegin(); it != log.rend() && it - log.rbegin() < 4; ++it) ImGui::TextUnformatted(it->c_str());
         ImGui::End();
         ImGui::SetNextWindowPos(ImVec2(370, 20), ImGuiCond_Once);
         ImGui::Begin("About");
         ImGui::Text("%d clicks", static_cast<int>(log.size()));
+        ImGui::End();
+        // Over the lower right corner of the Help button.
+        ImGui::SetNextWindowPos(ImVec2(panel_at.x + 240, panel_at.y + 90), ImGuiCond_Once);
+        ImGui::SetNextWindowSize(ImVec2(150, 80), ImGuiCond_Once);
+        ImGui::Begin("Note");
+        if (ImGui::Button("Noted", ImVec2(-1, 0))) std::fprintf(stderr, "bouton-imgui: note %d\n", ++notes);
+        const ImVec2 noted = ImGui::GetItemRectMin();
+        if (noted.x != noted_at.x || noted.y != noted_at.y)
+            std::fprintf(stderr, "bouton-imgui: note at %d %d\n", static_cast<int>(noted.x), static_cast<int>(noted.y));
+        noted_at = noted;
         ImGui::End();
         ImGui::Render();
         int w = 0, h = 0;

@@ -134,7 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!m) return 0;  // a path or member name D-Bus itself refuses
     Arguments(*world->lib, m, in);
     bouton_test::AtspiPeer::Answer a = world->peer->call(m);
-    if (!a.done) __builtin_trap();  // a call left without an answer
+    // A message the client library would not send (an argument it refused
+    // halfway through a container) never reached the server.
+    if (a.sent && !a.done) __builtin_trap();  // a call left without an answer
     bouton_test::AtspiPeer::release(a, *world->lib);
     // Clicks reach the program's loop; the tree stays as it was.
     while (const std::int64_t e = platform::poll_event())

@@ -315,6 +315,8 @@ std::int64_t ms_to_next_deferred();
 void clear_deferred();
 // The rectangles of a window's gadgets (clipped to the window), oldest first.
 std::vector<Rect> gadget_rects(Number window);
+// The canvas the pointer would be over at window position (x, y), -1 when none.
+std::int64_t canvas_at(Number window, std::int32_t x, std::int32_t y);
 WindowRecord* find_window(Number window);
 GadgetRecord* find_gadget(Number gadget);
 // The canvas under the pointer decides the shape; backends ask for it.

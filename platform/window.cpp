@@ -674,6 +674,8 @@ void defer(std::int64_t ms, std::function<void()> fn) {
     detail::deferred().push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(ms), std::move(fn)});
 }
 
+std::int64_t deferred_due_ms() { return detail::ms_to_next_deferred(); }
+
 void debug(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     std::fflush(stderr);
@@ -797,6 +799,8 @@ bool resize_window(WindowRecord& w, std::int64_t width, std::int64_t height) {
 }
 
 void repaint_background(WindowRecord& w) { rebuild_frame(w, w.frame.width, w.frame.height); }
+
+std::int64_t canvas_at(Number window, std::int32_t x, std::int32_t y) { return rt().scene.canvas_at(window, x, y); }
 
 std::vector<Rect> gadget_rects(Number window) {
     std::vector<std::pair<std::uint64_t, Rect>> sorted;

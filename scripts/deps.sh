@@ -68,6 +68,9 @@ TEST_PACKAGES+=(dbus-daemon at-spi2-core python3-pyatspi)
 TEST_PACKAGES+=(libcairo2-dev)
 # Pango with cairo: bouton-bench draws the state image with them too, for the render's ratio.
 TEST_PACKAGES+=(libpango1.0-dev)
+# A window manager for the Dear ImGui example's test under Xvfb (focus and
+# window activation as on a desktop).
+TEST_PACKAGES+=(openbox)
 # The Wayland tests: weston (the reference compositor, run with its X11
 # backend in Xvfb) and libdecor's cairo plugin, which draws SDL's window
 # decorations there.

@@ -20,6 +20,7 @@ public:
     struct Answer {
         std::string error;
         sd_bus_message* reply = nullptr;
+        bool sent = false;  // false: the client library refused the message
         bool done = false;
     };
 
@@ -63,6 +64,7 @@ public:
         const int r = lib_.sd_bus_call_async(client_, nullptr, m, &AtspiPeer::on_reply, &a, 0);
         lib_.sd_bus_message_unref(m);
         if (r < 0) return a;
+        a.sent = true;
         for (int turn = 0; turn < 10000 && !a.done; ++turn) {
             const int s = lib_.sd_bus_process(server_, nullptr);
             const int c = lib_.sd_bus_process(client_, nullptr);

@@ -121,6 +121,7 @@ const char* error_name(Error error) {
     case Error::OutOfMemory: return "OutOfMemory";
     case Error::FontUnreadable: return "FontUnreadable";
     case Error::BadStyleSheet: return "BadStyleSheet";
+    case Error::LookMismatch: return "LookMismatch";
     }
     return "?";
 }

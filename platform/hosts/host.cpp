@@ -245,6 +245,7 @@ void keyboard_lost(Number window) {
     platform::detail::feed_key(platform::RawKey{platform::RawKey::KeyboardLost, window, 0, 0});
 }
 bool pointer_taken() { return taken; }
+bool is_attached(Number window) { return pixel_host(window) != nullptr; }
 
 void place(Number window, std::int32_t x, std::int32_t y) {
     if (PixelHost* host = pixel_host(window)) host->origin = platform::Point{x, y};

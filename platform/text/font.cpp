@@ -26,6 +26,7 @@
 #include "internal.h"
 #include "engine.h"
 #include "lookup.h"
+#include "text/pinned.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -248,7 +249,8 @@ Resolved& resolve(State& s, std::string_view name, bool bold, bool italic) {
         return it->second;
     if (s.resolved.size() >= kMaxResolved) s.resolved.clear();
     Resolved r;
-    static_cast<lookup::Match&>(r) = lookup::find_face(family, bold, italic);
+    static_cast<lookup::Match&>(r) = pinned_fonts().empty() ? lookup::find_face(family, bold, italic)
+                                                              : pinned::find_face(family, bold, italic);
     return s.resolved.emplace(ResolvedKey{std::string(family), bold, italic}, std::move(r)).first->second;
 }
 
@@ -290,7 +292,8 @@ void ensure_chain(State& s, Face& face) {
     Resolved& r = resolve(s, face.family, face.want_bold, face.want_italic);
     if (!r.chain_sorted) {
         r.chain_sorted = true;
-        r.chain = lookup::fallbacks(face.family, face.want_bold, face.want_italic, r);
+        r.chain = pinned_fonts().empty() ? lookup::fallbacks(face.family, face.want_bold, face.want_italic, r)
+                                         : pinned::fallbacks(face.family, face.want_bold, face.want_italic, r);
     }
     face.chain = r.chain;
     const std::size_t n = face.chain ? face.chain->size() : 0;

@@ -2,6 +2,7 @@
 // 8-bit coverage with the same hinting for every face.
 #include "engine.h"
 #include "file_stream.h"
+#include "text/pinned.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -16,7 +17,9 @@
 namespace bouton::platform::detail::text {
 namespace {
 
-constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
+// Pinned faces (tests of pictures) are drawn unhinted: outlines alone, the
+// same on every FreeType version.
+FT_Int32 load_flags() { return hinted() ? FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL : FT_LOAD_NO_HINTING; }
 constexpr std::uint32_t kLowGlyphs = 1024;
 // Glyphs kept per face beyond the low ids; past this many the map starts over.
 constexpr std::size_t kMaxHighGlyphs = 4096;
@@ -79,7 +82,7 @@ void shear(Glyph& g) {
 void render(SizedFace& face, std::uint32_t id, Glyph& g) {
     g.rendered = true;
     FT_Face ft = face.ft;
-    if (FT_Load_Glyph(ft, id, kLoadFlags) != 0) return;
+    if (FT_Load_Glyph(ft, id, load_flags()) != 0) return;
     FT_GlyphSlot slot = ft->glyph;
     if (face.synth_bold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         const FT_Pos strength = face.bold_extra * 64;
@@ -153,7 +156,7 @@ std::unique_ptr<SizedFace> open_sized_face(FT_Library library, const std::string
     face->synth_italic = synth_italic;
     face->hb = hb_ft_font_create_referenced(ft);
     if (!face->hb) return nullptr;
-    hb_ft_font_set_load_flags(face->hb, kLoadFlags);
+    hb_ft_font_set_load_flags(face->hb, load_flags());
     face->low.resize(std::min<std::uint32_t>(kLowGlyphs, static_cast<std::uint32_t>(std::max<FT_Long>(ft->num_glyphs, 1))));
     return face;
 }

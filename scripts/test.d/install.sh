@@ -51,7 +51,7 @@ cmake --build "$build" --target bouton -j"$(nproc)" >"$tmp/build.log" 2>&1 ||
 echo "-- cmake --install into a temporary prefix"
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
     { cat "$tmp/install.log" >&2; fail "cmake --install failed"; }
-for header in bouton.h champs.h runtime.h headless.h sdl.h pixels.h; do
+for header in bouton.h champs.h runtime.h headless.h sdl.h pixels.h testing.hpp gtest.hpp imgui.h; do
     [ -f "$prefix/include/bouton/$header" ] || fail "include/bouton/$header was not installed"
 done
 # Nothing but the bouton/ folder on a user's include path, and no internal
@@ -74,6 +74,11 @@ cmake --build "$tmp/example" -j"$(nproc)" >"$tmp/example.log" 2>&1 ||
     { cat "$tmp/example.log" >&2; fail "the example does not build against the installed package"; }
 example="$tmp/example/bouton-example"
 [ -x "$example" ] || fail "the example's build made no bouton-example"
+
+echo "-- the three-button window's own tests (GoogleTest, bouton/testing.hpp), with the installed faces"
+[ -x "$tmp/example/tests/three-buttons-tests" ] || fail "the example's build made no three-buttons-tests"
+BOUTON_TEST_FONTS="$prefix/share/bouton/fonts" "$tmp/example/tests/three-buttons-tests" >"$tmp/three-tests.log" 2>&1 ||
+    { cat "$tmp/three-tests.log" >&2; fail "the three-button window's tests failed"; }
 
 echo "-- building a one-line program with pkg-config (${pc#"$prefix"/})"
 PKG_CONFIG_PATH="$(dirname "$pc")"

@@ -71,6 +71,7 @@ enum class Error {
     ImageTooLarge,     // an image the call needed is past the largest image (32000 pixels a side)
     OutOfMemory,       // memory was short for an image the call needed
     FontUnreadable,    // the face asked for resolves to a file that cannot be opened (the default is used)
+    LookMismatch,      // a window does not look like the expected picture (bouton/testing.hpp)
 };
 
 // The name of an error code ("FontNotFound").

@@ -99,6 +99,9 @@ BOUTON_API void close_request(Number window);
 BOUTON_API void place(Number window, std::int32_t x, std::int32_t y);
 BOUTON_API void set_title(Number window, std::string_view title);
 
+// Whether `window` is a pixel buffer attached with attach().
+BOUTON_API bool is_attached(Number window);
+
 // Whether the latest pointer input went to a canvas (for a program that
 // shares the pointer with other widgets).
 BOUTON_API bool pointer_taken();

@@ -396,6 +396,10 @@ BOUTON_API void pause(std::int64_t ms);
 // due. It runs at once with the headless backend or when ms <= 0. The
 // buttons use it to end a Return's pressed flash without stopping the loop.
 BOUTON_API void defer(std::int64_t ms, std::function<void()> fn);
+// Milliseconds until the earliest work put off with defer() is due (0 when
+// it is due now), -1 when there is none: how long a program that sleeps in
+// a loop of its own may sleep before it polls again.
+BOUTON_API std::int64_t deferred_due_ms();
 
 // ---------------------------------------------------------------- debug
 

@@ -1,0 +1,175 @@
+// testing.hpp — a test driver for programs that use bouton: it plays the
+// user on the headless backend (no display, no X server) and checks what the
+// windows show.
+//
+//     #include <bouton/testing.hpp>
+//     namespace bt = bouton::testing;
+//
+//     bt::start();                                  // before any window
+//     MyWindow w;                                   // the program's own code
+//     auto save = bt::find_button("Save");
+//     bt::click(*save);                             // its click handler has run
+//     bt::key("Tab shift+Tab space");
+//     bt::expect_look(w.window.number(), "looks/main.png");
+//
+// Every call that can go wrong returns a bouton::Status (or a Result) whose
+// message says what went wrong; nothing throws or aborts, so it works with
+// any test framework. With GoogleTest, <bouton/gtest.hpp> adds assertions
+// that print that message (EXPECT_BOUTON_OK, ASSERT_BOUTON_OK...).
+//
+// Input goes in as a real user's would: pointer moves, presses and
+// releases, and keys go through the runtime's own translators (the same
+// code that turns a window system's input into events), then the events go
+// to the buttons as bouton::run() hands them: TraiterEvenementBouton, then
+// the button's on_click handler. Each call returns once every event it
+// caused has been handled (see run_until_idle), so a handler has run when
+// click() returns. A disabled button is clicked like any other: the input
+// is delivered, and the button ignores it, as for a user.
+//
+// Fonts. Text pixels depend on the faces installed and on how FreeType
+// hints them, which differ between machines. start() pins the text engine
+// to the faces shipped with bouton's test data (DejaVu Sans, its bold,
+// oblique and bold oblique, Latin letters and punctuation), drawn without
+// hinting: every face name resolves to one of them, and the same text
+// gives the same pixels on every machine. start() looks for them in, in
+// this order:
+//   - the directory named by the BOUTON_TEST_FONTS environment variable;
+//   - share/bouton/fonts under the installed library's prefix;
+//   - tests/data/fonts of the source tree the library was built from.
+// A copy installed elsewhere than its configured prefix sets
+// BOUTON_TEST_FONTS to share/bouton/fonts under its new prefix. start(fonts) pins
+// another directory of faces. start() also makes windows open at scale 1
+// (BOUTON_SCALE=1, unless it is already set), whatever the desktop's scale.
+//
+// Pictures. expect_look() compares a window (or the part of it a button
+// covers) with a PNG file. On a difference it writes, next to the expected
+// picture x.png, x.actual.png (what the window shows) and x.diff.png
+// (the expected picture faded to grey, differing pixels in red), and names
+// them in the message. With BOUTON_UPDATE_LOOKS=1 in the environment it
+// writes the expected picture instead (when missing or different) and
+// succeeds: run the tests once that way to make or renew the pictures, then
+// review them.
+//
+// Note: inside namespace bouton (or after `using namespace bouton;`), the
+// name "testing" is this namespace, not GoogleTest's: qualify GoogleTest's
+// from the global namespace.
+#pragma once
+
+#include <bouton/button.hpp>
+#include <bouton/export.h>
+#include <bouton/runtime.h>
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace bouton::testing {
+
+// ------------------------------------------------------------------ set-up
+
+// Starts the runtime on the headless backend, with the test faces pinned
+// (see above) and the button registry ready. Call it before opening any
+// window. Error::NoRuntime when the runtime already runs another backend
+// (a window was opened first); Error::FontNotFound when the test faces are
+// nowhere to be found (the runtime is started all the same).
+BOUTON_API Status start();
+// The same with the faces of `font_directory` pinned instead.
+BOUTON_API Status start(std::string_view font_directory);
+// Closes every window, stops the runtime, empties the registry and forgets
+// the click handlers and the event handler: the next start() begins afresh.
+BOUTON_API void stop();
+
+// ------------------------------------------------------------------ finding
+
+// The number of the button whose label (its normal state's text) or
+// accessible name is exactly `label_or_accessible_name`. Error::NoSuchButton
+// when none is (the message lists the buttons there are), BadArgument when
+// several are.
+BOUTON_API Result<std::int64_t> find_button(std::string_view label_or_accessible_name);
+
+// ------------------------------------------------------------------ pointer
+// Each takes a button number or a Button, and optionally a point (x, y) in
+// the button, from its top-left corner (default: its centre). The pointer
+// moves there first when it is elsewhere. A number that names no button, a
+// Button that holds none (removed or moved from), a button whose window is
+// closed, a point outside the button or outside its window, or a point
+// where another gadget lies over the button: a Status that says so, and no
+// input at all.
+
+// Moves the pointer onto the button.
+BOUTON_API Status hover(std::int64_t button);
+BOUTON_API Status hover(std::int64_t button, int x, int y);
+BOUTON_API Status hover(const Button& button);
+BOUTON_API Status hover(const Button& button, int x, int y);
+// Presses the left button on it (and keeps it down).
+BOUTON_API Status press(std::int64_t button);
+BOUTON_API Status press(std::int64_t button, int x, int y);
+BOUTON_API Status press(const Button& button);
+BOUTON_API Status press(const Button& button, int x, int y);
+// Releases the left button over it.
+BOUTON_API Status release(std::int64_t button);
+BOUTON_API Status release(std::int64_t button, int x, int y);
+BOUTON_API Status release(const Button& button);
+BOUTON_API Status release(const Button& button, int x, int y);
+// Press and release at the same point.
+BOUTON_API Status click(std::int64_t button);
+BOUTON_API Status click(std::int64_t button, int x, int y);
+BOUTON_API Status click(const Button& button);
+BOUTON_API Status click(const Button& button, int x, int y);
+// Two clicks in a row: the buttons know no double click, so the handler
+// runs twice.
+BOUTON_API Status double_click(std::int64_t button);
+BOUTON_API Status double_click(std::int64_t button, int x, int y);
+BOUTON_API Status double_click(const Button& button);
+BOUTON_API Status double_click(const Button& button, int x, int y);
+// Presses on the button, moves the pointer to a point of its window that
+// no gadget covers (out of the window when there is none) and releases it
+// there: a press given up, no click.
+BOUTON_API Status drag_off(std::int64_t button);
+BOUTON_API Status drag_off(std::int64_t button, int x, int y);
+BOUTON_API Status drag_off(const Button& button);
+BOUTON_API Status drag_off(const Button& button, int x, int y);
+
+// ------------------------------------------------------------------ keys
+
+// Key presses, each pressed and released in turn, separated by spaces:
+// "Tab", "shift+Tab", "space", "Return", "Escape", "Tab Tab space". Names
+// are case-insensitive: tab, space, return (or enter), kp_enter, escape
+// (or esc), backspace, delete, left, right, up, down, home, end, page_up,
+// page_down, and one character (a, 7, ...) for the key that types it;
+// modifiers shift, ctrl (or control) and alt are joined with '+'. The keys
+// go to the window that received the latest input of this driver, else the
+// current window (platform::current_window()). An unknown name:
+// Error::BadArgument, and no key is sent.
+BOUTON_API Status key(std::string_view keys);
+// The same, to a given window, or to the window of a button.
+BOUTON_API Status key(const Window& window, std::string_view keys);
+BOUTON_API Status key(const Button& button, std::string_view keys);
+
+// ------------------------------------------------------------------ events
+
+// Handles every pending event and the deferred work that is due, then
+// returns. The default handling is bouton::run()'s: a close request closes
+// its window; every other event goes to bouton::dispatch()
+// (TraiterEvenementBouton, then the clicked button's handler).
+BOUTON_API void run_until_idle();
+// A program whose loop does more than dispatch (one that reads
+// TraiterEvenementBouton's result itself, say) sets its loop's body here;
+// an empty function restores the default.
+BOUTON_API void on_event(std::function<void(const Event&)> handler);
+
+// ------------------------------------------------------------------ looks
+
+// Compares what window `window` shows with the PNG file `png`: equal when
+// no colour channel of any pixel differs by more than `tolerance` (0 to
+// 255). Error::LookMismatch on a difference (of size or of pixels),
+// FileError when the expected picture is missing or is not a PNG file,
+// NoWindow for a window that is not open; in those three cases the actual
+// picture is written beside `png` and named in the message (see above for
+// BOUTON_UPDATE_LOOKS).
+BOUTON_API Status expect_look(platform::Number window, std::string_view png, int tolerance = 0);
+BOUTON_API Status expect_look(const Window& window, std::string_view png, int tolerance = 0);
+// The part of its window a button covers.
+BOUTON_API Status expect_look(const Button& button, std::string_view png, int tolerance = 0);
+
+}  // namespace bouton::testing

@@ -1,0 +1,373 @@
+// The test driver (bouton/testing.hpp): the headless runtime with pinned
+// faces, and a user's pointer and keys fed through the runtime's own input
+// translators, their events handled as bouton::run() handles them.
+#include <bouton/headless.h>
+#include <bouton/testing.hpp>
+
+#include "etat.h"
+#include "internal.h"
+#include "registre.h"
+#include "testing/testing.h"
+#include "text/pinned.h"
+#include "typed/typed.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bouton::testing {
+
+namespace {
+
+// Built into the library (CMake): the installed test faces and the source
+// tree's.
+#ifndef BOUTON_TEST_FONTS_INSTALLED
+#define BOUTON_TEST_FONTS_INSTALLED ""
+#endif
+#ifndef BOUTON_TEST_FONTS_SOURCE
+#define BOUTON_TEST_FONTS_SOURCE ""
+#endif
+
+struct Driver {
+    std::function<void(const Event&)> handler;
+    platform::Number window = -1;  // of the latest input
+    std::optional<platform::Point> pointer;  // where the latest move left the pointer, in `window`
+    bool set_scale = false;  // start() set BOUTON_SCALE (stop() takes it away)
+};
+
+Driver& driver() {
+    static Driver d;
+    return d;
+}
+
+std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+bool has_faces(const std::string& dir) {
+    std::error_code ec;
+    if (dir.empty() || !std::filesystem::is_directory(dir, ec)) return false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".ttf" || ext == ".otf" || ext == ".TTF" || ext == ".OTF") return true;
+    }
+    return false;
+}
+
+std::string default_font_directory(std::string& searched) {
+    const char* env = std::getenv("BOUTON_TEST_FONTS");
+    if (env && *env) {
+        searched = in_quotes(env) + " (BOUTON_TEST_FONTS)";
+        return has_faces(env) ? env : std::string();
+    }
+    std::string found;
+    for (const char* dir : {BOUTON_TEST_FONTS_INSTALLED, BOUTON_TEST_FONTS_SOURCE}) {
+        if (!*dir) continue;
+        searched += (searched.empty() ? "" : ", ") + in_quotes(dir);
+        if (found.empty() && has_faces(dir)) found = dir;
+    }
+    return found;
+}
+
+Status not_started() {
+    if (!platform::running())
+        return Status::failure(Error::NoRuntime, "the test driver is not started: call bouton::testing::start() first");
+    return Status::failure(Error::NoRuntime, "the test driver needs the headless runtime, and the runtime runs the " +
+                                                 in_quotes(platform::backend_name()) +
+                                                 " backend: call bouton::testing::start() before opening any window");
+}
+
+bool headless() { return platform::running() && platform::backend_name() == "headless"; }
+
+// A button the pointer can reach, with its window and rectangle.
+struct Target {
+    std::int64_t number = -1;
+    platform::Number window = -1;
+    int x = 0, y = 0, width = 0, height = 0;  // in the window
+};
+
+Result<Target> find_target(std::int64_t button) {
+    if (!headless()) return not_started();
+    const std::string name = "button " + std::to_string(button);
+    const Caracteristiques* f = FicheBouton(button);
+    if (!EstCree(button) || !f)
+        return Status::failure(Error::NoSuchButton, name + " does not exist (never created, or removed)");
+    Target t;
+    t.number = button;
+    t.window = platform::gadget_window(button);
+    if (!platform::is_gadget(button) || !platform::is_window(t.window))
+        return Status::failure(Error::NoWindow, "the window of " + name + " is closed");
+    t.x = static_cast<int>(f->X);
+    t.y = static_cast<int>(f->Y);
+    t.width = static_cast<int>(f->Largeur);
+    t.height = static_cast<int>(f->Hauteur);
+    return t;
+}
+
+Result<Target> find_target(const Button& button) {
+    if (!button) return Status::failure(Error::NoSuchButton, "this Button holds no button (removed, or moved from)");
+    return find_target(button.number());
+}
+
+// The window position of point (x, y) of a button, checked: inside the
+// button, inside its window, and not under another gadget.
+Result<platform::Point> point_of(const Target& t, int x, int y) {
+    const std::string name = "button " + std::to_string(t.number);
+    if (x < 0 || y < 0 || x >= t.width || y >= t.height)
+        return Status::failure(Error::BadArgument, "point (" + std::to_string(x) + ", " + std::to_string(y) +
+                                                       ") lies outside " + name + " (" + std::to_string(t.width) +
+                                                       " x " + std::to_string(t.height) + ")");
+    const std::int64_t wx = std::int64_t{t.x} + x, wy = std::int64_t{t.y} + y;
+    const std::int64_t ww = platform::window_width(t.window), wh = platform::window_height(t.window);
+    if (wx < 0 || wy < 0 || wx >= ww || wy >= wh)
+        return Status::failure(Error::BadArgument,
+                               "point (" + std::to_string(x) + ", " + std::to_string(y) + ") of " + name + " is (" +
+                                   std::to_string(wx) + ", " + std::to_string(wy) + ") in window " +
+                                   std::to_string(t.window) + ", outside it (" + std::to_string(ww) + " x " +
+                                   std::to_string(wh) + ")");
+    const platform::Point p{static_cast<std::int32_t>(wx), static_cast<std::int32_t>(wy)};
+    const std::int64_t under = platform::detail::canvas_at(t.window, p.x, p.y);
+    if (under != t.number)
+        return Status::failure(Error::BadArgument, "point (" + std::to_string(x) + ", " + std::to_string(y) + ") of " +
+                                                       name + " lies under gadget " + std::to_string(under) +
+                                                       ": the pointer cannot reach the button there");
+    return p;
+}
+
+void move_to(platform::Number window, platform::Point p) {
+    Driver& d = driver();
+    if (d.window == window && d.pointer && d.pointer->x == p.x && d.pointer->y == p.y) return;
+    if (d.window >= 0 && d.window != window && platform::is_window(d.window)) {
+        platform::headless::leave(d.window);
+        run_until_idle();
+    }
+    d.window = window;
+    d.pointer = p;
+    platform::headless::move(window, p.x, p.y);
+    run_until_idle();
+}
+
+enum class Act { Hover, Press, Release, Click, DoubleClick, DragOff };
+
+// A point of the window that no gadget covers, nullopt when none: the
+// window is scanned in a grid of at most 64 x 64 points, then every point
+// of its edges.
+std::optional<platform::Point> free_point(platform::Number window) {
+    const std::int64_t w = platform::window_width(window), h = platform::window_height(window);
+    auto is_free = [&](std::int64_t x, std::int64_t y) {
+        return platform::detail::canvas_at(window, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)) < 0;
+    };
+    const std::int64_t sx = std::max<std::int64_t>(1, w / 64), sy = std::max<std::int64_t>(1, h / 64);
+    for (std::int64_t y = 0; y < h; y += sy)
+        for (std::int64_t x = 0; x < w; x += sx)
+            if (is_free(x, y)) return platform::Point{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+    for (std::int64_t x = 0; x < w; ++x)
+        for (const std::int64_t y : {std::int64_t{0}, h - 1})
+            if (is_free(x, y)) return platform::Point{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+    for (std::int64_t y = 0; y < h; ++y)
+        for (const std::int64_t x : {std::int64_t{0}, w - 1})
+            if (is_free(x, y)) return platform::Point{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+    return std::nullopt;
+}
+
+Status act(Act what, const Result<Target>& target, std::optional<platform::Point> at) {
+    if (!target) return target.status();
+    const Target& t = target.value();
+    const auto p = point_of(t, at ? at->x : t.width / 2, at ? at->y : t.height / 2);
+    if (!p) return p.status();
+    auto press_release = [&](bool down) {
+        if (down)
+            platform::headless::press(1);
+        else
+            platform::headless::release(1);
+        run_until_idle();
+    };
+    move_to(t.window, p.value());
+    switch (what) {
+    case Act::Hover: break;
+    case Act::Press: press_release(true); break;
+    case Act::Release: press_release(false); break;
+    case Act::Click:
+        press_release(true);
+        press_release(false);
+        break;
+    case Act::DoubleClick:
+        for (int i = 0; i < 2; ++i) {
+            // The first click's handler may have moved, covered or removed the button.
+            if (i == 1) {
+                if (auto again = find_target(t.number); !again) return again.status();
+                if (auto still = point_of(t, at ? at->x : t.width / 2, at ? at->y : t.height / 2); !still)
+                    return still.status();
+            }
+            press_release(true);
+            press_release(false);
+        }
+        break;
+    case Act::DragOff: {
+        press_release(true);
+        const auto away = free_point(t.window);
+        // With no free point inside, out of the window: left of it.
+        move_to(t.window, away ? *away : platform::Point{-10, p.value().y});
+        press_release(false);
+        break;
+    }
+    }
+    return {};
+}
+
+std::optional<platform::Point> at(int x, int y) { return platform::Point{x, y}; }
+
+}  // namespace
+
+// ------------------------------------------------------------------ set-up
+
+Status start() {
+    std::string searched;
+    const std::string dir = default_font_directory(searched);
+    Status s = start(dir);
+    if (dir.empty() && s.error != Error::NoRuntime)
+        return Status::failure(Error::FontNotFound,
+                               "the test faces were not found (looked in " + searched +
+                                   "); set BOUTON_TEST_FONTS to the directory of bouton's test faces "
+                                   "(<prefix>/share/bouton/fonts)");
+    return s;
+}
+
+Status start(std::string_view font_directory) {
+    if (platform::running() && platform::backend_name() != "headless") return not_started();
+    if (!std::getenv("BOUTON_SCALE")) {
+        setenv("BOUTON_SCALE", "1", 1);
+        driver().set_scale = true;
+    }
+    std::string why;
+    if (!platform::init("headless", &why))
+        return Status::failure(Error::NoRuntime, "the headless runtime could not start: " + why);
+    bouton::detail::EnsureRegistry();
+    if (font_directory.empty()) return {};
+    if (!platform::detail::pin_fonts(font_directory, &why))
+        return Status::failure(Error::FontNotFound, "the test faces could not be pinned: " + why);
+    return {};
+}
+
+void stop() {
+    platform::shutdown();
+    platform::detail::pin_fonts("");
+    Bouton.clear();
+    EnumerationBouton.clear();
+    OublierTousLesEtats();
+    bouton::detail::Handlers().clear();
+    if (driver().set_scale) unsetenv("BOUTON_SCALE");
+    driver() = Driver{};
+}
+
+// ------------------------------------------------------------------ finding
+
+Result<std::int64_t> find_button(std::string_view name) {
+    if (!headless()) return not_started();
+    std::vector<std::int64_t> found;
+    std::string listed;
+    int shown = 0;
+    for (const std::int32_t n : EnumerationBouton) {
+        const Caracteristiques* f = FicheBouton(n);
+        if (!f) continue;
+        const std::string accessible = detail::accessible_name_of(n);
+        if (f->TexteBoutonNormale == name || (!accessible.empty() && accessible == name)) found.push_back(n);
+        if (shown < 12) {
+            listed += (shown ? ", " : "") + std::to_string(n) + " " + in_quotes(f->TexteBoutonNormale);
+            if (!accessible.empty() && accessible != f->TexteBoutonNormale) listed += " (" + in_quotes(accessible) + ")";
+        } else if (shown == 12) {
+            listed += ", ...";
+        }
+        ++shown;
+    }
+    if (found.size() == 1) return found.front();
+    if (found.empty())
+        return Status::failure(Error::NoSuchButton,
+                               "no button is labelled or named " + in_quotes(name) +
+                                   (shown ? "; the buttons are " + listed : std::string("; there is no button")));
+    std::string numbers;
+    for (const std::int64_t n : found) numbers += (numbers.empty() ? "" : ", ") + std::to_string(n);
+    return Status::failure(Error::BadArgument, std::to_string(found.size()) + " buttons are labelled or named " +
+                                                   in_quotes(name) + " (" + numbers + "); use a number");
+}
+
+// ------------------------------------------------------------------ pointer
+
+#define BOUTON_TESTING_ACT(function, what)                                                                    \
+    Status function(std::int64_t button) { return act(what, find_target(button), std::nullopt); }             \
+    Status function(std::int64_t button, int x, int y) { return act(what, find_target(button), at(x, y)); }   \
+    Status function(const Button& button) { return act(what, find_target(button), std::nullopt); }            \
+    Status function(const Button& button, int x, int y) { return act(what, find_target(button), at(x, y)); }
+BOUTON_TESTING_ACT(hover, Act::Hover)
+BOUTON_TESTING_ACT(press, Act::Press)
+BOUTON_TESTING_ACT(release, Act::Release)
+BOUTON_TESTING_ACT(click, Act::Click)
+BOUTON_TESTING_ACT(double_click, Act::DoubleClick)
+BOUTON_TESTING_ACT(drag_off, Act::DragOff)
+#undef BOUTON_TESTING_ACT
+
+// ------------------------------------------------------------------ keys
+
+namespace {
+
+Status send_keys(platform::Number window, std::string_view keys) {
+    if (!headless()) return not_started();
+    if (!platform::is_window(window))
+        return Status::failure(Error::NoWindow, window < 0 ? std::string("no window is open to take the keys")
+                                                           : "window " + std::to_string(window) + " is not open");
+    auto chords = detail::parse_keys(keys);
+    if (!chords) return chords.status();
+    driver().window = window;
+    for (const detail::Chord& c : chords.value()) {
+        platform::headless::key_down(window, c.key, c.modifiers);
+        run_until_idle();
+        if (!platform::is_window(window)) break;  // a handler closed it
+        platform::headless::key_up(window, c.key, c.modifiers);
+        run_until_idle();
+        if (!platform::is_window(window)) break;
+    }
+    return {};
+}
+
+}  // namespace
+
+Status key(std::string_view keys) {
+    const platform::Number w = platform::is_window(driver().window) ? driver().window : platform::current_window();
+    return send_keys(w, keys);
+}
+
+Status key(const Window& window, std::string_view keys) {
+    if (!window.is_open())
+        return Status::failure(Error::NoWindow, "this Window is not open (closed, moved from, or never opened)");
+    return send_keys(window.number(), keys);
+}
+
+Status key(const Button& button, std::string_view keys) {
+    const auto t = find_target(button);
+    if (!t) return t.status();
+    return send_keys(t.value().window, keys);
+}
+
+// ------------------------------------------------------------------ events
+
+void run_until_idle() {
+    if (!platform::running()) return;
+    // A handler that keeps making events would keep us here: stop after a
+    // number of events no test's input makes.
+    for (int i = 0; i < 100000; ++i) {
+        const Event e = next_event(0);
+        if (e.code == platform::kEventNone) return;
+        if (const auto handler = driver().handler) {
+            handler(e);
+        } else if (e.code == platform::kEventCloseWindow) {
+            platform::close_window(e.window);
+        } else {
+            dispatch(e);
+        }
+    }
+}
+
+void on_event(std::function<void(const Event&)> handler) { driver().handler = std::move(handler); }
+
+}  // namespace bouton::testing

@@ -1,0 +1,10 @@
+// The names find_button() knows a button by, besides its label.
+#include "testing/testing.h"
+
+#include "etat.h"
+
+namespace bouton::testing::detail {
+
+std::string accessible_name_of(std::int64_t button) { return NomAccessible(button); }
+
+}  // namespace bouton::testing::detail
