@@ -350,54 +350,6 @@ namespace {
 inline __m128i div255_sse2(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(short(0x8081))), 7); }
 #endif
 
-// The text colour of blend_coverage: its channels, and its bytes repeated
-// (pattern[i] is channel i % 3) so that the colour bytes of a block starting
-// on any channel are one load away.
-struct CoverageColour {
-    unsigned front[3];
-    alignas(16) std::uint8_t pattern[32];
-    explicit CoverageColour(std::uint32_t colour) : front{colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF} {
-        for (unsigned i = 0; i < sizeof pattern; ++i) pattern[i] = static_cast<std::uint8_t>(front[i % 3]);
-    }
-};
-
-// One row of blend_coverage: 16 bytes at a time, then 8 (a text line's rows
-// are rarely a multiple of 16 bytes, and byte by byte the tail cost as much
-// as several blocks), then one by one.
-inline void blend_coverage_row(std::uint8_t* out, const std::uint8_t* coverage, std::size_t bytes,
-                               const CoverageColour& colour) {
-    std::size_t k = 0;
-    unsigned phase = 0;  // channel of byte k
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-    // out = (colour * c + out * (255 - c)) / 255 on eight 16-bit lanes.
-    auto blend8 = [&](__m128i c, __m128i d, __m128i front) {
-        return div255_sse2(_mm_add_epi16(_mm_mullo_epi16(front, c), _mm_mullo_epi16(d, _mm_sub_epi16(full, c))));
-    };
-    auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    auto load8 = [](const std::uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
-    for (; k + 16 <= bytes; k += 16, phase = phase == 2 ? 0 : phase + 1) {  // 16 = 3 * 5 + 1
-        const __m128i c = load(coverage + k);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(c, zero)) == 0xFFFF) continue;  // no ink here
-        const __m128i d = load(out + k), f = load(colour.pattern + phase);
-        const __m128i lo = blend8(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(f, zero));
-        const __m128i hi = blend8(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(f, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(lo, hi));
-    }
-    if (k + 8 <= bytes) {
-        const __m128i c = _mm_unpacklo_epi8(load8(coverage + k), zero), d = _mm_unpacklo_epi8(load8(out + k), zero);
-        const __m128i f = _mm_unpacklo_epi8(load8(colour.pattern + phase), zero);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(blend8(c, d, f), zero));
-        k += 8;
-        phase = (phase + 2) % 3;  // 8 = 3 * 2 + 2
-    }
-#endif
-    for (; k < bytes; ++k, phase = phase == 2 ? 0 : phase + 1) {
-        const unsigned c = coverage[k];
-        if (c != 0) out[k] = static_cast<std::uint8_t>(div255(colour.front[phase] * c + out[k] * (255 - c)));
-    }
-}
-
 }  // namespace
 
 void blend_row(std::uint8_t* out, const std::uint16_t* terms_a, const std::uint16_t* terms_b, std::size_t bytes) {
@@ -415,13 +367,6 @@ void blend_row(std::uint8_t* out, const std::uint16_t* terms_a, const std::uint1
     }
 #endif
     for (; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(div255(terms_a[k] + out[k] * terms_b[k]));
-}
-
-void blend_coverage(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_t* coverage,
-                    std::size_t coverage_pitch, std::int64_t rows, std::size_t bytes, std::uint32_t colour) {
-    const CoverageColour c(colour);
-    for (std::int64_t row = 0; row < rows; ++row, out += out_pitch, coverage += coverage_pitch)
-        blend_coverage_row(out, coverage, bytes, c);
 }
 
 void set_drawing_scale(double scale) {

@@ -93,6 +93,15 @@ void blend_row(std::uint8_t* out, const std::uint16_t* terms_a, const std::uint1
 void blend_coverage(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_t* coverage,
                     std::size_t coverage_pitch, std::int64_t rows, std::size_t bytes, std::uint32_t colour);
 
+// create_image() for a caller that writes every pixel before anything reads
+// them: a reused image keeps its old pixels instead of being cleared.
+Number create_image_to_overwrite(std::int64_t width, std::int64_t height, int depth);
+
+// The row kernels' vector width (rows.cpp): the widest the processor has
+// unless a test asks for a narrower one. false when it lacks that width.
+enum class RowKernels { Widest, Avx512, Avx2, Plain };
+bool use_row_kernels(RowKernels width);
+
 // Copies `rows` rows of `bytes` bytes from src to dst (rows.cpp); the
 // buffers do not overlap.
 void copy_rows(std::uint8_t* dst, std::int64_t dst_pitch, const std::uint8_t* src, std::int64_t src_pitch,
@@ -142,6 +151,11 @@ inline std::int64_t to_device(std::int64_t v, double scale) {
     const double d = std::floor(static_cast<double>(v) * scale + 0.5);
     return d >= 9.0e18 ? INT64_MAX / 2 : d <= -9.0e18 ? INT64_MIN / 2 : static_cast<std::int64_t>(d);
 }
+// A scale for new windows that stands in for the desktop's (GDK_SCALE, the
+// output's, the X resources') while BOUTON_SCALE is not set; 0 takes it
+// away. The test driver fixes 1, so that tests see the same pixels on any
+// desktop.
+void set_fixed_scale(double scale);
 // A scale given as text (BOUTON_SCALE, GDK_SCALE): kMinScale..kMaxScale, 0 otherwise.
 double parse_scale(const char* text);
 // Xft.dpi from an X resource manager string, 0 when absent.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -638,3 +639,48 @@ TEST_F(Draw, CreateImageChecksSidesAndDepth) {
 }
 
 }  // namespace
+
+// The row kernels of every vector width the processor has give the bytes of
+// the plain formula, for every row length (whole blocks, partial blocks, a
+// start on any channel) and coverage with and without ink.
+TEST(RowKernels, EveryWidthGivesTheSameBytes) {
+    using platform::detail::RowKernels;
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::uint8_t>(seed >> 16);
+    };
+    constexpr std::size_t kRows = 3, kPitch = 272;
+    std::vector<std::uint8_t> coverage(kRows * kPitch), background(kRows * kPitch);
+    for (std::size_t i = 0; i < coverage.size(); ++i) {
+        // Runs of no ink (skipped blocks), full ink and partial ink.
+        const std::size_t run = (i / 40) % 3;
+        coverage[i] = run == 0 ? 0 : run == 1 ? 255 : next();
+        background[i] = next();
+    }
+    const std::uint32_t colour = rgb(17, 130, 250);
+    int widths = 0;
+    for (RowKernels width : {RowKernels::Plain, RowKernels::Avx2, RowKernels::Avx512}) {
+        if (!platform::detail::use_row_kernels(width)) continue;
+        ++widths;
+        for (std::size_t bytes = 1; bytes <= 260; ++bytes) {
+            std::vector<std::uint8_t> out = background, expected = background;
+            for (std::size_t r = 0; r < kRows; ++r)
+                for (std::size_t k = 0; k < bytes; ++k) {
+                    const unsigned c = coverage[r * kPitch + k], front = (colour >> (8 * (k % 3))) & 0xFF;
+                    std::uint8_t& e = expected[r * kPitch + k];
+                    e = static_cast<std::uint8_t>((front * c + e * (255 - c)) / 255);
+                }
+            platform::detail::blend_coverage(out.data(), kPitch, coverage.data(), kPitch, kRows, bytes, colour);
+            ASSERT_EQ(out, expected) << "blend, width " << static_cast<int>(width) << ", " << bytes << " bytes";
+
+            std::vector<std::uint8_t> copy(kRows * kPitch, 7), copied(kRows * kPitch, 7);
+            for (std::size_t r = 0; r < kRows; ++r)
+                std::copy_n(background.begin() + r * kPitch, bytes, copied.begin() + r * kPitch);
+            platform::detail::copy_rows(copy.data(), kPitch, background.data(), kPitch, kRows, bytes);
+            ASSERT_EQ(copy, copied) << "copy, width " << static_cast<int>(width) << ", " << bytes << " bytes";
+        }
+    }
+    platform::detail::use_row_kernels(RowKernels::Widest);
+    EXPECT_GE(widths, 1);
+}
