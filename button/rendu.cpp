@@ -128,10 +128,14 @@ bool RendreEtatBouton(Rendu& r) {
 
     // 2. The font, and 3. the image (both before drawing starts).
     r.FontID = platform::load_font(p.Pocile, p.TailleTexte, p.OptionTexte);
-    const std::int64_t ImageEtasBouton = platform::create_image(Ld, Hd, 24);
     // With a shape, a shadow or a skin the body is drawn in an image of its
     // own, then composed into the state image (formes.cpp).
     const Corps corps = CorpsDeForme(p.Apparence, L, H, echelle, platform::gadget_window(r.BoutonID));
+    // A gradient, or two halves one above the other, covers every pixel of
+    // the image: it need not be cleared first.
+    const bool couvert = !corps.actif && (p.ActiverDegrader == 1 || p.OptionDegrader == 1);
+    const std::int64_t ImageEtasBouton =
+        couvert ? platform::detail::create_image_to_overwrite(Ld, Hd, 24) : platform::create_image(Ld, Hd, 24);
     const std::int64_t cible =
         !corps.actif ? ImageEtasBouton : corps.Ld > 0 && corps.Hd > 0 ? platform::create_image(corps.Ld, corps.Hd, 24) : 0;
 

@@ -134,59 +134,6 @@ i128 scaled_round(i128 num, i128 mul, i128 den) {
     return q + (r * 2 >= den ? 1 : 0);
 }
 
-// A row of one colour as three 8-byte words that repeat every 24 bytes (8
-// pixels of 3 bytes or 6 of 4). Rows are written with word stores straight
-// from registers: button rows are a few hundred bytes, where a call to
-// memcpy per row (or several, doubling) cost more than the stores.
-struct RowPattern {
-    std::uint64_t w0 = 0, w1 = 0, w2 = 0;
-    RowPattern(int bpp, std::uint32_t colour) {
-        const std::uint64_t c = colour & 0xFFFFFF;
-        if constexpr (std::endian::native != std::endian::little) {
-            std::uint8_t bytes[24];
-            for (int i = 0; i < 24; i += bpp) put(bytes + i, bpp, colour);
-            std::memcpy(&w0, bytes, 8);
-            std::memcpy(&w1, bytes + 8, 8);
-            std::memcpy(&w2, bytes + 16, 8);
-        } else if (bpp == 4) {
-            const std::uint64_t pixel = c | 0xFF000000u;
-            w0 = w1 = w2 = pixel | pixel << 32;
-        } else {
-            w0 = c | c << 24 | c << 48;
-            w1 = c >> 16 | c << 8 | c << 32 | c << 56;
-            w2 = c >> 8 | c << 16 | c << 40;
-        }
-    }
-    // Writes `total` bytes from the start of a row (a whole number of pixels).
-    void write(std::uint8_t* row, std::size_t total) const {
-#if defined(__SSE2__)
-        // 48 bytes at a time in three vector stores.
-        const __m128i v0 = _mm_set_epi64x(static_cast<long long>(w1), static_cast<long long>(w0));
-        const __m128i v1 = _mm_set_epi64x(static_cast<long long>(w0), static_cast<long long>(w2));
-        const __m128i v2 = _mm_set_epi64x(static_cast<long long>(w2), static_cast<long long>(w1));
-        for (; total >= 48; total -= 48, row += 48) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), v0);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 16), v1);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 32), v2);
-        }
-#endif
-        for (; total >= 24; total -= 24, row += 24) {
-            std::memcpy(row, &w0, 8);
-            std::memcpy(row + 8, &w1, 8);
-            std::memcpy(row + 16, &w2, 8);
-        }
-        // The tail continues the pattern from its start.
-        const std::uint64_t words[3] = {w0, w1, w2};
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(words);
-        for (std::size_t i = 0; i < total; ++i) row[i] = bytes[i];
-    }
-};
-
-void fill_row(std::uint8_t* row, std::int64_t n, int bpp, std::uint32_t colour) {
-    if (n <= 0) return;
-    RowPattern(bpp, colour).write(row, static_cast<std::size_t>(n) * static_cast<std::size_t>(bpp));
-}
-
 void fill_span(const Target& t, const Span& s, std::uint32_t colour) {
     const int bpp = t.bpp;
     if (s.x1 - s.x0 == 1) {
@@ -194,9 +141,8 @@ void fill_span(const Target& t, const Span& s, std::uint32_t colour) {
         for (std::int64_t y = s.y0; y < s.y1; ++y) put(t.pixels + y * t.pitch + s.x0 * bpp, bpp, colour);
         return;
     }
-    const RowPattern pattern(bpp, colour);
-    const std::size_t bytes = static_cast<std::size_t>((s.x1 - s.x0) * bpp);
-    for (std::int64_t y = s.y0; y < s.y1; ++y) pattern.write(t.pixels + y * t.pitch + s.x0 * bpp, bytes);
+    detail::fill_rows(t.pixels + s.y0 * t.pitch + s.x0 * bpp, t.pitch, s.y1 - s.y0,
+                      static_cast<std::size_t>((s.x1 - s.x0) * bpp), bpp, &colour, 0);
 }
 
 // floor(v / 255) for v <= 255 * 255, exactly (checked for every such v).
@@ -286,8 +232,7 @@ void gradient_fill(const Target& t, const Span& s) {
         std::uint8_t* first = t.pixels + s.y0 * t.pitch + s.x0 * bpp;
         for (std::int64_t i = 0; i < n; ++i)
             put(first + i * bpp, bpp, ramp_colour(ramp, count, position(s.x0 + i, s.y0)));
-        for (std::int64_t y = s.y0 + 1; y < s.y1; ++y)
-            std::memcpy(t.pixels + y * t.pitch + s.x0 * bpp, first, static_cast<std::size_t>(n * bpp));
+        detail::copy_rows(first + t.pitch, t.pitch, first, 0, s.y1 - s.y0 - 1, static_cast<std::size_t>(n * bpp));
         return;
     }
     if (dx == 0) {
@@ -302,7 +247,8 @@ void gradient_fill(const Target& t, const Span& s) {
             const std::int64_t rows = std::min(kBatch, s.y1 - y0);
             for (std::int64_t k = 0; k < rows; ++k) positions[k] = position(s.x0, y0 + k);
             for (std::int64_t k = 0; k < rows; ++k) colours[k] = ramp_colour(ramp, count, positions[k]);
-            for (std::int64_t k = 0; k < rows; ++k) fill_row(t.pixels + (y0 + k) * t.pitch + s.x0 * bpp, n, bpp, colours[k]);
+            detail::fill_rows(t.pixels + y0 * t.pitch + s.x0 * bpp, t.pitch, rows, static_cast<std::size_t>(n * bpp), bpp,
+                              colours, 1);
         }
         return;
     }
@@ -339,89 +285,6 @@ const std::uint16_t* blend_terms(ImageRecord& image) {
         }
     }
     return image.blend.data();
-}
-
-namespace {
-
-#if defined(__SSE2__)
-// floor(v / 255) in each 16-bit lane, v <= 255 * 255: the high half of
-// v * 0x8081 shifted by 7, which is div255() lane by lane, in two
-// instructions instead of four.
-inline __m128i div255_sse2(__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(short(0x8081))), 7); }
-#endif
-
-// The text colour of blend_coverage: its channels, and its bytes repeated
-// (pattern[i] is channel i % 3) so that the colour bytes of a block starting
-// on any channel are one load away.
-struct CoverageColour {
-    unsigned front[3];
-    alignas(16) std::uint8_t pattern[32];
-    explicit CoverageColour(std::uint32_t colour) : front{colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF} {
-        for (unsigned i = 0; i < sizeof pattern; ++i) pattern[i] = static_cast<std::uint8_t>(front[i % 3]);
-    }
-};
-
-// One row of blend_coverage: 16 bytes at a time, then 8 (a text line's rows
-// are rarely a multiple of 16 bytes, and byte by byte the tail cost as much
-// as several blocks), then one by one.
-inline void blend_coverage_row(std::uint8_t* out, const std::uint8_t* coverage, std::size_t bytes,
-                               const CoverageColour& colour) {
-    std::size_t k = 0;
-    unsigned phase = 0;  // channel of byte k
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-    // out = (colour * c + out * (255 - c)) / 255 on eight 16-bit lanes.
-    auto blend8 = [&](__m128i c, __m128i d, __m128i front) {
-        return div255_sse2(_mm_add_epi16(_mm_mullo_epi16(front, c), _mm_mullo_epi16(d, _mm_sub_epi16(full, c))));
-    };
-    auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    auto load8 = [](const std::uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
-    for (; k + 16 <= bytes; k += 16, phase = phase == 2 ? 0 : phase + 1) {  // 16 = 3 * 5 + 1
-        const __m128i c = load(coverage + k);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(c, zero)) == 0xFFFF) continue;  // no ink here
-        const __m128i d = load(out + k), f = load(colour.pattern + phase);
-        const __m128i lo = blend8(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(f, zero));
-        const __m128i hi = blend8(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(f, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(lo, hi));
-    }
-    if (k + 8 <= bytes) {
-        const __m128i c = _mm_unpacklo_epi8(load8(coverage + k), zero), d = _mm_unpacklo_epi8(load8(out + k), zero);
-        const __m128i f = _mm_unpacklo_epi8(load8(colour.pattern + phase), zero);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(blend8(c, d, f), zero));
-        k += 8;
-        phase = (phase + 2) % 3;  // 8 = 3 * 2 + 2
-    }
-#endif
-    for (; k < bytes; ++k, phase = phase == 2 ? 0 : phase + 1) {
-        const unsigned c = coverage[k];
-        if (c != 0) out[k] = static_cast<std::uint8_t>(div255(colour.front[phase] * c + out[k] * (255 - c)));
-    }
-}
-
-}  // namespace
-
-void blend_row(std::uint8_t* out, const std::uint16_t* terms_a, const std::uint16_t* terms_b, std::size_t bytes) {
-    std::size_t k = 0;
-#if defined(__SSE2__)
-    // Eight bytes a lane group: every sum is at most 255 * 255 and fits in 16 bits.
-    const __m128i zero = _mm_setzero_si128();
-    auto load = [](const std::uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    for (; k + 16 <= bytes; k += 16) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
-        const __m128i lo = _mm_add_epi16(load(terms_a + k), _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), load(terms_b + k)));
-        const __m128i hi =
-            _mm_add_epi16(load(terms_a + k + 8), _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), load(terms_b + k + 8)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(div255_sse2(lo), div255_sse2(hi)));
-    }
-#endif
-    for (; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(div255(terms_a[k] + out[k] * terms_b[k]));
-}
-
-void blend_coverage(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_t* coverage,
-                    std::size_t coverage_pitch, std::int64_t rows, std::size_t bytes, std::uint32_t colour) {
-    const CoverageColour c(colour);
-    for (std::int64_t row = 0; row < rows; ++row, out += out_pitch, coverage += coverage_pitch)
-        blend_coverage_row(out, coverage, bytes, c);
 }
 
 void set_drawing_scale(double scale) {
@@ -613,14 +476,16 @@ void draw_image(Number image, std::int64_t x, std::int64_t y) {
         if (t.alpha_of) detail::copy_alpha(t, *src, sx0, sy0, s.x0, s.y0, s.x1, s.y1);
         return;
     }
+    if (terms) {
+        // The usual picture on a state image: a multiply-add a byte.
+        detail::blend_rows(t.pixels + s.y0 * t.pitch + s.x0 * db, t.pitch, terms + sy0 * 2 * terms_row + sx0 * 3,
+                           static_cast<std::size_t>(2 * terms_row), static_cast<std::size_t>(terms_row), s.y1 - s.y0,
+                           static_cast<std::size_t>(n * 3));
+        return;
+    }
     for (std::int64_t row = 0; row < s.y1 - s.y0; ++row) {
         const std::uint8_t* sp = src->pixels.get() + (sy0 + row) * src->pitch() + sx0 * sb;
         std::uint8_t* dp = t.pixels + (s.y0 + row) * t.pitch + s.x0 * db;
-        if (terms) {
-            const std::uint16_t* a = terms + (sy0 + row) * 2 * terms_row + sx0 * 3;
-            detail::blend_row(dp, a, a + terms_row, static_cast<std::size_t>(n * 3));
-            continue;
-        }
         for (std::int64_t i = 0; i < n; ++i, sp += sb, dp += db) {
             if (blend) {
                 const unsigned a = sp[3];

@@ -80,11 +80,13 @@ std::unique_ptr<ImageRecord> resample(const ImageRecord& image, std::int64_t wid
 // image is too large for them to be worth keeping.
 const std::uint16_t* blend_terms(ImageRecord& image);
 
-// One row of alpha blending onto 24-bit pixels, in place, byte by byte:
-// out = (terms_a + out * terms_b) / 255, truncated, for `bytes` bytes. With
-// terms a = colour * alpha and b = 255 - alpha that is the exact blend
-// (colour * alpha + out * (255 - alpha)) / 255.
-void blend_row(std::uint8_t* out, const std::uint16_t* terms_a, const std::uint16_t* terms_b, std::size_t bytes);
+// Alpha blending onto 24-bit pixels, in place (rows.cpp): `rows` rows of
+// `bytes` bytes, byte by byte out = (a + out * b) / 255, truncated, where
+// row r's terms a start at terms + r * terms_pitch and its terms b
+// b_offset further. With a = colour * alpha and b = 255 - alpha that is the
+// exact blend (colour * alpha + out * (255 - alpha)) / 255.
+void blend_rows(std::uint8_t* out, std::int64_t out_pitch, const std::uint16_t* terms, std::size_t terms_pitch,
+                std::size_t b_offset, std::int64_t rows, std::size_t bytes);
 
 // Text coverage onto 24-bit pixels, in place: `rows` rows of `bytes` bytes,
 // each starting on a pixel; `coverage` has one byte per output byte (a
@@ -92,6 +94,21 @@ void blend_row(std::uint8_t* out, const std::uint16_t* terms_a, const std::uint1
 // per channel, truncated: a coverage of 0 leaves the byte, 255 gives the colour.
 void blend_coverage(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_t* coverage,
                     std::size_t coverage_pitch, std::int64_t rows, std::size_t bytes, std::uint32_t colour);
+
+// create_image() for a caller that writes every pixel before anything reads
+// them: a reused image keeps its old pixels instead of being cleared.
+Number create_image_to_overwrite(std::int64_t width, std::int64_t height, int depth);
+
+// The row kernels' vector width (rows.cpp): the widest the processor has
+// unless a test asks for a narrower one. false when it lacks that width.
+enum class RowKernels { Widest, Avx512, Avx2, Plain };
+bool use_row_kernels(RowKernels width);
+
+// Fills `rows` rows of `bytes` bytes (whole pixels of `bpp` bytes, 3 or 4),
+// `pitch` bytes apart, row r with colours[r * colour_step] (0x00BBGGRR; a
+// 4-byte pixel is made opaque). colour_step 0: one colour for every row.
+void fill_rows(std::uint8_t* first, std::int64_t pitch, std::int64_t rows, std::size_t bytes, int bpp,
+               const std::uint32_t* colours, std::size_t colour_step);
 
 // Copies `rows` rows of `bytes` bytes from src to dst (rows.cpp); the
 // buffers do not overlap.
@@ -142,6 +159,11 @@ inline std::int64_t to_device(std::int64_t v, double scale) {
     const double d = std::floor(static_cast<double>(v) * scale + 0.5);
     return d >= 9.0e18 ? INT64_MAX / 2 : d <= -9.0e18 ? INT64_MIN / 2 : static_cast<std::int64_t>(d);
 }
+// A scale for new windows that stands in for the desktop's (GDK_SCALE, the
+// output's, the X resources') while BOUTON_SCALE is not set; 0 takes it
+// away. The test driver fixes 1, so that tests see the same pixels on any
+// desktop.
+void set_fixed_scale(double scale);
 // A scale given as text (BOUTON_SCALE, GDK_SCALE): kMinScale..kMaxScale, 0 otherwise.
 double parse_scale(const char* text);
 // Xft.dpi from an X resource manager string, 0 when absent.

@@ -83,7 +83,9 @@ void free_all_images() {
 
 }  // namespace detail
 
-Number create_image(std::int64_t width, std::int64_t height, int depth) {
+namespace {
+
+Number make_image(std::int64_t width, std::int64_t height, int depth, bool clear) {
     auto& s = detail::store();
     if (width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide && (depth == 24 || depth == 32)) {
         const std::size_t bytes =
@@ -94,7 +96,7 @@ Number create_image(std::int64_t width, std::int64_t height, int depth) {
             r.width = width;
             r.height = height;
             r.depth = depth;
-            std::memset(r.pixels.get(), 0, bytes);
+            if (clear) std::memset(r.pixels.get(), 0, bytes);
             r.pixels_changed();
             r.alpha.clear();
             r.backdrop = 0;
@@ -111,6 +113,18 @@ Number create_image(std::int64_t width, std::int64_t height, int depth) {
         detail::note_image_failure(width, height, depth);
     return image;
 }
+
+}  // namespace
+
+Number create_image(std::int64_t width, std::int64_t height, int depth) {
+    return make_image(width, height, depth, true);
+}
+
+namespace detail {
+Number create_image_to_overwrite(std::int64_t width, std::int64_t height, int depth) {
+    return make_image(width, height, depth, false);
+}
+}  // namespace detail
 
 bool is_image(Number image) { return detail::find_image(image) != nullptr; }
 

@@ -50,9 +50,16 @@ double choose_scale(const ScaleSources& s) {
     return 1;
 }
 
+namespace {
+double fixed_scale = 0;
+}  // namespace
+
+void set_fixed_scale(double scale) { fixed_scale = scale >= kMinScale && scale <= kMaxScale ? scale : 0; }
+
 double environment_scale(double display_dpi, bool ask_desktop, double output_scale) {
     ScaleSources s;
     s.bouton_scale = std::getenv("BOUTON_SCALE");
+    if (fixed_scale > 0 && !parse_scale(s.bouton_scale)) return fixed_scale;
     s.gdk_scale = std::getenv("GDK_SCALE");
     s.output_scale = output_scale;
     s.display_dpi = display_dpi;

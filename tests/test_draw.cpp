@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -638,3 +639,83 @@ TEST_F(Draw, CreateImageChecksSidesAndDepth) {
 }
 
 }  // namespace
+
+// The row kernels of every vector width the processor has give the bytes of
+// the plain formula, for every row length (whole blocks, partial blocks, a
+// start on any channel) and coverage with and without ink.
+TEST(RowKernels, EveryWidthGivesTheSameBytes) {
+    using platform::detail::RowKernels;
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::uint8_t>(seed >> 16);
+    };
+    constexpr std::size_t kRows = 3, kPitch = 272;
+    std::vector<std::uint8_t> coverage(kRows * kPitch), background(kRows * kPitch);
+    for (std::size_t i = 0; i < coverage.size(); ++i) {
+        // Runs of no ink (skipped blocks), full ink and partial ink.
+        const std::size_t run = (i / 40) % 3;
+        coverage[i] = run == 0 ? 0 : run == 1 ? 255 : next();
+        background[i] = next();
+    }
+    const std::uint32_t colour = rgb(17, 130, 250);
+    int widths = 0;
+    for (RowKernels width : {RowKernels::Plain, RowKernels::Avx2, RowKernels::Avx512}) {
+        if (!platform::detail::use_row_kernels(width)) continue;
+        ++widths;
+        for (std::size_t bytes = 1; bytes <= 260; ++bytes) {
+            std::vector<std::uint8_t> out = background, expected = background;
+            for (std::size_t r = 0; r < kRows; ++r)
+                for (std::size_t k = 0; k < bytes; ++k) {
+                    const unsigned c = coverage[r * kPitch + k], front = (colour >> (8 * (k % 3))) & 0xFF;
+                    std::uint8_t& e = expected[r * kPitch + k];
+                    e = static_cast<std::uint8_t>((front * c + e * (255 - c)) / 255);
+                }
+            platform::detail::blend_coverage(out.data(), kPitch, coverage.data(), kPitch, kRows, bytes, colour);
+            ASSERT_EQ(out, expected) << "blend, width " << static_cast<int>(width) << ", " << bytes << " bytes";
+
+            std::vector<std::uint8_t> copy(kRows * kPitch, 7), copied(kRows * kPitch, 7);
+            for (std::size_t r = 0; r < kRows; ++r)
+                std::copy_n(background.begin() + r * kPitch, bytes, copied.begin() + r * kPitch);
+            platform::detail::copy_rows(copy.data(), kPitch, background.data(), kPitch, kRows, bytes);
+            ASSERT_EQ(copy, copied) << "copy, width " << static_cast<int>(width) << ", " << bytes << " bytes";
+
+            // Picture blending with precomputed terms: a = colour * alpha, b = 255 - alpha.
+            std::vector<std::uint16_t> terms(kRows * 2 * kPitch);
+            for (std::size_t r = 0; r < kRows; ++r)
+                for (std::size_t k = 0; k < kPitch; ++k) {
+                    const unsigned alpha = coverage[r * kPitch + k], value = background[(r * kPitch + k + 5) % background.size()];
+                    terms[r * 2 * kPitch + k] = static_cast<std::uint16_t>(value * alpha);
+                    terms[r * 2 * kPitch + kPitch + k] = static_cast<std::uint16_t>(255 - alpha);
+                }
+            std::vector<std::uint8_t> blended = background, exact = background;
+            for (std::size_t r = 0; r < kRows; ++r)
+                for (std::size_t k = 0; k < bytes; ++k) {
+                    std::uint8_t& e = exact[r * kPitch + k];
+                    e = static_cast<std::uint8_t>((terms[r * 2 * kPitch + k] + e * terms[r * 2 * kPitch + kPitch + k]) / 255);
+                }
+            platform::detail::blend_rows(blended.data(), kPitch, terms.data(), 2 * kPitch, kPitch, kRows, bytes);
+            ASSERT_EQ(blended, exact) << "picture blend, width " << static_cast<int>(width) << ", " << bytes << " bytes";
+
+            // Fills: one colour for all rows, then one per row; 3 and 4 bytes a pixel.
+            const std::uint32_t colours[kRows] = {rgb(1, 2, 3), rgb(250, 128, 7), rgb(9, 200, 77)};
+            for (int bpp : {3, 4}) {
+                if (bytes % static_cast<std::size_t>(bpp) != 0) continue;
+                for (std::size_t step : {0, 1}) {
+                    std::vector<std::uint8_t> filled = background, wanted = background;
+                    for (std::size_t r = 0; r < kRows; ++r)
+                        for (std::size_t k = 0; k < bytes; ++k) {
+                            const std::uint32_t c = colours[r * step];
+                            const std::size_t channel = k % static_cast<std::size_t>(bpp);
+                            wanted[r * kPitch + k] = channel == 3 ? 255 : static_cast<std::uint8_t>(c >> (8 * channel));
+                        }
+                    platform::detail::fill_rows(filled.data(), kPitch, kRows, bytes, bpp, colours, step);
+                    ASSERT_EQ(filled, wanted) << "fill, width " << static_cast<int>(width) << ", " << bytes
+                                              << " bytes, " << bpp << " a pixel, colour step " << step;
+                }
+            }
+        }
+    }
+    platform::detail::use_row_kernels(RowKernels::Widest);
+    EXPECT_GE(widths, 1);
+}

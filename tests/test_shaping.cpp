@@ -209,7 +209,7 @@ TEST_F(Shaping, MeasuredBoxHoldsAllInk) {
     }
 }
 
-// The reproduction: a 9-point "gjpqy Wf" at (24, 10) reaches row 24
+// A 9-point "gjpqy Wf" at (24, 10) reaches row 24
 // (a descender) and column 24 + advance (the f): the box holds both.
 TEST_F(Shaping, DescendersAndOverhangAreMeasured) {
     platform::draw_font(0);

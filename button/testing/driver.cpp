@@ -35,7 +35,6 @@ struct Driver {
     std::function<void(const Event&)> handler;
     platform::Number window = -1;  // of the latest input
     std::optional<platform::Point> pointer;  // where the latest move left the pointer, in `window`
-    bool set_scale = false;  // start() set BOUTON_SCALE (stop() takes it away)
 };
 
 Driver& driver() {
@@ -236,10 +235,7 @@ Status start() {
 
 Status start(std::string_view font_directory) {
     if (platform::running() && platform::backend_name() != "headless") return not_started();
-    if (!std::getenv("BOUTON_SCALE")) {
-        setenv("BOUTON_SCALE", "1", 1);
-        driver().set_scale = true;
-    }
+    platform::detail::set_fixed_scale(1);
     std::string why;
     if (!platform::init("headless", &why))
         return Status::failure(Error::NoRuntime, "the headless runtime could not start: " + why);
@@ -257,7 +253,7 @@ void stop() {
     EnumerationBouton.clear();
     OublierTousLesEtats();
     bouton::detail::Handlers().clear();
-    if (driver().set_scale) unsetenv("BOUTON_SCALE");
+    platform::detail::set_fixed_scale(0);
     driver() = Driver{};
 }
 

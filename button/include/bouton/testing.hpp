@@ -38,8 +38,8 @@
 //   - tests/data/fonts of the source tree the library was built from.
 // A copy installed elsewhere than its configured prefix sets
 // BOUTON_TEST_FONTS to share/bouton/fonts under its new prefix. start(fonts) pins
-// another directory of faces. start() also makes windows open at scale 1
-// (BOUTON_SCALE=1, unless it is already set), whatever the desktop's scale.
+// another directory of faces. start() also makes windows open at scale 1,
+// whatever the desktop's scale, unless BOUTON_SCALE asks for another.
 //
 // Pictures. expect_look() compares a window (or the part of it a button
 // covers) with a PNG file. On a difference it writes, next to the expected
