@@ -77,3 +77,6 @@ TEST_PACKAGES+=(openbox)
 WAYLAND_PACKAGES=(weston libdecor-0-plugin-1-cairo xvfb xdotool x11-apps)
 # The build without X11: ccache keeps its objects between runs.
 NO_X11_PACKAGES=(ccache)
+# The start-up benchmark's desktop font set: the faces GTK and Qt desktops
+# pull in (over 100 faces with the project's own).
+DESKTOP_FONT_PACKAGES=(fonts-urw-base35 fonts-liberation fonts-liberation2 fonts-cantarell fonts-hack fonts-noto-mono)

@@ -266,7 +266,7 @@ TEST_F(Driver, PinsTheTestFaces) {
     buttons.clear();
     window.reset();
     bt::stop();
-    setenv("BOUTON_TEST_FONTS", dir.c_str(), 1);
+    setenv("BOUTON_TEST_FONTS", dir.string().c_str(), 1);
     const auto s = bt::start();
     unsetenv("BOUTON_TEST_FONTS");
     EXPECT_EQ(s.error, Error::FontNotFound);
