@@ -29,7 +29,7 @@ namespace bouton::testing::gtest {
 inline const Status& status_of(const Status& s) { return s; }
 // The status of a Result.
 template <class T>
-const Status& status_of(const Result<T>& r) {
+inline const Status& status_of(const Result<T>& r) {
     return r.status();
 }
 
