@@ -257,7 +257,13 @@ TEST_F(Driver, PinsTheTestFaces) {
              {"monospace", bouton::platform::kBold | bouton::platform::kItalic, "DejaVuSans-BoldOblique.ttf"}}) {
         const auto font = bouton::platform::load_font(name, 9, style);
         const fs::path used = bouton::platform::font_file(font);
-        EXPECT_EQ(fs::canonical(used.parent_path()).string(), faces) << name;
+        // The source tree's faces, or their installed copy (share/bouton/fonts)
+        // where the library's prefix holds one.
+        const fs::path from = fs::canonical(used.parent_path());
+        EXPECT_TRUE(from.string() == faces ||
+                    (from.filename() == "fonts" && from.parent_path().filename() == "bouton" &&
+                     fs::exists(from / "LICENSE")))
+            << name << ": " << from;
         EXPECT_EQ(used.filename(), file) << name;
         bouton::platform::free_font(font);
     }
