@@ -76,9 +76,13 @@ struct CoverageColour {
     unsigned front[3];
     alignas(64) std::uint8_t pattern[96];
     explicit CoverageColour(std::uint32_t colour) : front{colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF} {
-        for (unsigned i = 0; i < 3; ++i) pattern[i] = static_cast<std::uint8_t>(front[i]);
-        for (std::size_t have = 3; have < sizeof pattern; have *= 2)
-            std::memcpy(pattern + have, pattern, std::min(have, sizeof pattern - have));
+        // Written, never read back while being made: copying the pattern
+        // onto itself stalled on every read of a store just made.
+        const std::uint64_t c = colour & 0xFFFFFF;
+        std::uint64_t words[3] = {c | c << 24 | c << 48, c >> 16 | c << 8 | c << 32 | c << 56, c >> 8 | c << 16 | c << 40};
+        if constexpr (std::endian::native != std::endian::little)
+            for (unsigned i = 0; i < 24; ++i) reinterpret_cast<std::uint8_t*>(words)[i] = static_cast<std::uint8_t>(front[i % 3]);
+        for (std::size_t at = 0; at < sizeof pattern; at += sizeof words) std::memcpy(pattern + at, words, sizeof words);
     }
 };
 
