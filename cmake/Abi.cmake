@@ -1,5 +1,5 @@
 # `abi-check` and `abi-update` (BUILD_SHARED_LIBS builds): the shared
-# library against its committed baseline, abi/<soname>.abi (tools/abi.sh).
+# library against its committed baseline, abi/<soname>.abi.gz (tools/abi.sh).
 if(TARGET bouton-shared)
   add_custom_target(abi-check
     COMMAND ${PROJECT_SOURCE_DIR}/tools/abi.sh check ${PROJECT_BINARY_DIR}

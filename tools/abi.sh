@@ -2,9 +2,9 @@
 # The ABI of libbouton.so against its committed baseline (libabigail).
 #
 #   tools/abi.sh check  [build directory]   compare the shared library with
-#                                           abi/<soname>.abi; fails on any
+#                                           abi/<soname>.abi.gz; fails on any
 #                                           change other than additions
-#   tools/abi.sh update [build directory]   write abi/<soname>.abi again from
+#   tools/abi.sh update [build directory]   write abi/<soname>.abi.gz again from
 #                                           the shared library (refused when
 #                                           it breaks the current baseline)
 #
@@ -13,6 +13,7 @@
 # headers count. A break needs a new major version (project(VERSION) in
 # CMakeLists.txt): the SONAME changes, and `update` writes the new
 # baseline, in the same commit. See "Versions and ABI" in the README.
+# The baseline (abidw's XML, a few MB) is kept gzipped.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 action="${1:-}"
@@ -30,7 +31,8 @@ for tool in abidw abidiff readelf; do
 done
 
 log="$(mktemp /tmp/bouton-abi.XXXXXX)"
-trap 'rm -f "$log"' EXIT
+xml="$(mktemp /tmp/bouton-abi-xml.XXXXXX)"
+trap 'rm -f "$log" "$xml"' EXIT
 if [ ! -f "$build/CMakeCache.txt" ]; then
     # The same configuration as scripts/test.d/shared.sh, which builds there too.
     launcher=()
@@ -48,7 +50,7 @@ library="$(find "$build" -maxdepth 1 -name 'libbouton.so.*.*' -print -quit)"
 [ -n "$library" ] || fail "no libbouton.so in $build"
 soname="$(readelf -d "$library" | sed -n 's/.*Library soname: \[\(.*\)\].*/\1/p')"
 [ -n "$soname" ] || fail "$library has no SONAME"
-baseline="$root/abi/$soname.abi"
+baseline="$root/abi/$soname.abi.gz"
 headers=(--headers-dir "$root/button/include/bouton" --headers-dir "$root/platform/include/bouton")
 headers2=(--headers-dir2 "$root/button/include/bouton" --headers-dir2 "$root/platform/include/bouton")
 
@@ -57,7 +59,8 @@ headers2=(--headers-dir2 "$root/button/include/bouton" --headers-dir2 "$root/pla
 # when abidiff itself failed.
 compare() {
     local status=0
-    report="$(abidiff --no-added-syms --drop-private-types "${headers2[@]}" "$baseline" "$library" 2>&1)" ||
+    gzip -dc "$baseline" >"$xml" || return 2
+    report="$(abidiff --no-added-syms --drop-private-types "${headers2[@]}" "$xml" "$library" 2>&1)" ||
         status=$?
     if [ $((status & 3)) -ne 0 ]; then return 2; fi
     if [ $((status & 12)) -ne 0 ]; then return 1; fi
@@ -65,11 +68,11 @@ compare() {
 }
 
 if [ "$action" = check ]; then
-    [ -f "$baseline" ] || fail "no baseline for $soname (abi/$soname.abi): a new major version writes one with tools/abi.sh update"
+    [ -f "$baseline" ] || fail "no baseline for $soname (abi/$soname.abi.gz): a new major version writes one with tools/abi.sh update"
     status=0
     compare || status=$?
     case $status in
-    0) echo "abi: $soname matches abi/$soname.abi (additions allowed)" ;;
+    0) echo "abi: $soname matches abi/$soname.abi.gz (additions allowed)" ;;
     1)
         echo "$report" >&2
         fail "$soname changed its ABI (above): restore it, or bump the major version in CMakeLists.txt and run tools/abi.sh update in the same commit"
@@ -84,11 +87,12 @@ if [ -f "$baseline" ]; then
     compare || status=$?
     if [ $status -eq 1 ]; then
         echo "$report" >&2
-        fail "this breaks abi/$soname.abi (above): a break needs a new major version (project(VERSION) in CMakeLists.txt), then run update again"
+        fail "this breaks abi/$soname.abi.gz (above): a break needs a new major version (project(VERSION) in CMakeLists.txt), then run update again"
     fi
     [ $status -eq 0 ] || { echo "$report" >&2; fail "abidiff failed"; }
 fi
 mkdir -p "$root/abi"
 abidw "${headers[@]}" --drop-private-types --no-corpus-path --no-comp-dir-path --short-locs \
-    --out-file "$baseline" "$library" || fail "abidw failed"
-echo "abi: wrote abi/$soname.abi from $library"
+    --out-file "$xml" "$library" || fail "abidw failed"
+gzip -9n <"$xml" >"$baseline"
+echo "abi: wrote abi/$soname.abi.gz from $library"
