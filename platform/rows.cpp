@@ -507,7 +507,8 @@ void blend_coverage(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_
 bool use_row_kernels(RowKernels width) {
 #if defined(BOUTON_WIDE_KERNELS)
     const Kernels k = kernels_for(width);
-    if (width != RowKernels::Plain && k.copy_rows == copy_rows_plain) return false;
+    // A width asked for by name that the processor lacks came back plain.
+    if ((width == RowKernels::Avx512 || width == RowKernels::Avx2) && k.copy_rows == copy_rows_plain) return false;
     kernels() = k;
     return true;
 #else
