@@ -272,14 +272,16 @@ TEST_F(X11Platform, IdleWaitTakesNoCpu) {
     // While the main thread waits without limit, another thread measures the
     // process's CPU time, then wakes it by moving the pointer onto the canvas
     // (and, should that fail, by a close request).
-    std::atomic<long> used{-1};
+    std::atomic<long> used{-1}, switches{-1};
     std::atomic<bool> woke{false};
+    const pid_t waiter = getpid();  // the main thread's id
     std::thread helper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const long before = xtest::process_cpu_ticks(getpid());
+        const long before = xtest::process_cpu_ticks(getpid()), switched = xtest::thread_switches(waiter);
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        const long after = xtest::process_cpu_ticks(getpid());
+        const long after = xtest::process_cpu_ticks(getpid()), switched_after = xtest::thread_switches(waiter);
         used = (before < 0 || after < 0) ? -1 : after - before;
+        switches = (switched < 0 || switched_after < 0) ? -1 : switched_after - switched;
         xtest::move_pointer(id, 30, 25);
         if (!xtest::poll_until([&] { return woke.load(); }, 5000)) xtest::send_close_request(id);
     });
@@ -287,13 +289,17 @@ TEST_F(X11Platform, IdleWaitTakesNoCpu) {
     const std::int64_t type = event_type();
     woke = true;
     helper.join();
-    std::printf("CPU ticks during 3 s of waiting: %ld\n", used.load());
+    std::printf("CPU ticks during 3 s of waiting: %ld; the waiting thread switched out %ld times\n", used.load(),
+                switches.load());
     EXPECT_EQ(code, kEventGadget);
     EXPECT_EQ(type, kTypeMouseEnter);
-    // Ticks are sampled (usually 1/100 s): a sleeping process gets none; one
-    // that polls every few milliseconds gets several over 3 seconds.
+    // The waiting thread must not wake at all. Ticks are sampled (usually
+    // 1/100 s) and a busy machine charges a sleeping process a stray one or
+    // two; a loop that polls every few milliseconds gets tens over 3 s.
+    EXPECT_GE(switches.load(), 0) << "cannot read the waiting thread's status";
+    EXPECT_LE(switches.load(), 2) << "the idle wait woke up";
     EXPECT_GE(used.load(), 0) << "cannot read /proc/self/stat";
-    EXPECT_LE(used.load(), 1) << "the idle wait used CPU";
+    EXPECT_LE(used.load(), 3) << "the idle wait used CPU";
 }
 
 TEST_F(X11Platform, WindowsOpenAndCloseManyTimes) {

@@ -616,6 +616,25 @@ inline long process_cpu_ticks(pid_t pid) {
     return cpu_ticks_of("/proc/" + std::to_string(pid) + "/stat");
 }
 
+// How many times a thread of this process was switched out, by its own
+// wait or by the scheduler (/proc/self/task/<tid>/status); -1 when it cannot
+// be read. A thread asleep in one wait does not move it; one that polls
+// every few milliseconds moves it hundreds of times a second.
+inline long thread_switches(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/status");
+    std::string line;
+    long total = 0;
+    int found = 0;
+    while (std::getline(in, line)) {
+        for (const char* key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"})
+            if (line.rfind(key, 0) == 0) {
+                total += std::stol(line.substr(std::strlen(key)));
+                ++found;
+            }
+    }
+    return found == 2 ? total : -1;
+}
+
 // Ends the process with a message if not cancelled (destroyed) in time: a
 // test that would hang fails instead.
 class Watchdog {
