@@ -462,7 +462,8 @@ TEST_P(WaylandDemo, ResizingByTheDecorationResizesTheWindow) {
             return resized && window_width(0) >= 280;
         },
         5000, 10);
-    ASSERT_TRUE(resized) << "no size event; the window is " << window_width(0) << "x" << window_height(0);
+    ASSERT_TRUE(resized) << "no size event; the window is " << window_width(0) << "x" << window_height(0)
+                         << ", its content at (" << o->x << ", " << o->y << ") on the output";
     EXPECT_GE(window_width(0), 280);
     EXPECT_GE(window_height(0), 150);
     const int w = static_cast<int>(window_width(0)), h = static_cast<int>(window_height(0));
