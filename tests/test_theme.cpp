@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -357,15 +358,30 @@ TEST(SheetSelectors, SpecificityThenSourceOrder) {
 // ------------------------------------------------------------------ bad input
 
 TEST(SheetBadInput, NeverCrashesOrHangs) {
-    // A 10 MB sheet of valid rules parses in linear time.
-    std::string big;
-    while (big.size() < 10u << 20) big += ".c" + std::to_string(big.size()) + " { color: #123456; border: 1px solid red }\n";
-    const std::clock_t start = std::clock();  // processor time: the machine may be shared
-    const Result<Theme> t = Theme::parse(big);
-    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    EXPECT_TRUE(t) << t.status().message;
-    EXPECT_EQ(t->rule_count(), t->rule_count());
-    EXPECT_LT(seconds, 30.0);
+    // Sheets of valid rules parse in linear time: eight times the text costs
+    // about eight times the processor time (a quadratic parser would take
+    // 64 times). A ratio holds on a slow or shared machine and under the
+    // sanitizers, where an absolute limit does not.
+    const auto sheet = [](std::size_t bytes) {
+        std::string text;
+        while (text.size() < bytes)
+            text += ".c" + std::to_string(text.size()) + " { color: #123456; border: 1px solid red }\n";
+        return text;
+    };
+    const auto seconds_to_parse = [](const std::string& text) {
+        const std::clock_t start = std::clock();  // processor time: the machine may be shared
+        const Result<Theme> t = Theme::parse(text);
+        const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        EXPECT_TRUE(t) << t.status().message;
+        EXPECT_GT(t ? t->rule_count() : 0u, text.size() / 64);
+        return seconds;
+    };
+    const std::string small = sheet(256u << 10), large = sheet(2u << 20);
+    double small_seconds = seconds_to_parse(small);
+    for (int i = 0; i < 2; ++i) small_seconds = std::min(small_seconds, seconds_to_parse(small));
+    const double large_seconds = seconds_to_parse(large);
+    EXPECT_LT(large_seconds, 20 * std::max(small_seconds, 1e-3))
+        << small.size() << " bytes: " << small_seconds << " s, " << large.size() << " bytes: " << large_seconds << " s";
     // Past 16 MiB: refused with a reason.
     const Result<Theme> huge = Theme::parse(std::string(17u << 20, ' '), "huge.css");
     EXPECT_EQ(huge.status().error, Error::BadStyleSheet);
