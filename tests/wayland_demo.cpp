@@ -72,6 +72,20 @@ public:
             15000, 20);
         if (!ready || !weston_.running() || window_ == 0)
             return fail(reason, "weston did not start; its log:\n" + weston_.err());
+        // Weston places its pointer where the X pointer enters its window and
+        // then moves it by the differences between X motions. When it starts
+        // under the pointer it may miss that entry, and its pointer then stays
+        // at (0, 0) over the panel while the X pointer is elsewhere: clicks
+        // land on the wrong surface. Take the pointer out of its window and
+        // back to where it was, so that it sees the entry.
+        const int screen_width = kOutputWidth * scale + 64, screen_height = kOutputHeight * scale + 64;
+        for (const auto& [x, y] :
+             {std::pair{screen_width - 1, screen_height - 1}, std::pair{screen_width / 2, screen_height / 2}})
+            if (!xtest::run({"env", "DISPLAY=" + xserver_.display(), "xdotool", "mousemove", std::to_string(x),
+                             std::to_string(y)},
+                            10000)
+                     .ok())
+                return fail(reason, "xdotool cannot move the pointer on " + xserver_.display());
         return true;
     }
 
