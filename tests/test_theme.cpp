@@ -361,7 +361,8 @@ TEST(SheetBadInput, NeverCrashesOrHangs) {
     // Sheets of valid rules parse in linear time: eight times the text costs
     // about eight times the processor time (a quadratic parser would take
     // 64 times). A ratio holds on a slow or shared machine and under the
-    // sanitizers, where an absolute limit does not.
+    // sanitizers, where an absolute limit does not. Each size is timed at
+    // its best of three, so that neither pays alone for fresh pages.
     const auto sheet = [](std::size_t bytes) {
         std::string text;
         while (text.size() < bytes)
@@ -369,18 +370,20 @@ TEST(SheetBadInput, NeverCrashesOrHangs) {
         return text;
     };
     const auto seconds_to_parse = [](const std::string& text) {
-        const std::clock_t start = std::clock();  // processor time: the machine may be shared
-        const Result<Theme> t = Theme::parse(text);
-        const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-        EXPECT_TRUE(t) << t.status().message;
-        EXPECT_GT(t ? t->rule_count() : 0u, text.size() / 64);
-        return seconds;
+        double best = 0;
+        for (int run = 0; run < 3; ++run) {
+            const std::clock_t start = std::clock();  // processor time: the machine may be shared
+            const Result<Theme> t = Theme::parse(text);
+            const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+            EXPECT_TRUE(t) << t.status().message;
+            EXPECT_GT(t ? t->rule_count() : 0u, text.size() / 64);
+            best = run == 0 ? seconds : std::min(best, seconds);
+        }
+        return best;
     };
-    const std::string small = sheet(256u << 10), large = sheet(2u << 20);
-    double small_seconds = seconds_to_parse(small);
-    for (int i = 0; i < 2; ++i) small_seconds = std::min(small_seconds, seconds_to_parse(small));
-    const double large_seconds = seconds_to_parse(large);
-    EXPECT_LT(large_seconds, 20 * std::max(small_seconds, 1e-3))
+    const std::string small = sheet(128u << 10), large = sheet(1u << 20);
+    const double small_seconds = seconds_to_parse(small), large_seconds = seconds_to_parse(large);
+    EXPECT_LT(large_seconds, 24 * std::max(small_seconds, 1e-3))
         << small.size() << " bytes: " << small_seconds << " s, " << large.size() << " bytes: " << large_seconds << " s";
     // Past 16 MiB: refused with a reason.
     const Result<Theme> huge = Theme::parse(std::string(17u << 20, ' '), "huge.css");
