@@ -48,7 +48,9 @@ public:
         for (const char* program : {"xdotool", "xwd"})
             if (!xtest::have_program(program))
                 return fail(reason, std::string(program) + " is not installed (Debian packages xdotool, x11-apps)");
-        if (!xserver_.start(reason, kOutputWidth * scale + 64, kOutputHeight * scale + 64)) return false;
+        // The X screen has room around weston's window, for the pointer to leave it.
+        const int screen_width = kOutputWidth * scale + 64, screen_height = kOutputHeight * scale + 64;
+        if (!xserver_.start(reason, screen_width, screen_height)) return false;
         if (runtime_.path().empty()) return fail(reason, "cannot make a runtime directory");
         Demo::Options options;
         options.display = xserver_.display();
@@ -78,7 +80,6 @@ public:
         // at (0, 0) over the panel while the X pointer is elsewhere: clicks
         // land on the wrong surface. Take the pointer out of its window and
         // back to where it was, so that it sees the entry.
-        const int screen_width = kOutputWidth * scale + 64, screen_height = kOutputHeight * scale + 64;
         for (const auto& [x, y] :
              {std::pair{screen_width - 1, screen_height - 1}, std::pair{screen_width / 2, screen_height / 2}})
             if (!xtest::run({"env", "DISPLAY=" + xserver_.display(), "xdotool", "mousemove", std::to_string(x),
