@@ -55,7 +55,13 @@ void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme) {
         if (forme == Forme{}) return;
         table.resize(i + 1);
     }
+    const Reach before = ButtonReach(BoutonID, -1, {});
     table[i][static_cast<std::size_t>(etat)] = forme;
+    // The body moved: the other states follow it (this one is rendered by
+    // whoever changed it).
+    if (ButtonReach(BoutonID, -1, {}) == before) return;
+    for (int autre = 0; autre < 3; ++autre)
+        if (autre != etat) RenderStateFromRecord(BoutonID, autre);
 }
 
 void OublierFormes(std::int64_t BoutonID) {
@@ -83,9 +89,46 @@ void Restyler(std::int64_t BoutonID, const std::string& NomEtasImage, Changer ch
     EcrireForme(BoutonID, etat, rendu.Etat.Apparence);
 }
 
+const char* const kNomsEtats[3] = {"normal", "survolé", "appuyé"};
+
+// The working set, kept across renders of other states.
+struct WorkingSetCopy {
+#define BOUTON_COPIER(k, souche, temps, S) decltype(temps) souche = temps;
+    BOUTON_CHAMPS_ETAT(BOUTON_COPIER, Normale)
+#undef BOUTON_COPIER
+    void restore() const {
+#define BOUTON_REMETTRE(k, souche, temps, S) temps = souche;
+        BOUTON_CHAMPS_ETAT(BOUTON_REMETTRE, Normale)
+#undef BOUTON_REMETTRE
+    }
+};
+
+// A window's colour changed: its buttons' shaped states are composed over
+// it again (plain states have no corners to show it).
+void RenderShapesOfWindow(platform::Number fenetre) {
+    const std::vector<std::int32_t> boutons = EnumerationBouton;
+    for (const std::int32_t id : boutons) {
+        if (!platform::is_gadget(id) || platform::gadget_window(id) != fenetre) continue;
+        const bool decale = !ButtonReach(id, -1, {}).none();
+        for (int etat = 0; etat < 3; ++etat)
+            if (decale || FormeDe(id, etat).active()) RenderStateFromRecord(id, etat);
+    }
+}
+
+[[maybe_unused]] const bool kWindowColourFollowed = (pd::set_window_color_hook(&RenderShapesOfWindow), true);
+
 std::int64_t Borne(std::int64_t v, std::int64_t lo, std::int64_t hi) { return std::clamp(v, lo, hi); }
 
 }  // namespace
+
+void RenderStateFromRecord(std::int64_t BoutonID, int etat) {
+    if (etat < 0 || etat > 2) return;
+    const WorkingSetCopy working_set;
+    Rendu rendu;
+    if (PreparerRendu(rendu, BoutonID, kNomsEtats[etat], Depart::Aucun) && RendreEtatBouton(rendu))
+        platform::free_font(rendu.FontID);
+    working_set.restore();
+}
 
 std::int64_t RayonBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Rayon) {
     if (DiagnosticsActifs()) DiagnostiquerRayon(BoutonID, NomEtasImage, Rayon);
@@ -148,26 +191,49 @@ void Ajuster(std::int64_t& a, std::int64_t& b, std::int64_t taille, std::int64_t
 
 }  // namespace
 
-Corps CorpsDeForme(const Forme& forme, std::int64_t L, std::int64_t H, double echelle, std::int64_t fenetre) {
+Reach ReachOf(const Forme& forme) {
+    const Ombre& o = forme.ombre;
+    if (!o.active() || o.interieure) return {};
+    return {std::max<std::int64_t>(0, o.flou - o.dx), std::max<std::int64_t>(0, o.flou + o.dx),
+            std::max<std::int64_t>(0, o.flou - o.dy), std::max<std::int64_t>(0, o.flou + o.dy)};
+}
+
+Reach ButtonReach(std::int64_t BoutonID, int etat, const Forme& forme) {
+    Reach r;
+    for (int s = 0; s < 3; ++s) {
+        const Reach e = ReachOf(s == etat ? forme : FormeDe(BoutonID, s));
+        r.left = std::max(r.left, e.left);
+        r.right = std::max(r.right, e.right);
+        r.top = std::max(r.top, e.top);
+        r.bottom = std::max(r.bottom, e.bottom);
+    }
+    return r;
+}
+
+std::int64_t SmallestBody(std::int64_t side) { return std::max<std::int64_t>(1, side / 3); }
+
+bool ReachFits(const Reach& reach, std::int64_t L, std::int64_t H) {
+    return reach.left + reach.right <= L - SmallestBody(L) && reach.top + reach.bottom <= H - SmallestBody(H);
+}
+
+std::int64_t FillingBorder(std::int64_t thickness, std::int64_t L, std::int64_t H) {
+    const std::int64_t half = (std::max<std::int64_t>(0, std::min(L, H)) + 1) / 2;
+    return std::min(thickness, std::max<std::int64_t>(1, half));
+}
+
+Corps CorpsDeForme(const Forme& forme, const Reach& portee, std::int64_t L, std::int64_t H, double echelle,
+                   std::int64_t fenetre) {
     Corps c;
     c.echelle = echelle;
     c.L = L;
     c.H = H;
     c.Ld = echelle == 1.0 ? L : pd::to_device(L, echelle);
     c.Hd = echelle == 1.0 ? H : pd::to_device(H, echelle);
-    if (!forme.active()) return c;
+    if (!forme.active() && portee.none()) return c;
     c.actif = true;
-    std::int64_t g = 0, d = 0, h = 0, b = 0;
-    const Ombre& o = forme.ombre;
-    if (o.active() && !o.interieure) {
-        g = std::max<std::int64_t>(0, o.flou - o.dx);
-        d = std::max<std::int64_t>(0, o.flou + o.dx);
-        h = std::max<std::int64_t>(0, o.flou - o.dy);
-        b = std::max<std::int64_t>(0, o.flou + o.dy);
-        // The body keeps at least a pixel (a third of the button when it can).
-        Ajuster(g, d, L, std::max<std::int64_t>(1, L / 3));
-        Ajuster(h, b, H, std::max<std::int64_t>(1, H / 3));
-    }
+    std::int64_t g = portee.left, d = portee.right, h = portee.top, b = portee.bottom;
+    Ajuster(g, d, L, SmallestBody(L));
+    Ajuster(h, b, H, SmallestBody(H));
     c.gauche = g;
     c.haut = h;
     c.L = std::max<std::int64_t>(0, L - g - d);
@@ -192,8 +258,10 @@ bool DessinerHabillage(const Forme& forme, const Corps& corps, std::int64_t cibl
     const double sp = image->scale > 0 ? image->scale : 1.0;
     auto dev = [&](std::int64_t v) { return std::llround(static_cast<double>(v) * sp); };
     std::int64_t l = dev(h.gauche), r = dev(h.droite), t = dev(h.haut), b = dev(h.bas);
-    Ajuster(l, r, image->width, 0);
-    Ajuster(t, b, image->height, 0);
+    // A column and a row of the picture are left to stretch over the
+    // body's middle: without them it would not be drawn at all.
+    Ajuster(l, r, image->width, 1);
+    Ajuster(t, b, image->height, 1);
     // Corners at the window's scale (1:1 when the picture has it), reduced
     // to fit the body.
     pd::NineSlice s;
@@ -455,11 +523,12 @@ bool DessinerIndicateurForme(std::int64_t BoutonID, std::int64_t image) {
     // The disabled image follows the normal one.
     const int etat = image == f->ImageSurvoler ? 1 : image == f->ImageAppuyer ? 2 : 0;
     const Forme forme = FormeDe(BoutonID, etat);
-    if (!forme.active()) return false;
+    const Reach portee = ButtonReach(BoutonID, -1, {});
+    if (!forme.active() && portee.none()) return false;
     const pd::ImageRecord* img = pd::find_image(image);
     if (!img) return false;
     const double e = img->scale > 0 ? img->scale : 1.0;
-    const Corps c = CorpsDeForme(forme, f->Largeur, f->Hauteur, e, platform::gadget_window(BoutonID));
+    const Corps c = CorpsDeForme(forme, portee, f->Largeur, f->Hauteur, e, platform::gadget_window(BoutonID));
     if (c.L < 6 || c.H < 6) return true;
     const auto points = Contour(c.gauche + 2, c.haut + 2, c.gauche + c.L - 3, c.haut + c.H - 3,
                                 std::max(0.0, c.rayon / e - 2.0));

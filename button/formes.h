@@ -44,13 +44,42 @@ struct Forme {
 
 // The looks of a state (0, 1, 2) of a button; none for other numbers.
 Forme FormeDe(std::int64_t BoutonID, int etat);
+// Keeps a state's looks. When that changes the button's reach, the other
+// states are rendered again with the new body.
 void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme);
 // A created button starts without any; removal and a new registry forget them.
 void OublierFormes(std::int64_t BoutonID);
 void OublierToutesLesFormes();
 
+// How far a state's outer shadow reaches into the button on each side,
+// logical pixels (an inset shadow reaches nothing).
+struct Reach {
+    std::int64_t left = 0, right = 0, top = 0, bottom = 0;
+    bool none() const { return left == 0 && right == 0 && top == 0 && bottom == 0; }
+    bool operator==(const Reach&) const = default;
+};
+Reach ReachOf(const Forme& forme);
+// The widest reach of a button's three states, each side on its own, with
+// `forme` standing for state `etat` (a render's looks, not yet kept). Every
+// state's body is inset by it, so that the body stays put from state to
+// state.
+Reach ButtonReach(std::int64_t BoutonID, int etat, const Forme& forme);
+// The least a body keeps of a side of the button: a third of it, at least
+// a pixel. A reach that would leave less is reduced in proportion.
+std::int64_t SmallestBody(std::int64_t side);
+// Whether a reach leaves a button of L x H its body unreduced.
+bool ReachFits(const Reach& reach, std::int64_t L, std::int64_t H);
+// A border's thickness as drawn on a body of L x H: at most half the
+// smaller side, rounded up, where the four bands meet and fill it.
+std::int64_t FillingBorder(std::int64_t thickness, std::int64_t L, std::int64_t H);
+
+// Renders state `etat` (0, 1, 2) of a button again from its record and
+// its looks, as the shape procedures do. The working set is left as it was.
+void RenderStateFromRecord(std::int64_t BoutonID, int etat);
+
 // Where a render draws the body: the whole image, or (with a shape, a
-// shadow or a skin) an image of its own, inset by the shadow's reach.
+// shadow or a skin in this state, or a shadow in another) an image of its
+// own, inset by the button's reach.
 struct Corps {
     bool actif = false;
     std::int64_t L = 0, H = 0;    // the body's logical size
@@ -67,9 +96,11 @@ struct Corps {
 
 struct ProprietesEtat;
 
-// The body of a button of logical size L x H drawn at `echelle` in window
+// The body of a state with looks `forme` of a button of logical size L x H
+// whose states reach `portee` (ButtonReach), drawn at `echelle` in window
 // `fenetre`.
-Corps CorpsDeForme(const Forme& forme, std::int64_t L, std::int64_t H, double echelle, std::int64_t fenetre);
+Corps CorpsDeForme(const Forme& forme, const Reach& portee, std::int64_t L, std::int64_t H, double echelle,
+                   std::int64_t fenetre);
 
 // Drawing on the body image `cible` (drawing started on it): the skin
 // instead of the interior (false when there is none), then the borders

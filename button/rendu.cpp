@@ -102,8 +102,7 @@ void DessinerInterieur(const ProprietesEtat& p, std::int64_t L, std::int64_t H) 
 // Four bands meeting like a pinwheel: top, right, bottom, left. With a
 // thickness above half the size, sizes come out negative and the boxes reach
 // left or upwards; later bands paint over earlier ones.
-void DessinerBordures(const ProprietesEtat& p, std::int64_t L, std::int64_t H) {
-    const std::int64_t T = p.TailleBordures;
+void DessinerBordures(const ProprietesEtat& p, std::int64_t L, std::int64_t H, std::int64_t T) {
     // L, H and T are at least 0 here, so L - T and H - T cannot overflow.
     platform::box(0, 0, L - T, T, Couleur(p.BordureHaut));
     platform::box(L - T, 0, T, H - T, Couleur(p.BordureDroite));
@@ -130,7 +129,8 @@ bool RendreEtatBouton(Rendu& r) {
     r.FontID = platform::load_font(p.Pocile, p.TailleTexte, p.OptionTexte);
     // With a shape, a shadow or a skin the body is drawn in an image of its
     // own, then composed into the state image (formes.cpp).
-    const Corps corps = CorpsDeForme(p.Apparence, L, H, echelle, platform::gadget_window(r.BoutonID));
+    const Corps corps = CorpsDeForme(p.Apparence, ButtonReach(r.BoutonID, etat, p.Apparence), L, H, echelle,
+                                     platform::gadget_window(r.BoutonID));
     // A gradient, or two halves one above the other, covers every pixel of
     // the image: it need not be cleared first.
     const bool couvert = !corps.actif && (p.ActiverDegrader == 1 || p.OptionDegrader == 1);
@@ -170,7 +170,11 @@ bool RendreEtatBouton(Rendu& r) {
     // by the output (borders thicken, the picture is resampled, the text is
     // rasterised at its scaled size).
     platform::detail::set_drawing_scale(echelle);
-    if (!corps.actif || !DessinerBorduresForme(p, corps, cible)) DessinerBordures(p, corps.L, corps.H);  // 5
+    // 5. On a body of its own, a border wider than half of it fills it.
+    if (!corps.actif)
+        DessinerBordures(p, L, H, p.TailleBordures);
+    else if (!DessinerBorduresForme(p, corps, cible))
+        DessinerBordures(p, corps.L, corps.H, FillingBorder(p.TailleBordures, corps.L, corps.H));
     platform::draw_font(r.FontID);  // 6: the default font when loading failed
 
     // 7. The picture.

@@ -315,6 +315,9 @@ void publish_backend(Backend* backend);
 Backend* backend_of(WindowRecord& window);
 // The internal wake hook (the SDL host's), beside the program's handler.
 void set_host_wake_hook(void (*hook)());
+// Called after a window's colour changed (set_window_color), for the
+// buttons whose looks are composed over it.
+void set_window_color_hook(void (*hook)(Number window));
 // Whether wake() was called since the last look (and forget it).
 bool take_wake();
 // Makes the event thread's wait look at the ready watches (watch.h) and go

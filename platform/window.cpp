@@ -832,11 +832,19 @@ std::int64_t window_height(Number window) {
     return w ? w->height : 0;
 }
 
+namespace {
+void (*window_color_hook)(Number) = nullptr;
+}  // namespace
+
+void detail::set_window_color_hook(void (*hook)(Number window)) { window_color_hook = hook; }
+
 void set_window_color(Number window, std::uint32_t colour) {
     auto* w = detail::find_window(window);
     if (!w) return;
+    const bool changed = w->background != (colour & 0xFFFFFF);
     w->background = colour & 0xFFFFFF;
     detail::repaint_background(*w);
+    if (changed && window_color_hook) window_color_hook(window);
 }
 
 std::uint32_t window_color(Number window) {

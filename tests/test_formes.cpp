@@ -158,9 +158,11 @@ TEST_F(Formes, Ombre) {
         else
             EXPECT_EQ(p, profil) << "the shadow looks the same at any width";
     }
-    // Blur 0: a hard shadow of half opacity to the right and below.
-    OmbreBoutonGadget(1, "survolé", 3, 3, 0, 0, 128, 0);
-    const std::int64_t image = LireImageSurvoler(1);
+    // Blur 0: a hard shadow of half opacity to the right and below (on a
+    // button of its own: the body is inset by the widest reach of its states).
+    BoutonBleu(2, 240, 40, 10, 100);
+    OmbreBoutonGadget(2, "survolé", 3, 3, 0, 0, 128, 0);
+    const std::int64_t image = LireImageSurvoler(2);
     EXPECT_EQ(Pixel(image, 0, 0), kRouge) << "nothing inset on the left and top";
     EXPECT_EQ(Pixel(image, 239, 20), RGB(120, 120, 120));
     EXPECT_EQ(Pixel(image, 1, 38), kFond);
@@ -181,6 +183,7 @@ TEST_F(Formes, OmbresExtremes) {
         OmbreBoutonGadget(2, "survolé", v, v == kMin ? kMax : -v, v, v, v, v);
         EXPECT_NE(LireImageSurvoler(2), 0);
     }
+    OmbreBoutonGadget(2, "survolé", 0, 0, 0, 0, 0, 0);
     OmbreBoutonGadget(2, "appuyé", 0, 0, 500, 0, 255, 0);
     EXPECT_EQ(Pixel(LireImageAppuyer(2), 50, 20), kBleu) << "the body keeps a third of the button";
 }
@@ -280,9 +283,11 @@ TEST_F(Formes, DesactiveEtFocus) {
             }
 }
 
-// Pixel buffers with alpha get transparent corners and the button's own
-// colour on the edge; an RGB buffer gets the window's colour.
-TEST(FormesHotes, CoinsTransparentsDansLeTampon) {
+// A pixel buffer holds the window's background, opaque, under the
+// buttons: a rounded button's corners show that background, opaque, in every
+// channel order, and its edge is the border composed over it, as in the
+// state image.
+TEST(FormesHotes, LesCoinsMontrentLeFondOpaqueDuTampon) {
     for (const auto ordre : {pixels::Order::RGBA, pixels::Order::BGRA, pixels::Order::RGB}) {
         const int octets = ordre == pixels::Order::RGB ? 3 : 4;
         constexpr std::int64_t L = 200, H = 100;
@@ -290,6 +295,7 @@ TEST(FormesHotes, CoinsTransparentsDansLeTampon) {
         std::string raison;
         ASSERT_TRUE(pixels::attach(0, tampon.data(), L, H, L * octets, ordre, &raison)) << raison;
         AllouerRegistreBouton();
+        platform::set_window_color(0, kVert);
         BoutonGadget(1, 10, 10, 100, 40, "", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
         InterieurBoutonGadget(1, "normal", kBleu, kBleu, 0, 0, 1);
         BordureBoutonGadget(1, "normal", kRouge, kRouge, kRouge, kRouge, 3);
@@ -297,29 +303,23 @@ TEST(FormesHotes, CoinsTransparentsDansLeTampon) {
         pixels::update(0);
         auto pixel = [&](std::int64_t x, std::int64_t y) { return tampon.data() + (y * L + x) * octets; };
         const int r = ordre == pixels::Order::BGRA ? 2 : 0;
-        if (octets == 4) {
-            EXPECT_EQ(pixel(10, 10)[3], 0);
-            EXPECT_EQ(pixel(60, 30)[3], 255);
-            EXPECT_EQ(pixel(5, 5)[3], 255) << "the background stays opaque";
-            // Every edge pixel keeps the border's own colour (red), within rounding.
-            int partiels = 0;
-            for (std::int64_t y = 10; y < 20; ++y)
-                for (std::int64_t x = 10; x < 20; ++x) {
-                    const std::uint8_t* p = pixel(x, y);
-                    if (p[3] == 0 || p[3] == 255) continue;
-                    ++partiels;
-                    EXPECT_GE(p[r], 255 - 255 / p[3] - 1) << x << " " << y;
-                    EXPECT_LE(p[1], 255 / p[3] + 1) << x << " " << y;
+        const std::int64_t image = LireImageNormale(1);
+        int partiels = 0;
+        for (std::int64_t y = 10; y < 20; ++y)
+            for (std::int64_t x = 10; x < 20; ++x) {
+                const std::uint8_t* p = pixel(x, y);
+                const std::uint32_t c = p[r] | (p[1] << 8) | (p[2 - r] << 16);
+                ASSERT_EQ(c, Pixel(image, x - 10, y - 10)) << x << " " << y;
+                if (octets == 4) {
+                    ASSERT_EQ(p[3], 255) << x << " " << y;
                 }
-            EXPECT_GT(partiels, 5);
-        } else {
-            EXPECT_EQ(pixel(10, 10)[0], 240);
-        }
-        // A plain state after it: opaque again.
-        RayonBoutonGadget(1, "normal", 0);
-        pixels::update(0);
+                if (Alpha(image, x - 10, y - 10) > 0 && Alpha(image, x - 10, y - 10) < 255) ++partiels;
+            }
+        EXPECT_GT(partiels, 5);
+        EXPECT_EQ(pixel(10, 10)[r], 0);
+        EXPECT_EQ(pixel(10, 10)[1], 150) << "the window's colour in the corner";
         if (octets == 4) {
-            EXPECT_EQ(pixel(10, 10)[3], 255);
+            EXPECT_EQ(pixel(5, 5)[3], 255) << "the background stays opaque";
         }
         platform::shutdown();
         Bouton.clear();

@@ -8,6 +8,7 @@
 
 #include <bouton/bouton.h>
 
+#include <cmath>
 #include <string>
 
 namespace bouton {
@@ -75,6 +76,31 @@ Status Validate(const Style& s) {
                                    "skin.picture " + std::to_string(k.picture.number()) + " names no image");
         if (k.left < 0 || k.top < 0 || k.right < 0 || k.bottom < 0)
             return Status::failure(Error::BadArgument, "a skin's insets are 0 or more pixels");
+        if (k.picture.valid()) {
+            // The corners leave at least a column and a row of the picture
+            // to stretch over the body's middle. Insets are the picture's
+            // logical pixels, as it is drawn.
+            const double scale = platform::image_scale(k.picture.number());
+            const double sp = scale > 0 ? scale : 1.0;
+            auto device = [&](int v) { return std::llround(static_cast<double>(v) * sp); };
+            const std::int64_t w = k.picture.width(), h = k.picture.height();
+            const auto size = [&] {
+                std::string out = std::to_string(std::llround(static_cast<double>(w) / sp)) + " x " +
+                                  std::to_string(std::llround(static_cast<double>(h) / sp));
+                if (sp != 1.0) out += " logical";
+                return out;
+            };
+            if (device(k.left) + device(k.right) >= w)
+                return Status::failure(Error::BadArgument,
+                                       "skin insets left " + std::to_string(k.left) + " + right " +
+                                           std::to_string(k.right) + " leave nothing of the " + size() +
+                                           " pixel picture to stretch: together they must stay below its width");
+            if (device(k.top) + device(k.bottom) >= h)
+                return Status::failure(Error::BadArgument,
+                                       "skin insets top " + std::to_string(k.top) + " + bottom " +
+                                           std::to_string(k.bottom) + " leave nothing of the " + size() +
+                                           " pixel picture to stretch: together they must stay below its height");
+        }
     }
     return {};
 }

@@ -200,11 +200,11 @@ const std::vector<Rect>& update(Number window) {
     host->last.swap(w->dirty);
     w->dirty.clear();
     const int bpp = host->order == PixelOrder::RGB ? 3 : 4;
-    for (const Rect& r : host->last) {
-        std::uint8_t* out = host->pixels + r.top * host->pitch + r.left * bpp;
-        copy_frame_rect(*w, r, out, host->pitch, host->order);
-        apply_frame_alpha(*w, r, out, host->pitch, host->order);  // rounded buttons' corners
-    }
+    // The buffer holds the window's background, opaque, under every button:
+    // a rounded or shadowed button's corners show it, as the frame has them
+    // composed over the window's colour, and stay opaque.
+    for (const Rect& r : host->last)
+        copy_frame_rect(*w, r, host->pixels + r.top * host->pitch + r.left * bpp, host->pitch, host->order);
     return host->last;
 }
 

@@ -232,15 +232,20 @@ struct Rect {
 
 // A soft drop shadow, drawn inside the button's rectangle: the body (the
 // interior, the borders, the text and the picture) is inset by the
-// shadow's reach, max(0, blur - dx) on the left, blur + dx on the right, and
-// the same with dy on the top and the bottom, so the rectangle, the canvas
-// and hit-testing stay as given. With `inset`, the shadow falls inside the
-// body instead (a pressed look) and nothing is inset.
+// shadow's reach, max(0, blur - dx) on the left, max(0, blur + dx) on the
+// right, and the same with dy on the top and the bottom, so the rectangle,
+// the canvas and hit-testing stay as given. The body stays put from state
+// to state: every state's body is inset by the widest reach of the three
+// states' shadows. A reach that leaves the body less than a third of a
+// side of the button is refused (Error::BadArgument, with the largest blur
+// that fits). With `inset`, the shadow falls inside the body instead (a
+// pressed look) and reaches nothing.
 struct Shadow {
-    int dx = 0, dy = 2;      // offset, logical pixels
-    int blur = 4;            // blur radius, logical pixels: a Gaussian of
-                             // standard deviation blur / 2, as CSS box-shadow;
-                             // 0 (or less) gives a hard edge
+    int dx = 0, dy = 2;      // offset, logical pixels, -1000 to 1000
+    int blur = 4;            // blur radius, logical pixels, 0 to 1000: a
+                             // Gaussian of standard deviation blur / 2, as CSS
+                             // box-shadow; 0 gives a hard edge, below 0 is
+                             // refused (Error::BadArgument)
     Colour colour = 0x000000;  // the shadow's colour
     double opacity = 0.35;     // 0 (none) to 1
     bool inset = false;        // inside the body (a pressed look)
@@ -254,8 +259,9 @@ struct Shadow {
 // interior and the borders; the text and the picture are drawn on top, and
 // the skin's transparent pixels show what is behind the button. A picture
 // drawn at scale 2 (set_image_scale) is copied 1:1 on a scale-2 window.
-// Insets that do not fit the picture are clamped to it (each pair shares
-// what there is). A Skin without a picture removes the skin.
+// Insets that leave nothing of the picture to stretch (left + right not
+// below its width, or top + bottom not below its height) are refused with
+// Error::BadArgument. A Skin without a picture removes the skin.
 struct Skin {
     Picture picture{};                             // the nine-slice picture
     int left = 0, top = 0, right = 0, bottom = 0;  // corner insets, the picture's logical pixels
@@ -274,7 +280,8 @@ struct Style {
     // Borders: `border` sets all four colours, the others one side each.
     std::optional<Colour> border{};
     std::optional<Colour> border_top{}, border_bottom{}, border_left{}, border_right{};
-    std::optional<int> border_width{};  // pixels, at least 1
+    std::optional<int> border_width{};  // pixels, at least 1; wider than half the
+                                        // body's smaller side, the border fills it
     // Text.
     std::optional<std::string> text{};
     std::optional<std::string> font{};  // a family name; "" is the default face
