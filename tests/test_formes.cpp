@@ -9,11 +9,14 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
@@ -450,4 +453,221 @@ TEST(FormesDiagnostics, UneLigneParValeurCorrigee) {
               "reduced to fit\n"
               "bouton: HabillageBoutonGadget: Haut + Bas (5 + 30) exceed the picture's height (20); both are reduced to "
               "fit\n");
+}
+
+// ------------------------------------------------------------------ edge values
+
+namespace {
+
+// The smallest rectangle holding the pixels of an image that the body
+// covers entirely (alpha 255): where the body lies, its rounded corners
+// aside. {x0, y0, x1, y1}, inclusive.
+std::array<std::int64_t, 4> Corps(std::int64_t image) {
+    const auto* r = Fiche(image);
+    std::array<std::int64_t, 4> b{r->width, r->height, -1, -1};
+    for (std::int64_t y = 0; y < r->height; ++y)
+        for (std::int64_t x = 0; x < r->width; ++x)
+            if (Alpha(image, x, y) == 255)
+                b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+    return b;
+}
+
+std::int64_t ImageEtat(std::int64_t id, int etat) {
+    return etat == 0 ? LireImageNormale(id) : etat == 1 ? LireImageSurvoler(id) : LireImageAppuyer(id);
+}
+
+// Counts the pixels of an image of one colour (the procedures' encoding).
+std::int64_t Compter(std::int64_t image, std::uint32_t couleur) {
+    std::int64_t n = 0;
+    for (std::int64_t y = 0; y < platform::image_height(image); ++y)
+        for (std::int64_t x = 0; x < platform::image_width(image); ++x) n += Pixel(image, x, y) == couleur;
+    return n;
+}
+
+// The headless runtime with window 0 at a scale, for the typed layer.
+class FormesTypeesEchelle : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        std::string raison;
+        ASSERT_TRUE(platform::init("headless", &raison)) << raison;
+        setenv("BOUTON_SCALE", std::to_string(GetParam()).c_str(), 1);
+        window = std::make_unique<Window>("formes", 400, 200, WindowOptions{.number = 0});
+        unsetenv("BOUTON_SCALE");
+        ASSERT_TRUE(*window) << window->status().message;
+    }
+    void TearDown() override {
+        window.reset();
+        platform::shutdown();
+        Bouton.clear();
+        EnumerationBouton.clear();
+    }
+    std::unique_ptr<Window> window;
+};
+
+}  // namespace
+
+// The body stays put in every state: each is inset by the widest reach of
+// the three states' shadows (an inset shadow, or none, reaches nothing),
+// and restyling one state's shadow moves the others' bodies with it.
+TEST_P(FormesTypeesEchelle, LeCorpsResteEnPlaceDUnEtatALAutre) {
+    const int e = GetParam();
+    Button b(*window, {20, 20, 110, 40}, "OK", {.fill = 0x2060C0});
+    ASSERT_TRUE(b.style_all({.corner_radius = 8, .shadow = Shadow{.dy = 2, .blur = 4}}));
+    ASSERT_TRUE(b.style(State::Pressed, {.shadow = Shadow{.dy = 2, .blur = 3, .inset = true}}));
+    const std::array<std::int64_t, 4> attendu{4 * e, 2 * e, (110 - 4) * e - 1, (40 - 6) * e - 1};
+    for (int etat = 0; etat < 3; ++etat) EXPECT_EQ(Corps(ImageEtat(b.number(), etat)), attendu) << etat;
+    // A wider shadow on the hovered state alone: every body follows it.
+    ASSERT_TRUE(b.style(State::Hovered, {.shadow = Shadow{.dx = 3, .dy = 4, .blur = 6}}));
+    const std::array<std::int64_t, 4> large{4 * e, 2 * e, (110 - 9) * e - 1, (40 - 10) * e - 1};
+    for (int etat = 0; etat < 3; ++etat) EXPECT_EQ(Corps(ImageEtat(b.number(), etat)), large) << etat;
+    // Without it again, back where they were; a state with no looks of its
+    // own keeps the body in place too.
+    ASSERT_TRUE(b.style(State::Hovered, {.corner_radius = 0, .shadow = Shadow::none()}));
+    for (int etat = 0; etat < 3; ++etat) EXPECT_EQ(Corps(ImageEtat(b.number(), etat)), attendu) << etat;
+}
+
+// A border wider than half the button fills it: no interior is left, in
+// plain, rounded and shadowed bodies alike; the look keeps the width asked
+// for. Narrower ones leave the interior.
+TEST_P(FormesTypeesEchelle, UneBordureTropLargeRemplitLeBouton) {
+    struct Cas {
+        int largeur;
+        Style forme;
+        bool interieur;
+    };
+    const Cas cas[] = {
+        {50, {}, false},
+        {100000, {}, false},
+        {18, {}, false},
+        {17, {}, true},
+        {50, {.corner_radius = 8}, false},
+        {50, {.shadow = Shadow{.dy = 2, .blur = 4}}, false},
+        {14, {.shadow = Shadow{.dy = 2, .blur = 4}}, false},  // the body is 72 x 28
+        {13, {.shadow = Shadow{.dy = 2, .blur = 4}}, true},
+    };
+    constexpr std::uint32_t kInterieur = RGB(0x20, 0x60, 0xC0);
+    for (const Cas& c : cas) {
+        Button b(*window, {20, 20, 80, 36}, "", {.fill = 0x2060C0, .border = 0xFF0000});
+        ASSERT_TRUE(b.style_all(c.forme));
+        ASSERT_TRUE(b.style_all({.border_width = c.largeur}));
+        EXPECT_EQ(*b.style_of(State::Normal).border_width, c.largeur);
+        for (int etat = 0; etat < 3; ++etat)
+            EXPECT_EQ(Compter(ImageEtat(b.number(), etat), kInterieur) > 0, c.interieur)
+                << c.largeur << " in state " << etat;
+    }
+    // A style sheet's border as wide as it can be written, the same.
+    const Result<Theme> t = Theme::parse("button { background: #2060C0; border: 100000px solid red; }");
+    ASSERT_TRUE(t) << t.status().message;
+    ASSERT_TRUE(window->set_theme(*t));
+    Button b(*window, {20, 20, 80, 36}, "");
+    EXPECT_EQ(Compter(LireImageNormale(b.number()), kInterieur), 0);
+    EXPECT_GT(Compter(LireImageNormale(b.number()), kRouge), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Echelles, FormesTypeesEchelle, ::testing::Values(1, 2));
+
+// Shadows whose reach leaves the button no body, and skin insets that leave
+// nothing of the picture to stretch, are refused with the limit in the
+// message; a refused call changes nothing.
+TEST(FormesTypees, LimitesDesOmbresEtDesHabillages) {
+    std::string raison;
+    ASSERT_TRUE(platform::init("headless", &raison)) << raison;
+    {
+        Window window("formes", 300, 100, WindowOptions{.number = 0});
+        ASSERT_TRUE(window);
+        Button b(window, {10, 10, 80, 30}, "Blur 40");
+        ASSERT_TRUE(b);
+        auto peau = Picture::adopt(ImageReperee(24, 24));
+        struct Cas {
+            const char* quoi;
+            std::function<Status()> appel;
+            const char* message;  // "" when it is accepted
+        };
+        const Cas cas[] = {
+            {"blur 40", [&] { return b.style(State::Normal, {.shadow = Shadow{.blur = 40}}); }, "largest blur that fits is 10"},
+            {"blur 11", [&] { return b.style(State::Hovered, {.shadow = Shadow{.blur = 11}}); }, "largest blur that fits is 10"},
+            {"every state", [&] { return b.style_all({.shadow = Shadow{.blur = 40}}); }, "largest blur that fits is 10"},
+            {"offset past the button", [&] { return b.style(State::Normal, {.shadow = Shadow{.dx = 1000, .blur = 0}}); },
+             "no blur fits"},
+            {"blur -3", [&] { return b.style(State::Normal, {.shadow = Shadow{.blur = -3}}); }, "below 0"},
+            {"made with it", [&] { return Button(window, {100, 10, 80, 30}, "x", {.shadow = Shadow{.blur = 40}}).status(); },
+             "largest blur that fits is 10"},
+            {"skin 20 on 24", [&] { return b.style_all({.skin = Skin{peau, 20, 20, 20, 20}}); }, "24 x 24"},
+            {"skin 12 + 12 wide", [&] { return b.style_all({.skin = Skin{peau, 12, 0, 12, 0}}); }, "below its width"},
+            {"skin 4 + 20 high", [&] { return b.style_all({.skin = Skin{peau, 0, 4, 0, 20}}); }, "below its height"},
+            {"blur 10", [&] { return b.style_all({.shadow = Shadow{.blur = 10}}); }, ""},
+            {"shrunk under it", [&] { return b.resize(20, 30); }, "smallest size that holds them is 29 x 30"},
+            {"skin 11 + 12", [&] { return b.style_all({.skin = Skin{peau, 11, 11, 12, 12}}); }, ""},
+        };
+        for (const Cas& c : cas) {
+            const std::int64_t avant = LireImageNormale(b.number());
+            const Status s = c.appel();
+            if (*c.message == 0) {
+                EXPECT_TRUE(s) << c.quoi << ": " << s.message;
+                continue;
+            }
+            EXPECT_EQ(s.error, Error::BadArgument) << c.quoi << ": " << s.message;
+            EXPECT_NE(s.message.find(c.message), std::string::npos) << c.quoi << ": " << s.message;
+            EXPECT_EQ(LireImageNormale(b.number()), avant) << c.quoi << " changed the button";
+        }
+        EXPECT_EQ(b.geometry().width, 80);
+        EXPECT_EQ(b.style_of(State::Normal).shadow->blur, 10);
+    }
+    platform::shutdown();
+    Bouton.clear();
+    EnumerationBouton.clear();
+}
+
+// A skin whose insets take the whole picture still covers the body's middle
+// (a column and a row of the picture are kept to stretch over it).
+TEST_F(Formes, HabillageSansMilieu) {
+    const std::int64_t peau = ImageReperee(24, 24);
+    BoutonBleu(1);
+    HabillageBoutonGadget(1, "normal", peau, 12, 12, 12, 12, 0);
+    HabillageBoutonGadget(1, "survolé", peau, 20, 20, 20, 20, 0);
+    for (int etat = 0; etat < 2; ++etat) {
+        const std::int64_t image = ImageEtat(1, etat);
+        EXPECT_EQ(Compter(image, 0), 0) << etat;
+        EXPECT_EQ(Bleu(Pixel(image, 50, 20)), 100) << etat;
+    }
+}
+
+// A window's new colour shows in the corners of its rounded, shadowed and
+// skinned buttons, in every state and on the canvas; a plain button is not
+// drawn again, nor a button of another window.
+TEST_F(Formes, LesCoinsSuiventLaCouleurDeLaFenetre) {
+    const std::int64_t peau = ImageReperee(30, 30, [](std::int64_t x, std::int64_t y) { return x < 3 && y < 3; });
+    BoutonBleu(1);
+    BoutonBleu(2, 100, 40, 120, 10);
+    BoutonBleu(3, 100, 40, 230, 10);
+    BoutonBleu(4, 100, 40, 10, 100);
+    for (const char* etat : {"normal", "survolé", "appuyé"}) {
+        RayonBoutonGadget(1, etat, 10);
+        OmbreBoutonGadget(2, etat, 0, 2, 4, 0, 128, 0);
+        HabillageBoutonGadget(3, etat, peau, 10, 10, 10, 10, 0);
+    }
+    ASSERT_TRUE(platform::open_window(1, 0, 0, 300, 100, "autre", 0));
+    BoutonBleu(5);
+    RayonBoutonGadget(5, "normal", 10);
+    platform::use_window(0);
+    const std::int64_t simple = LireImageNormale(4), autre = LireImageNormale(5);
+    platform::set_window_color(0, kVert);
+    for (std::int64_t id = 1; id <= 3; ++id)
+        for (int etat = 0; etat < 3; ++etat) {
+            const std::int64_t image = ImageEtat(id, etat);
+            EXPECT_EQ(Fiche(image)->backdrop, kVert) << id << " " << etat;
+            std::int64_t dehors = 0;
+            for (std::int64_t y = 0; y < 40; ++y)
+                for (std::int64_t x = 0; x < 100; ++x)
+                    if (Alpha(image, x, y) == 0) {
+                        ++dehors;
+                        ASSERT_EQ(Pixel(image, x, y), kVert) << id << " " << etat << " at " << x << " " << y;
+                    }
+            EXPECT_GT(dehors, 0) << id << " " << etat;
+        }
+    EXPECT_EQ(Cadre(10, 10), kVert);
+    EXPECT_EQ(Cadre(230, 10), kVert);
+    EXPECT_EQ(LireImageNormale(4), simple);
+    EXPECT_EQ(LireImageNormale(5), autre);
+    EXPECT_EQ(Fiche(autre)->backdrop, kFond);
 }

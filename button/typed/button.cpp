@@ -146,13 +146,14 @@ std::int64_t DrawnBorder(std::int64_t id, const Look& l) {
 // The body a button of width x height keeps under its three looks'
 // shadows: refused when their reach leaves less than the procedures would
 // keep (they would shrink the shadows), naming the largest blur that fits
-// the shadow of state `blamed` (-1: the button's size is what changed).
-Status CheckBody(const Look (&looks)[3], int width, int height, int blamed) {
+// the shadow the call gives the states of `given` (a bit a state; none:
+// the button's size is what changed).
+Status CheckBody(const Look (&looks)[3], int width, int height, unsigned given) {
     auto reach = [&](const Shadow* replaced_by) {
         Reach r;
         for (int s = 0; s < 3; ++s) {
             Look l = looks[s];
-            if (s == blamed && replaced_by) l.shadow = *replaced_by;
+            if ((given >> s & 1) && replaced_by) l.shadow = *replaced_by;
             const Reach e = ReachOf(ShapeOf(l));
             r.left = std::max(r.left, e.left), r.right = std::max(r.right, e.right);
             r.top = std::max(r.top, e.top), r.bottom = std::max(r.bottom, e.bottom);
@@ -163,7 +164,7 @@ Status CheckBody(const Look (&looks)[3], int width, int height, int blamed) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     const std::string rule = " (a body keeps at least a third of each side: " + std::to_string(SmallestBody(width)) +
                              " x " + std::to_string(SmallestBody(height)) + ")";
-    if (blamed < 0) {
+    if (given == 0) {
         Reach r = reach(nullptr);
         int w = width, h = height;
         while (!ReachFits(Reach{r.left, r.right, 0, 0}, w, 1)) ++w;
@@ -173,7 +174,7 @@ Status CheckBody(const Look (&looks)[3], int width, int height, int blamed) {
                                                        std::to_string(std::max(w, width)) + " x " +
                                                        std::to_string(std::max(h, height)));
     }
-    const Shadow& asked = looks[blamed].shadow;
+    const Shadow& asked = looks[given & 1 ? 0 : given & 2 ? 1 : 2].shadow;
     std::string what = "shadow (dx " + std::to_string(asked.dx) + ", dy " + std::to_string(asked.dy) + ", blur " +
                        std::to_string(asked.blur) + ") leaves no body in the " + size + " button" + rule;
     int largest = -1;
@@ -348,7 +349,7 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
     if (base.shadow) {
         Look would_be[3];
         for (Look& l : would_be) Merge(l, base);
-        if (Status s = CheckBody(would_be, geometry.width, geometry.height, 0); !s) return s;
+        if (Status s = CheckBody(would_be, geometry.width, geometry.height, 7); !s) return s;
     }
     EnsureRegistry();
     std::int64_t n = -1;
@@ -511,7 +512,8 @@ Status Button::style(State state, const Style& s) {
         if (Status v = Validate(s); !v) return v;
         Look would_be[3] = {looks_->state[0], looks_->state[1], looks_->state[2]};
         Merge(would_be[static_cast<int>(state)], s);
-        if (Status v = CheckBody(would_be, geometry_.width, geometry_.height, static_cast<int>(state)); !v) return v;
+        if (Status v = CheckBody(would_be, geometry_.width, geometry_.height, 1u << static_cast<int>(state)); !v)
+            return v;
     }
     return apply(static_cast<int>(state), s);
 }
@@ -527,7 +529,7 @@ Status Button::style_all(const Style& s) {
     if (s.shadow && looks_) {
         Look would_be[3] = {looks_->state[0], looks_->state[1], looks_->state[2]};
         for (Look& l : would_be) Merge(l, s);
-        if (Status v = CheckBody(would_be, geometry_.width, geometry_.height, 0); !v) return v;
+        if (Status v = CheckBody(would_be, geometry_.width, geometry_.height, 7); !v) return v;
     }
     Status out;
     for (int state = 0; state < 3; ++state) {
@@ -560,7 +562,7 @@ Status Button::resize(int width, int height) {
     if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
     if (width < 1 || height < 1)
         return Status::failure(Error::BadArgument, "a button needs a width and a height of at least 1 pixel");
-    if (Status s = CheckBody(looks_->state, width, height, -1); !s) return s;
+    if (Status s = CheckBody(looks_->state, width, height, 0); !s) return s;
     geometry_.width = width;
     geometry_.height = height;
     return redraw_all();
