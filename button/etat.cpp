@@ -1,5 +1,5 @@
-// The side table of the buttons, their drawing with the focus indicator,
-// and the disabled image.
+// A button's state read, applied and shown (with the focus indicator), and
+// the disabled image.
 #include "etat.h"
 
 #include "formes.h"
@@ -18,46 +18,6 @@
 namespace bouton {
 
 namespace {
-
-struct EtatLocal {
-    bool survole = false;
-    bool espace = false;
-    bool actif = true;
-    std::int64_t image_desactivee = 0;  // owned; 0 while enabled
-    std::int64_t affichee = 0;          // the image last put on the canvas
-    std::int64_t fenetre = -1;          // the canvas's window, as created
-    // For assistive technologies: the name when the program gave one (else
-    // the normal state's text), and a description.
-    std::string nom_accessible;
-    std::string description;
-};
-
-// Indexed by button number (below NombreBoutonMax), grown on demand; an
-// entry is cleared by OublierEtatBouton. References to an entry are only
-// used within one function, never across a call that could grow the table.
-std::vector<EtatLocal>& Locaux() {
-    static std::vector<EtatLocal> locaux;
-    return locaux;
-}
-
-EtatLocal& Local(std::int64_t BoutonID) {
-    if (BoutonID < 0 || BoutonID >= NombreBoutonMax) {
-        static EtatLocal hors;  // no button has such a number: a blank entry
-        hors = EtatLocal{};
-        return hors;
-    }
-    auto& locaux = Locaux();
-    const auto i = static_cast<std::size_t>(BoutonID);
-    if (i >= locaux.size()) locaux.resize(i + 1);
-    return locaux[i];
-}
-
-// Per window number; a program has few windows, so a short list searched in
-// order (a deque: adding a window leaves the other entries in place).
-std::deque<std::pair<std::int64_t, ClavierFenetre>>& Claviers() {
-    static std::deque<std::pair<std::int64_t, ClavierFenetre>> claviers;
-    return claviers;
-}
 
 constexpr std::uint32_t kFondFenetre = 240;
 
@@ -100,43 +60,14 @@ void DessinerIndicateur(std::int64_t image, std::int64_t L, std::int64_t H) {
 
 }  // namespace
 
-bool EstCree(std::int64_t BoutonID) {
-    if (!FicheBouton(BoutonID)) return false;
-    return std::find(EnumerationBouton.begin(), EnumerationBouton.end(), BoutonID) != EnumerationBouton.end();
-}
-
-void OublierEtatBouton(std::int64_t BoutonID) {
-    if (BoutonID >= 0 && BoutonID < static_cast<std::int64_t>(Locaux().size())) {
-        EtatLocal& l = Locaux()[static_cast<std::size_t>(BoutonID)];
-        platform::free_image(l.image_desactivee);
-        l = EtatLocal{};
-    }
-    OublierFormes(BoutonID);
-    for (auto& [fenetre, clavier] : Claviers())
-        if (clavier.focus == BoutonID) clavier.focus = -1;
-}
-
-void OublierTousLesEtats() {
-    for (const EtatLocal& l : Locaux()) platform::free_image(l.image_desactivee);
-    Locaux().clear();
-    Claviers().clear();
-    OublierToutesLesFormes();
-}
-
 void NouveauCanevasBouton(std::int64_t BoutonID) {
-    EtatLocal& l = Local(BoutonID);
-    l.survole = false;
-    l.espace = false;
-    l.affichee = 0;
-    l.fenetre = platform::gadget_window(BoutonID);
-    OublierFormes(BoutonID);  // a created button starts square, without shadow or skin
-}
-
-ClavierFenetre& Clavier(std::int64_t fenetre) {
-    auto& claviers = Claviers();
-    for (auto& [numero, clavier] : claviers)
-        if (numero == fenetre) return clavier;
-    return claviers.emplace_back(fenetre, ClavierFenetre{}).second;
+    EntreeCote* e = CoteBouton(BoutonID);
+    if (!e) return;
+    e->survole = false;
+    e->espace = false;
+    e->affichee = 0;
+    e->fenetre = platform::gadget_window(BoutonID);
+    e->formes = {};  // a created button starts square, without shadow or skin
 }
 
 namespace {
@@ -149,7 +80,7 @@ namespace {
 struct Acces {
     std::int64_t id = 0;
     Caracteristiques* fiche = nullptr;  // nullptr: no record
-    EtatLocal* local = nullptr;
+    EntreeCote* local = nullptr;        // nullptr exactly when fiche is
     ClavierFenetre* clavier = nullptr;  // nullptr: the canvas has no window
 };
 
@@ -157,9 +88,9 @@ Acces Acceder(std::int64_t BoutonID) {
     Acces a;
     a.id = BoutonID;
     a.fiche = FicheBouton(BoutonID);
-    a.local = &Local(BoutonID);
+    a.local = CoteBouton(BoutonID);
     // The window kept at creation (events ask for it often), else the runtime's answer.
-    const std::int64_t fenetre = a.local->fenetre >= 0 ? a.local->fenetre : platform::gadget_window(BoutonID);
+    const std::int64_t fenetre = a.local && a.local->fenetre >= 0 ? a.local->fenetre : platform::gadget_window(BoutonID);
     if (fenetre >= 0) a.clavier = &Clavier(fenetre);
     return a;
 }
@@ -185,7 +116,7 @@ void Ecrire(const Acces& a, const comportement::Etat& e, bool fiche) {
         f->EtasBouton = e.enfonce ? f->ImageAppuyer : f->ImageNormale;
         f->EtasBoutonGaucheSouris = e.gauche ? 1 : 0;
     }
-    EtatLocal& l = *a.local;
+    EntreeCote& l = *a.local;
     l.survole = e.survole;
     l.espace = e.espace;
     l.actif = e.actif;
@@ -214,7 +145,7 @@ std::int64_t Image(const Acces& a, comportement::Vue vue) {
 }
 
 bool Indicateur(const Acces& a) {
-    return a.clavier && a.clavier->utilise && a.clavier->focus == a.id && a.local->actif;
+    return a.local && a.clavier && a.clavier->utilise && a.clavier->focus == a.id && a.local->actif;
 }
 
 void Afficher(const Acces& a, std::int64_t image) {
@@ -227,7 +158,7 @@ void Afficher(const Acces& a, std::int64_t image) {
                            std::llround(static_cast<double>(platform::image_height(image)) / echelle));
     }
     platform::stop_drawing();
-    a.local->affichee = image;
+    if (a.local) a.local->affichee = image;
 }
 
 }  // namespace
@@ -251,9 +182,13 @@ comportement::Resultat AppliquerPointeur(std::int64_t BoutonID, comportement::En
 }
 
 void EcrireImageDesactivee(std::int64_t BoutonID, std::int64_t image) {
-    EtatLocal& l = Local(BoutonID);
-    if (l.image_desactivee != image) platform::free_image(l.image_desactivee);
-    l.image_desactivee = image;
+    EntreeCote* e = CoteBouton(BoutonID);
+    if (!e) {
+        platform::free_image(image);  // nobody would own it
+        return;
+    }
+    if (e->image_desactivee != image) platform::free_image(e->image_desactivee);
+    e->image_desactivee = image;
 }
 
 std::int64_t ImageDeVue(std::int64_t BoutonID, comportement::Vue vue) { return Image(Acceder(BoutonID), vue); }
@@ -268,18 +203,20 @@ void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image) {
 std::string NomAccessible(std::int64_t BoutonID) {
     const Caracteristiques* f = FicheBouton(BoutonID);
     if (!f || !EstCree(BoutonID)) return {};
-    const std::string& donne = Local(BoutonID).nom_accessible;
+    const std::string& donne = CoteBouton(BoutonID)->nom_accessible;
     return donne.empty() ? f->TexteBoutonNormale : donne;
 }
 
 std::string DescriptionAccessible(std::int64_t BoutonID) {
     if (!EstCree(BoutonID)) return {};
-    return Local(BoutonID).description;
+    return CoteBouton(BoutonID)->description;
 }
 
-void EcrireNomAccessible(std::int64_t BoutonID, const std::string& nom) { Local(BoutonID).nom_accessible = nom; }
+void EcrireNomAccessible(std::int64_t BoutonID, const std::string& nom) {
+    if (EntreeCote* e = CoteBouton(BoutonID)) e->nom_accessible = nom;
+}
 void EcrireDescriptionAccessible(std::int64_t BoutonID, const std::string& description) {
-    Local(BoutonID).description = description;
+    if (EntreeCote* e = CoteBouton(BoutonID)) e->description = description;
 }
 
 void MontrerVue(std::int64_t BoutonID) {
@@ -317,12 +254,12 @@ void ImageEtatRemplacee(std::int64_t BoutonID, int etat, std::int64_t ancienne, 
     // A press in progress survives a restyle: the state keeps naming the
     // image it named, under its new number.
     if (!creation && ancienne != 0 && ancienne != nouvelle && f->EtasBouton == ancienne) f->EtasBouton = nouvelle;
-    const bool affichee = !creation && ancienne != 0 && Local(BoutonID).affichee == ancienne;
+    EntreeCote* e = CoteBouton(BoutonID);
+    if (!e) return;
+    const bool affichee = !creation && ancienne != 0 && e->affichee == ancienne;
     if (etat == 0) {
-        if (!Local(BoutonID).actif) {
-            const std::int64_t d = ImageDesactivee(nouvelle);
-            platform::free_image(Local(BoutonID).image_desactivee);
-            Local(BoutonID).image_desactivee = d;
+        if (!e->actif) {
+            EcrireImageDesactivee(BoutonID, ImageDesactivee(nouvelle));
             AfficherSurCanevas(BoutonID, ImageDeVue(BoutonID, comportement::Vue::Desactivee));
         } else {
             AfficherSurCanevas(BoutonID, nouvelle);

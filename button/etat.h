@@ -1,9 +1,7 @@
-// What a button needs beyond its record: the pointer and key state the
-// record has no field for, whether it is enabled, its disabled image, the
-// image its canvas shows; and per window, the focused button and whether
-// the keyboard has been used there. The record (78 fields) stays as it is:
-// EtasBouton and EtasBoutonGaucheSouris keep the pointer's press, this side
-// table the rest.
+// A button's state read, applied and shown: the pointer's press from its
+// record, the rest from its side entry and its window's keyboard state
+// (registre.h); the view chosen from them is drawn on the canvas with the
+// focus indicator.
 //
 // Nothing here keeps a pointer or a reference to a record or a side entry
 // across a call: every function looks its button up again, so code that
@@ -12,23 +10,12 @@
 #pragma once
 
 #include "comportement.h"
+#include "registre.h"
 
 #include <cstdint>
 #include <string>
 
 namespace bouton {
-
-// Whether a number names a created button (listed in EnumerationBouton).
-bool EstCree(std::int64_t BoutonID);
-
-// Forgets every button's and window's side state (a new registry).
-void OublierTousLesEtats();
-
-// Forgets a button's side state: its press by Space, its hover, its
-// disabled flag and image (freed), its focus, its accessible name and
-// description. For removal; the record is
-// left to the caller.
-void OublierEtatBouton(std::int64_t BoutonID);
 
 // A new canvas for the button (creation again): the pointer and Space no
 // longer count as being on it.
@@ -77,13 +64,6 @@ std::string DescriptionAccessible(std::int64_t BoutonID);
 // Stores them ("" for the name: the normal state's text again).
 void EcrireNomAccessible(std::int64_t BoutonID, const std::string& nom);
 void EcrireDescriptionAccessible(std::int64_t BoutonID, const std::string& description);
-
-// The keyboard state of a window.
-struct ClavierFenetre {
-    std::int64_t focus = -1;  // focused button, -1 none
-    bool utilise = false;     // a key the buttons react to was pressed there
-};
-ClavierFenetre& Clavier(std::int64_t fenetre);
 
 // The disabled look of an image: grey levels faded half-way towards the
 // window background RGB(240, 240, 240). A new image, 0 when none can be made.

@@ -23,17 +23,9 @@ namespace bouton {
 
 namespace pd = platform::detail;
 
-// ------------------------------------------------------------------ side table
+// ------------------------------------------------------------------ the side entry
 
 namespace {
-
-using Formes = std::array<Forme, 3>;
-
-// Indexed by button number, grown on demand (like the side state of etat.cpp).
-std::vector<Formes>& Table() {
-    static std::vector<Formes> table;
-    return table;
-}
 
 // Insets and offsets beyond this many logical pixels are clamped.
 constexpr std::int64_t kMaxDecalage = 1000;
@@ -43,33 +35,22 @@ constexpr std::int64_t kMaxDecalage = 1000;
 bool Forme::habille() const { return habillage.image != 0 && platform::is_image(habillage.image); }
 
 Forme FormeDe(std::int64_t BoutonID, int etat) {
-    if (BoutonID < 0 || etat < 0 || etat > 2 || BoutonID >= static_cast<std::int64_t>(Table().size())) return {};
-    return Table()[static_cast<std::size_t>(BoutonID)][static_cast<std::size_t>(etat)];
+    const EntreeCote* e = CoteBouton(BoutonID);
+    if (!e || etat < 0 || etat > 2) return {};
+    return e->formes[static_cast<std::size_t>(etat)];
 }
 
 void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme) {
-    if (BoutonID < 0 || BoutonID >= NombreBoutonMax || etat < 0 || etat > 2) return;
-    auto& table = Table();
-    const auto i = static_cast<std::size_t>(BoutonID);
-    if (i >= table.size()) {
-        if (forme == Forme{}) return;
-        table.resize(i + 1);
-    }
+    EntreeCote* e = CoteBouton(BoutonID);
+    if (!e || etat < 0 || etat > 2) return;
     const Reach before = ButtonReach(BoutonID, -1, {});
-    table[i][static_cast<std::size_t>(etat)] = forme;
+    e->formes[static_cast<std::size_t>(etat)] = forme;
     // The body moved: the other states follow it (this one is rendered by
     // whoever changed it).
     if (ButtonReach(BoutonID, -1, {}) == before) return;
     for (int autre = 0; autre < 3; ++autre)
         if (autre != etat) RenderStateFromRecord(BoutonID, autre);
 }
-
-void OublierFormes(std::int64_t BoutonID) {
-    if (BoutonID >= 0 && BoutonID < static_cast<std::int64_t>(Table().size()))
-        Table()[static_cast<std::size_t>(BoutonID)] = Formes{};
-}
-
-void OublierToutesLesFormes() { Table().clear(); }
 
 // ------------------------------------------------------------------ procedures
 
@@ -115,7 +96,8 @@ void RenderShapesOfWindow(platform::Number fenetre) {
     }
 }
 
-[[maybe_unused]] const bool kWindowColourFollowed = (pd::set_window_color_hook(&RenderShapesOfWindow), true);
+[[maybe_unused]] const bool kWindowColourFollowed =
+    (pd::add_window_observer({nullptr, nullptr, nullptr, &RenderShapesOfWindow}), true);
 
 std::int64_t Borne(std::int64_t v, std::int64_t lo, std::int64_t hi) { return std::clamp(v, lo, hi); }
 

@@ -1,8 +1,8 @@
 // Shapes, shadows and skins: the looks a button has beyond its record.
 //
 // Each state of each button may have a corner radius, a shadow and a
-// nine-slice skin. They live in a side table by button number (the record
-// stays as it is) and reach the renderer as part of the state's properties,
+// nine-slice skin (looks.h). They live in the button's side entry (the
+// record stays as it is) and reach the renderer as part of the state's properties,
 // a value like the others. A state that has none of them renders exactly as
 // before; one that has any draws its body apart (interior, borders, picture
 // and text) and composes it with its shape and shadow over the window's
@@ -10,46 +10,19 @@
 // that blend.
 #pragma once
 
+#include "looks.h"
+
 #include <cstdint>
 
 namespace bouton {
 
-struct Ombre {
-    std::int64_t dx = 0, dy = 0;  // logical pixels, -1000..1000
-    std::int64_t flou = 0;        // blur radius, logical pixels, 0..1000
-    std::int64_t couleur = 0;     // red + green * 256 + blue * 65536
-    std::int64_t opacite = 0;     // 0 (none) to 255
-    bool interieure = false;      // inside the body (nothing inset)
-    bool active() const { return opacite > 0; }
-    bool operator==(const Ombre&) const = default;
-};
-
-struct Habillage {
-    std::int64_t image = 0;  // the picture (the caller's); 0: none
-    std::int64_t gauche = 0, haut = 0, droite = 0, bas = 0;  // the picture's logical pixels, at least 0
-    bool repeter = false;
-    bool operator==(const Habillage&) const = default;
-};
-
-// One state's looks beyond the record.
-struct Forme {
-    std::int64_t rayon = 0;  // logical pixels, at least 0
-    Ombre ombre;
-    Habillage habillage;
-    // Whether the skin's picture still exists.
-    bool habille() const;
-    bool active() const { return rayon > 0 || ombre.active() || habille(); }
-    bool operator==(const Forme&) const = default;
-};
-
-// The looks of a state (0, 1, 2) of a button; none for other numbers.
+// The looks of a state (0, 1, 2) of a button, from its side entry; none
+// for other numbers. Writing them to a number that names no record does
+// nothing.
 Forme FormeDe(std::int64_t BoutonID, int etat);
 // Keeps a state's looks. When that changes the button's reach, the other
 // states are rendered again with the new body.
 void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme);
-// A created button starts without any; removal and a new registry forget them.
-void OublierFormes(std::int64_t BoutonID);
-void OublierToutesLesFormes();
 
 // How far a state's outer shadow reaches into the button on each side,
 // logical pixels (an inset shadow reaches nothing).

@@ -1,17 +1,61 @@
 #include "registre.h"
-#include "etat.h"
 #include "modele.h"
+#include "a11y/bridge.h"
 
 #include <bouton/runtime.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace bouton {
 
 std::deque<Caracteristiques> Bouton;
 std::vector<std::int32_t> EnumerationBouton;
 
+namespace {
+// Every program with buttons has the registry: the accessibility module
+// follows the runtime's windows from the start.
+[[maybe_unused]] const bool kFollowingWindows = (a11y::follow_windows(), true);
+}  // namespace
+
 #define BOUTON_DEFINIR_TEMPS(k, souche, temps, S) BOUTON_TYPE_##k temps{};
 BOUTON_CHAMPS_ETAT(BOUTON_DEFINIR_TEMPS, Normale)
 #undef BOUTON_DEFINIR_TEMPS
+
+namespace {
+
+// One side entry per record, at the same index.
+std::deque<EntreeCote>& Cotes() {
+    static std::deque<EntreeCote> cotes;
+    return cotes;
+}
+
+// Per window number; a program has few windows, so a short list searched in
+// order (a deque: adding a window leaves the other entries in place).
+std::deque<std::pair<std::int64_t, ClavierFenetre>>& Claviers() {
+    static std::deque<std::pair<std::int64_t, ClavierFenetre>> claviers;
+    return claviers;
+}
+
+void Liberer(EntreeCote& e) {
+    platform::free_image(e.image_desactivee);
+    e = EntreeCote{};
+}
+
+// The side entries follow the records: as many, dropping (and freeing)
+// those past the last record.
+void AccorderCotes() {
+    auto& cotes = Cotes();
+    while (cotes.size() > Bouton.size()) {
+        Liberer(cotes.back());
+        cotes.pop_back();
+    }
+    cotes.resize(Bouton.size());
+}
+
+bool Valide(std::int64_t BoutonID) { return BoutonID >= 0 && BoutonID < static_cast<std::int64_t>(Bouton.size()); }
+
+}  // namespace
 
 void AllouerRegistreBouton() {
     const std::vector<std::int32_t> avant = modele::observateur ? EnumerationBouton : std::vector<std::int32_t>{};
@@ -22,14 +66,49 @@ void AllouerRegistreBouton() {
 }
 
 Caracteristiques* FicheBouton(std::int64_t BoutonID) {
-    if (BoutonID < 0 || BoutonID >= static_cast<std::int64_t>(Bouton.size())) return nullptr;
+    if (!Valide(BoutonID)) return nullptr;
     return &Bouton[static_cast<std::size_t>(BoutonID)];
 }
 
 Caracteristiques* FicheBoutonPourCreation(std::int64_t BoutonID) {
     if (BoutonID < 0 || BoutonID >= NombreBoutonMax) return nullptr;
     if (BoutonID >= static_cast<std::int64_t>(Bouton.size())) Bouton.resize(static_cast<std::size_t>(BoutonID) + 1);
+    if (Cotes().size() != Bouton.size()) AccorderCotes();
     return &Bouton[static_cast<std::size_t>(BoutonID)];
+}
+
+EntreeCote* CoteBouton(std::int64_t BoutonID) {
+    if (!Valide(BoutonID)) return nullptr;
+    // Records made or dropped without FicheBoutonPourCreation (a new
+    // registry, a test that empties it) are caught up with here.
+    if (Cotes().size() != Bouton.size()) AccorderCotes();
+    return &Cotes()[static_cast<std::size_t>(BoutonID)];
+}
+
+bool EstCree(std::int64_t BoutonID) {
+    if (!Valide(BoutonID)) return false;
+    return std::find(EnumerationBouton.begin(), EnumerationBouton.end(), BoutonID) != EnumerationBouton.end();
+}
+
+void OublierBouton(std::int64_t BoutonID) {
+    if (Valide(BoutonID) && static_cast<std::size_t>(BoutonID) < Cotes().size())
+        Liberer(Cotes()[static_cast<std::size_t>(BoutonID)]);
+    for (auto& [fenetre, clavier] : Claviers())
+        if (clavier.focus == BoutonID) clavier.focus = -1;
+}
+
+void OublierTousLesEtats() {
+    for (EntreeCote& e : Cotes()) Liberer(e);
+    Cotes().clear();
+    Claviers().clear();
+    AccorderCotes();
+}
+
+ClavierFenetre& Clavier(std::int64_t fenetre) {
+    auto& claviers = Claviers();
+    for (auto& [numero, clavier] : claviers)
+        if (numero == fenetre) return clavier;
+    return claviers.emplace_back(fenetre, ClavierFenetre{}).second;
 }
 
 int EtatSelonNom(const std::string& NomEtasImage) {

@@ -3,7 +3,9 @@
 
 #include <bouton/bouton.h>
 #include <bouton/champs.h>
+#include "looks.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <deque>
@@ -30,6 +32,48 @@ extern std::deque<Caracteristiques> Bouton;
 // The created button numbers, each once, in the order of first creation.
 extern std::vector<std::int32_t> EnumerationBouton;
 
+// Everything a button has beyond its record, in one entry kept beside it.
+// There is an entry for every record and for no other number: they grow
+// together (FicheBoutonPourCreation), and forgetting a button clears its
+// entry in one place (OublierBouton).
+struct EntreeCote {
+    // The pointer and key state the record has no field for
+    // (EtasBouton and EtasBoutonGaucheSouris keep the pointer's press).
+    bool survole = false;   // the pointer is over it
+    bool espace = false;    // held down by Space
+    bool actif = true;      // enabled
+    std::int64_t image_desactivee = 0;  // owned; 0 while enabled
+    std::int64_t affichee = 0;          // the image last put on the canvas
+    std::int64_t fenetre = -1;          // the canvas's window, as created
+    // For assistive technologies: the name when the program gave one (else
+    // the normal state's text), and a description.
+    std::string nom_accessible;
+    std::string description;
+    // Shape, shadow and skin of the normal, hovered and pressed states.
+    std::array<Forme, 3> formes{};
+};
+
+// The side entry of a button number; nullptr when the number names no
+// record. Valid until the registry next grows or is made again.
+EntreeCote* CoteBouton(std::int64_t BoutonID);
+
+// Whether a number names a created button (listed in EnumerationBouton).
+bool EstCree(std::int64_t BoutonID);
+
+// Forgets what a button has beyond its record: its side entry (the disabled
+// image is freed) and the focus of its window. For removal.
+void OublierBouton(std::int64_t BoutonID);
+// Forgets every side entry and every window's keyboard state.
+void OublierTousLesEtats();
+
+// The keyboard state of a window: the focused button and whether a key the
+// buttons react to was pressed there. Entries never move.
+struct ClavierFenetre {
+    std::int64_t focus = -1;  // focused button, -1 none
+    bool utilise = false;     // a key the buttons react to was pressed there
+};
+ClavierFenetre& Clavier(std::int64_t fenetre);
+
 // The working set: one state's properties while a painter works.
 #define BOUTON_DECLARER_TEMPS(k, souche, temps, S) extern BOUTON_TYPE_##k temps;
 BOUTON_CHAMPS_ETAT(BOUTON_DECLARER_TEMPS, Normale)
@@ -38,8 +82,9 @@ BOUTON_CHAMPS_ETAT(BOUTON_DECLARER_TEMPS, Normale)
 
 // The record of a button number, nullptr when the number names no record.
 Caracteristiques* FicheBouton(std::int64_t BoutonID);
-// The same, growing the registry up to NombreBoutonMax records for a new
-// button; nullptr for a negative number or one past the maximum.
+// The same, growing the registry (records and side entries) up to
+// NombreBoutonMax records for a new button; nullptr for a negative number
+// or one past the maximum.
 Caracteristiques* FicheBoutonPourCreation(std::int64_t BoutonID);
 
 // The state selected by a name: 0 normal, 1 hovered, 2 pressed, -1 none.

@@ -239,6 +239,8 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual std::string name() const = 0;
+    // What it can do (runtime.h), asked instead of its name.
+    virtual BackendCapabilities capabilities() const = 0;
     // Creates the native window for a record whose frame is already filled.
     virtual bool open_window(WindowRecord& window, std::int64_t x, std::int64_t y,
                              std::string& reason) = 0;
@@ -278,6 +280,7 @@ std::unique_ptr<Backend> make_host_backend();
 class Host : public Backend {
 public:
     std::string name() const override { return "host"; }
+    BackendCapabilities capabilities() const override { return {.shows_pictures = true, .keeps_time = true}; }
     bool open_window(WindowRecord&, std::int64_t, std::int64_t, std::string&) override { return true; }
     void close_window(WindowRecord&) override {}
     void present(WindowRecord&, const Rect*, std::size_t) override {}
@@ -315,9 +318,6 @@ void publish_backend(Backend* backend);
 Backend* backend_of(WindowRecord& window);
 // The internal wake hook (the SDL host's), beside the program's handler.
 void set_host_wake_hook(void (*hook)());
-// Called after a window's colour changed (set_window_color), for the
-// buttons whose looks are composed over it.
-void set_window_color_hook(void (*hook)(Number window));
 // Whether wake() was called since the last look (and forget it).
 bool take_wake();
 // Makes the event thread's wait look at the ready watches (watch.h) and go
@@ -344,8 +344,6 @@ std::vector<Rect> gadget_rects(Number window);
 std::int64_t canvas_at(Number window, std::int32_t x, std::int32_t y);
 WindowRecord* find_window(Number window);
 GadgetRecord* find_gadget(Number gadget);
-// The canvas under the pointer decides the shape; backends ask for it.
-std::int64_t cursor_for(Number window, std::int32_t x, std::int32_t y);
 // The frame of every open window, for repaint on expose.
 std::vector<WindowRecord*> all_windows();
 // Drawing on a canvas: the part of its window's frame it covers.
@@ -361,14 +359,26 @@ void mark_dirty(WindowRecord& window, std::int64_t x, std::int64_t y, std::int64
 void flush_presents();
 void free_all_images();
 
-// ------------------------------------------------------------------ accessibility
-// Windows opening (open_window, attach_window) and closing, and the runtime
-// stopping, told to the accessibility module (button/a11y/). It decides on
-// the first window whether accessibility is on; while it is off each call
-// returns at once.
-void accessibility_window_opened(Number window);
-void accessibility_window_closed(Number window);
-void accessibility_runtime_stopped();
+// ------------------------------------------------------------------ window observers
+// Code above the runtime that follows its windows (the accessibility
+// module, the buttons' shapes) registers here. Each observer is told of
+// every window opened (open_window, attach_window), recoloured and closed,
+// and of the runtime stopping, in the order observers registered; a null
+// function is skipped. One
+// registered while windows are open is told of those first.
+struct WindowObserver {
+    void (*opened)(Number window) = nullptr;
+    void (*closed)(Number window) = nullptr;
+    void (*stopped)() = nullptr;
+    // The window's colour changed (set_window_color).
+    void (*recoloured)(Number window) = nullptr;
+};
+void add_window_observer(const WindowObserver& observer);
+// The runtime's side of it.
+void tell_observers_opened(Number window);
+void tell_observers_closed(Number window);
+void tell_observers_stopped();
+void tell_observers_recoloured(Number window);
 // Whether a picture of a runtime window has reached the screen yet, and
 // whether any open window is shown by the runtime (not by a host).
 bool first_picture_shown();

@@ -1,5 +1,4 @@
 // Windows, gadgets, the event queue and the runtime's start and end.
-#include <bouton/headless.h>
 #include "internal.h"
 #include "shapes.h"
 #include "watch.h"
@@ -194,12 +193,6 @@ std::vector<WindowRecord*> all_windows() {
     return out;
 }
 
-std::int64_t cursor_for(Number window, std::int32_t x, std::int32_t y) {
-    auto& r = rt();
-    const std::int64_t g = r.scene.canvas_at(window, x, y);
-    return g >= 0 ? r.gadgets.at(g).cursor : 0;
-}
-
 Target canvas_target(const GadgetRecord& g, WindowRecord& w) {
     Target t;
     t.pixels = w.frame.pixels.get();
@@ -331,6 +324,38 @@ bool shows_pictures() {
     return false;
 }
 
+namespace {
+std::vector<WindowObserver>& observers() {
+    static std::vector<WindowObserver> list;
+    return list;
+}
+}  // namespace
+
+void add_window_observer(const WindowObserver& observer) {
+    observers().push_back(observer);
+    if (observer.opened)
+        for (const auto& [number, w] : rt().windows) observer.opened(number);
+}
+
+// Observers may open or close windows themselves: the list is indexed, and
+// one added meanwhile is told too.
+void tell_observers_opened(Number window) {
+    for (std::size_t i = 0; i < observers().size(); ++i)
+        if (auto f = observers()[i].opened) f(window);
+}
+void tell_observers_closed(Number window) {
+    for (std::size_t i = 0; i < observers().size(); ++i)
+        if (auto f = observers()[i].closed) f(window);
+}
+void tell_observers_stopped() {
+    for (std::size_t i = 0; i < observers().size(); ++i)
+        if (auto f = observers()[i].stopped) f();
+}
+void tell_observers_recoloured(Number window) {
+    for (std::size_t i = 0; i < observers().size(); ++i)
+        if (auto f = observers()[i].recoloured) f(window);
+}
+
 void feed_key(const RawKey& input) {
     auto& r = rt();
     if (!find_window(input.window)) return;
@@ -343,18 +368,34 @@ void feed_key(const RawKey& input) {
 
 using detail::rt;
 
+namespace {
+// The backends init() knows, by name; the first is the default.
+struct BackendMaker {
+    std::string_view name;
+    std::unique_ptr<detail::Backend> (*make)(std::string& reason);
+};
+constexpr BackendMaker kBackends[] = {
+    {"sdl", detail::make_sdl_backend},
+    {"headless", [](std::string&) { return detail::make_headless_backend(); }},
+    {"host", [](std::string&) { return detail::make_host_backend(); }},
+};
+}  // namespace
+
 bool init(std::string_view backend, std::string* reason) {
     auto& r = rt();
     if (r.backend) return true;
     std::string why;
-    if (backend.empty() || backend == "sdl")
-        r.backend = detail::make_sdl_backend(why);
-    else if (backend == "headless")
-        r.backend = detail::make_headless_backend();
-    else if (backend == "host")
-        r.backend = detail::make_host_backend();
-    else
-        why = "unknown backend \"" + std::string(backend) + "\" (use \"sdl\", \"headless\" or \"host\")";
+    if (backend.empty()) backend = kBackends[0].name;
+    const auto maker = std::find_if(std::begin(kBackends), std::end(kBackends),
+                                    [&](const BackendMaker& m) { return m.name == backend; });
+    if (maker != std::end(kBackends)) {
+        r.backend = maker->make(why);
+    } else {
+        why = "unknown backend \"" + std::string(backend) + "\" (use";
+        for (const BackendMaker& m : kBackends)
+            why += std::string(&m == kBackends ? " \"" : ", \"") + std::string(m.name) + "\"";
+        why += ")";
+    }
     if (!r.backend && reason) *reason = why.empty() ? "the backend could not start" : why;
     detail::publish_backend(r.backend.get());
     return r.backend != nullptr;
@@ -381,12 +422,15 @@ void shutdown() {
     detail::free_all_images();
     detail::shutdown_fonts();
     detail::publish_backend(nullptr);
-    detail::accessibility_runtime_stopped();
+    detail::tell_observers_stopped();
     r.backend.reset();
 }
 
 bool running() { return rt().backend != nullptr; }
 std::string backend_name() { return rt().backend ? rt().backend->name() : std::string(); }
+BackendCapabilities backend_capabilities() {
+    return rt().backend ? rt().backend->capabilities() : BackendCapabilities{};
+}
 
 bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
                  std::string_view title, std::int64_t flags, std::string* reason) {
@@ -422,7 +466,7 @@ bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t wid
         return fail(why.empty() ? "the window system refused the window" : why);
     r.windows[window] = std::move(rec);
     r.current_window = window;
-    detail::accessibility_window_opened(window);
+    detail::tell_observers_opened(window);
     return true;
 }
 
@@ -443,7 +487,7 @@ void close_window(Number window) {
         r.cursor_window = -1;
         r.cursor_shape = -1;
     }
-    detail::accessibility_window_closed(window);
+    detail::tell_observers_closed(window);
 }
 
 bool is_window(Number window) { return detail::find_window(window) != nullptr; }
@@ -574,7 +618,7 @@ std::int64_t wait_event(std::int64_t timeout_ms) {
     // What the program drew since it last came here reaches the screen now,
     // in one present a window.
     detail::flush_presents();
-    const bool can_block = r.backend->name() != "headless";
+    const bool can_block = r.backend->capabilities().keeps_time;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<std::int64_t>(timeout_ms, 0));
     while (r.queue.empty()) {
         if (!can_block || detail::take_wake()) break;
@@ -619,7 +663,7 @@ Number event_window() { return rt().current.window; }
 
 void pause(std::int64_t ms) {
     auto& r = rt();
-    if (!r.backend || r.backend->name() == "headless" || ms <= 0) return;
+    if (!r.backend || !r.backend->capabilities().keeps_time || ms <= 0) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(ms, 10000)));
 }
 
@@ -666,7 +710,7 @@ void clear_deferred() { deferred().clear(); }
 void defer(std::int64_t ms, std::function<void()> fn) {
     auto& r = rt();
     if (!fn) return;
-    if (!r.backend || r.backend->name() == "headless" || ms <= 0) {
+    if (!r.backend || !r.backend->capabilities().keeps_time || ms <= 0) {
         fn();
         return;
     }
@@ -746,7 +790,7 @@ bool attach_window(Number window, std::int64_t width, std::int64_t height, std::
     auto& r = rt();
     r.windows[window] = std::move(rec);
     r.current_window = window;
-    accessibility_window_opened(window);
+    tell_observers_opened(window);
     return true;
 }
 
@@ -832,19 +876,13 @@ std::int64_t window_height(Number window) {
     return w ? w->height : 0;
 }
 
-namespace {
-void (*window_color_hook)(Number) = nullptr;
-}  // namespace
-
-void detail::set_window_color_hook(void (*hook)(Number window)) { window_color_hook = hook; }
-
 void set_window_color(Number window, std::uint32_t colour) {
     auto* w = detail::find_window(window);
     if (!w) return;
     const bool changed = w->background != (colour & 0xFFFFFF);
     w->background = colour & 0xFFFFFF;
     detail::repaint_background(*w);
-    if (changed && window_color_hook) window_color_hook(window);
+    if (changed) detail::tell_observers_recoloured(window);
 }
 
 std::uint32_t window_color(Number window) {
@@ -889,39 +927,5 @@ void set_wake_handler(void (*handler)(void*), void* data) {
     detail::wake_handler_data = data;
 }
 
-// ---------------------------------------------------------------- headless input
-namespace headless {
-namespace {
-struct Pointer {
-    std::int64_t window = 0;
-    std::int32_t x = 0, y = 0;
-};
-Pointer& last() {
-    static Pointer p;
-    return p;
-}
-}  // namespace
-
-void move(std::int64_t window, std::int32_t x, std::int32_t y) {
-    last() = Pointer{window, x, y};
-    detail::feed_input(RawInput{RawInput::Move, window, x, y, 1});
-}
-void press(int button) { detail::feed_input(RawInput{RawInput::ButtonDown, last().window, last().x, last().y, button}); }
-void release(int button) { detail::feed_input(RawInput{RawInput::ButtonUp, last().window, last().x, last().y, button}); }
-void wheel() { detail::feed_input(RawInput{RawInput::Wheel, last().window, last().x, last().y, 1}); }
-void leave(std::int64_t window) { detail::feed_input(RawInput{RawInput::LeaveWindow, window, 0, 0, 1}); }
-void key_down(std::int64_t window, std::int64_t key, std::int64_t modifiers) {
-    detail::feed_key(RawKey{RawKey::Down, window, key, modifiers});
-}
-void key_up(std::int64_t window, std::int64_t key, std::int64_t modifiers) {
-    detail::feed_key(RawKey{RawKey::Up, window, key, modifiers});
-}
-void key(std::int64_t window, std::int64_t key, std::int64_t modifiers) {
-    key_down(window, key, modifiers);
-    key_up(window, key, modifiers);
-}
-void keyboard_lost(std::int64_t window) { detail::feed_key(RawKey{RawKey::KeyboardLost, window, 0, 0}); }
-void close(std::int64_t window) { detail::feed_input(RawInput{RawInput::CloseRequest, window, 0, 0, 1}); }
-}  // namespace headless
 
 }  // namespace bouton::platform

@@ -3,13 +3,29 @@
 # server, the same suite under AddressSanitizer + UndefinedBehaviorSanitizer,
 # the fuzzers for a bounded time, and a build of the example against an
 # installed copy of the library.
+#
+# --quick: the build and the tests that need no X server, in parallel, for a
+# contributor's loop (a few minutes on a warm cache). The full run, without
+# it, is what continuous integration runs.
 set -euo pipefail
+quick=0
+for arg in "$@"; do
+    case "$arg" in
+        --quick) quick=1 ;;
+        -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "test.sh: unknown argument \"$arg\" (use --quick, or nothing for the full run)" >&2; exit 2 ;;
+    esac
+done
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/scripts/deps.sh"
 . "$root/scripts/quiet.sh"
 jobs="$(nproc)"
 
-install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
+if [ "$quick" = 1 ]; then
+    install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" ccache
+else
+    install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}"
+fi
 
 # Objects are cached outside the tree, for the next run on this machine.
 launcher=()
@@ -30,6 +46,18 @@ ctest_in() {
 
 step "configuring (build/)" configure cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
 step "building (build/)" build cmake --build "$root/build" -j"$jobs"
+if [ "$quick" = 1 ]; then
+    # Everything but the tests that start an X server, several at a time.
+    quick_tests() {
+        (cd "$root/build" && ctest -j"$jobs" -LE x11 --output-on-failure) && return 0
+        echo "---- the failed tests again, with their output"
+        (cd "$root/build" && ctest --rerun-failed --output-on-failure -j1)
+        return 1
+    }
+    step "the fast tests (no X server)" tests-quick quick_tests
+    echo "==> the fast tests passed (the full run: ./scripts/test.sh)"
+    exit 0
+fi
 step "tests" tests ctest_in "$root/build"
 
 step "configuring the sanitizer build (build-sanitize/)" configure-sanitize \

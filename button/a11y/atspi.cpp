@@ -116,9 +116,9 @@ public:
         if (lib_.sd_bus_get_timeout(bus_, &deadline) < 0) deadline = UINT64_MAX;
         if (wanted & POLLOUT) deadline = std::min<std::uint64_t>(deadline, now_usec() + kOutputRetryUsec);
         if (deadline == UINT64_MAX) return;
-        // One wake-up at a time, for the earliest deadline; the headless
-        // backend runs deferred work at once and has no time of its own.
-        if ((timer_ && timer_deadline_ <= deadline) || platform::backend_name() == "headless") return;
+        // One wake-up at a time, for the earliest deadline; a backend in
+        // which no time passes runs deferred work at once.
+        if ((timer_ && timer_deadline_ <= deadline) || !platform::backend_capabilities().keeps_time) return;
         const std::uint64_t now = now_usec();
         const std::int64_t ms = deadline > now ? static_cast<std::int64_t>((deadline - now + 999) / 1000) : 1;
         timer_ = true;
@@ -463,7 +463,7 @@ std::unique_ptr<Bridge>& bridge() {
 // itself, so one turn of the wait is enough there).
 void start_when_shown(bool forced, int tries) {
     if (!platform::running()) return;
-    if (platform::backend_name() != "headless" && !platform::detail::first_picture_shown() &&
+    if (platform::backend_capabilities().keeps_time && !platform::detail::first_picture_shown() &&
         platform::detail::shows_pictures() && tries < 200) {
         platform::defer(5, [forced, tries] { start_when_shown(forced, tries + 1); });
         return;

@@ -15,4 +15,9 @@ void start_bridge(bool forced);
 // Leaves every bus and forgets the tree (the runtime stopped).
 void stop_bridge();
 
+// Registers the module with the runtime as a window observer (once): from
+// then on each window opened may start the bridge, and the runtime
+// stopping stops it. The registry calls it when the library loads.
+void follow_windows();
+
 }  // namespace bouton::a11y

@@ -1,7 +1,9 @@
 // When accessibility is on: BOUTON_ACCESSIBILITY=0 turns it off, any other
-// non-empty value on; unset, the bridge follows the desktop's setting. The
-// headless backend (tests, tools) joins no bus unless asked. Decided on the
-// first window; until then, and while off, nothing is loaded or connected.
+// non-empty value on; unset, the bridge follows the desktop's setting. A
+// backend that shows no pictures (windows in memory: tests, tools) joins no
+// bus unless asked. Decided on the first window; until then, and while off,
+// nothing is loaded or connected. The module follows the runtime's windows
+// as one of its window observers.
 #include "bridge.h"
 #include "internal.h"
 #include "modele.h"
@@ -9,9 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace bouton::platform::detail {
+namespace bouton::a11y {
 
 namespace {
+
+using platform::Number;
 
 enum class Wish { Undecided, Off, Forced, FollowDesktop };
 Wish wish = Wish::Undecided;
@@ -20,29 +24,36 @@ bool started = false;
 Wish decide() {
     const char* v = std::getenv("BOUTON_ACCESSIBILITY");
     if (v && *v) return std::strcmp(v, "0") == 0 ? Wish::Off : Wish::Forced;
-    if (backend_name() == "headless") return Wish::Off;
+    if (!platform::backend_capabilities().shows_pictures) return Wish::Off;
     return Wish::FollowDesktop;
 }
 
-}  // namespace
-
-void accessibility_window_opened(Number window) {
+void window_opened(Number window) {
     if (wish == Wish::Undecided) wish = decide();
     if (wish != Wish::Off && !started) {
         started = true;
-        a11y::start_bridge(wish == Wish::Forced);
+        start_bridge(wish == Wish::Forced);
     }
     if (modele::observateur) modele::observateur->FenetreOuverte(window);
 }
 
-void accessibility_window_closed(Number window) {
+void window_closed(Number window) {
     if (modele::observateur) modele::observateur->FenetreFermee(window);
 }
 
-void accessibility_runtime_stopped() {
+void runtime_stopped() {
     if (!started) return;
     started = false;
-    a11y::stop_bridge();
+    stop_bridge();
 }
 
-}  // namespace bouton::platform::detail
+}  // namespace
+
+void follow_windows() {
+    static bool following = false;
+    if (following) return;
+    following = true;
+    platform::detail::add_window_observer({window_opened, window_closed, runtime_stopped});
+}
+
+}  // namespace bouton::a11y

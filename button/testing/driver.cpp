@@ -77,7 +77,12 @@ Status not_started() {
                                                  " backend: call bouton::testing::start() before opening any window");
 }
 
-bool headless() { return platform::running() && platform::backend_name() == "headless"; }
+// The driver drives windows kept in memory, where input and time come only
+// from the program.
+bool headless() {
+    const platform::BackendCapabilities can = platform::backend_capabilities();
+    return platform::running() && !can.shows_pictures && !can.keeps_time;
+}
 
 // A button the pointer can reach, with its window and rectangle.
 struct Target {
@@ -234,7 +239,7 @@ Status start() {
 }
 
 Status start(std::string_view font_directory) {
-    if (platform::running() && platform::backend_name() != "headless") return not_started();
+    if (platform::running() && !headless()) return not_started();
     platform::detail::set_fixed_scale(1);
     std::string why;
     if (!platform::init("headless", &why))

@@ -25,6 +25,9 @@ class HeadlessBackend final : public Backend {
 public:
     ~HeadlessBackend() override { present_log().clear(); }
     std::string name() const override { return "headless"; }
+    // Windows in memory and input from the program: nothing to show, and
+    // no time passes on its own.
+    BackendCapabilities capabilities() const override { return {}; }
     bool open_window(WindowRecord& window, std::int64_t, std::int64_t, std::string&) override {
         present_log().erase(window.number);
         return true;
@@ -55,5 +58,40 @@ std::vector<std::vector<Rect>> headless::take_presents(std::int64_t window) {
     log.erase(it);
     return out;
 }
+
+// ---------------------------------------------------------------- input from the program
+namespace headless {
+namespace {
+struct Pointer {
+    std::int64_t window = 0;
+    std::int32_t x = 0, y = 0;
+};
+Pointer& last() {
+    static Pointer p;
+    return p;
+}
+}  // namespace
+
+void move(std::int64_t window, std::int32_t x, std::int32_t y) {
+    last() = Pointer{window, x, y};
+    detail::feed_input(RawInput{RawInput::Move, window, x, y, 1});
+}
+void press(int button) { detail::feed_input(RawInput{RawInput::ButtonDown, last().window, last().x, last().y, button}); }
+void release(int button) { detail::feed_input(RawInput{RawInput::ButtonUp, last().window, last().x, last().y, button}); }
+void wheel() { detail::feed_input(RawInput{RawInput::Wheel, last().window, last().x, last().y, 1}); }
+void leave(std::int64_t window) { detail::feed_input(RawInput{RawInput::LeaveWindow, window, 0, 0, 1}); }
+void key_down(std::int64_t window, std::int64_t key, std::int64_t modifiers) {
+    detail::feed_key(RawKey{RawKey::Down, window, key, modifiers});
+}
+void key_up(std::int64_t window, std::int64_t key, std::int64_t modifiers) {
+    detail::feed_key(RawKey{RawKey::Up, window, key, modifiers});
+}
+void key(std::int64_t window, std::int64_t key, std::int64_t modifiers) {
+    key_down(window, key, modifiers);
+    key_up(window, key, modifiers);
+}
+void keyboard_lost(std::int64_t window) { detail::feed_key(RawKey{RawKey::KeyboardLost, window, 0, 0}); }
+void close(std::int64_t window) { detail::feed_input(RawInput{RawInput::CloseRequest, window, 0, 0, 1}); }
+}  // namespace headless
 
 }  // namespace bouton::platform

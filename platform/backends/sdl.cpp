@@ -221,6 +221,7 @@ public:
     }
 
     std::string name() const override { return "sdl"; }
+    BackendCapabilities capabilities() const override { return {.shows_pictures = true, .keeps_time = true}; }
 
     void wake() override {
         if (SdlWaiter* waiter = published_waiter_.load()) waiter->wake();

@@ -88,6 +88,7 @@ namespace {
 class HostBackend final : public Backend {
 public:
     std::string name() const override { return "host"; }
+    BackendCapabilities capabilities() const override { return {.shows_pictures = true, .keeps_time = true}; }
     bool open_window(WindowRecord&, std::int64_t, std::int64_t, std::string& reason) override {
         reason = "the \"host\" backend opens no windows: attach one (bouton/sdl.h, bouton/pixels.h)";
         return false;

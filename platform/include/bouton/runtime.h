@@ -49,6 +49,21 @@ BOUTON_API bool running();
 // Name of the running backend, "" when none.
 BOUTON_API std::string backend_name();
 
+// What the running backend can do; code that adapts to the backend asks
+// this rather than comparing names.
+struct BackendCapabilities {
+    // Its pictures reach a screen somebody looks at: real windows, or a
+    // program's own surfaces (hosts). False for windows kept in memory.
+    bool shows_pictures = false;
+    // Time passes for it: waits can sleep until input, a wake-up or a
+    // deadline, and defer() runs its work when due. Without it (windows in
+    // memory, input fed by the program) a wait returns at once, pause()
+    // does not sleep and deferred work runs at once.
+    bool keeps_time = false;
+};
+// All false when the runtime is not started.
+BOUTON_API BackendCapabilities backend_capabilities();
+
 // ---------------------------------------------------------------- images
 
 // The longest side of an image, in pixels.
