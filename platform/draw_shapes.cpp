@@ -313,6 +313,37 @@ struct Inversion {
 
 }  // namespace
 
+void compose_frame_over(const WindowRecord& window, const Rect& rect, std::uint8_t* out, std::int64_t pitch,
+                        PixelOrder order) {
+    const ImageRecord& frame = window.frame;
+    if (frame.alpha.empty()) {
+        copy_frame_rect(window, rect, out, pitch, order);
+        return;
+    }
+    const int bpp = order == PixelOrder::RGB ? 3 : 4;
+    const int first = order == PixelOrder::BGRA ? 2 : 0;  // where red goes
+    const int step = order == PixelOrder::BGRA ? -1 : 1;
+    const std::uint32_t back = frame.backdrop & 0xFFFFFF;
+    for (std::int64_t y = rect.top; y < rect.bottom; ++y, out += pitch) {
+        const std::uint8_t* a = frame.alpha.data() + y * frame.width;
+        const std::uint8_t* src = frame.pixels.get() + y * frame.pitch();
+        for (std::int64_t x = rect.left; x < rect.right; ++x) {
+            const int alpha = a[x];
+            const std::uint8_t* f = src + x * 3;
+            std::uint8_t* p = out + (x - rect.left) * bpp;
+            for (int c = 0; c < 3; ++c) {
+                std::uint8_t& v = p[first + step * c];
+                // f was composed over the window's colour: the same over
+                // what the buffer holds is f + (under - back) * (1 - alpha).
+                const int under = alpha == 255 ? 0 : v - static_cast<int>((back >> (8 * c)) & 0xFF);
+                const int d = under * (255 - alpha);
+                v = static_cast<std::uint8_t>(std::clamp(f[c] + (d >= 0 ? d + 127 : d - 127) / 255, 0, 255));
+            }
+            if (bpp == 4) p[3] = static_cast<std::uint8_t>(alpha + (p[3] * (255 - alpha) + 127) / 255);
+        }
+    }
+}
+
 void apply_frame_alpha(const WindowRecord& window, const Rect& rect, std::uint8_t* out, std::int64_t pitch,
                        PixelOrder order) {
     const ImageRecord& frame = window.frame;

@@ -53,6 +53,13 @@ void frame_opaque(ImageRecord& frame, std::int64_t x0, std::int64_t y0, std::int
 void keep_frame_alpha(ImageRecord& frame, const ImageRecord& old, std::int64_t x0, std::int64_t y0, std::int64_t x1,
                       std::int64_t y1);
 
+// Instead of copy_frame_rect, for a host whose buffer holds the program's
+// own pixels under the gadgets: what is not opaque in the frame (rounded
+// corners, shadows) is composed over those pixels rather than over the
+// window's colour, alpha included.
+void compose_frame_over(const WindowRecord& window, const Rect& rect, std::uint8_t* out, std::int64_t pitch,
+                        PixelOrder order);
+
 // After copy_frame_rect into a 4-byte order, for a host that blends: the
 // alpha of the frame's plane, and the colours of partly covered pixels
 // taken back from the window's colour they were composed over (straight

@@ -330,6 +330,45 @@ TEST(FormesHotes, LesCoinsMontrentLeFondOpaqueDuTampon) {
     }
 }
 
+// A program that draws its own pixels under the buttons (and says so with
+// invalidate_gadgets) sees them in the corners, its alpha included; the
+// edge mixes the border with them.
+TEST(FormesHotes, LesCoinsMontrentLesPixelsDuProgramme) {
+    constexpr std::int64_t L = 200, H = 100;
+    std::vector<std::uint8_t> tampon(static_cast<std::size_t>(L * H * 4), 0);
+    std::string raison;
+    ASSERT_TRUE(pixels::attach(0, tampon.data(), L, H, L * 4, pixels::Order::RGBA, &raison)) << raison;
+    AllouerRegistreBouton();
+    BoutonGadget(1, 10, 10, 100, 40, "", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
+    InterieurBoutonGadget(1, "normal", kBleu, kBleu, 0, 0, 1);
+    BordureBoutonGadget(1, "normal", kRouge, kRouge, kRouge, kRouge, 3);
+    RayonBoutonGadget(1, "normal", 10);
+    pixels::update(0);
+    for (std::size_t i = 0; i < tampon.size(); i += 4) {
+        tampon[i] = 200, tampon[i + 1] = 0, tampon[i + 2] = 200, tampon[i + 3] = 128;
+    }
+    pixels::invalidate_gadgets(0);
+    pixels::update(0);
+    auto pixel = [&](std::int64_t x, std::int64_t y) { return tampon.data() + (y * L + x) * 4; };
+    EXPECT_EQ(std::vector<int>(pixel(10, 10), pixel(10, 10) + 4), (std::vector<int>{200, 0, 200, 128}));
+    EXPECT_EQ(std::vector<int>(pixel(60, 30), pixel(60, 30) + 4), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(pixel(5, 5)[3], 128) << "outside the button, the program's pixels stay";
+    int partiels = 0;
+    for (std::int64_t y = 10; y < 20; ++y)
+        for (std::int64_t x = 10; x < 20; ++x) {
+            const std::uint8_t* p = pixel(x, y);
+            if (p[3] == 128 || p[3] == 255) continue;
+            ++partiels;
+            EXPECT_GT(p[3], 128) << x << " " << y;
+            EXPECT_EQ(p[1], 0) << x << " " << y << ": nothing of the window's grey";
+            EXPECT_GE(p[0], 200) << x << " " << y;
+        }
+    EXPECT_GT(partiels, 5);
+    platform::shutdown();
+    Bouton.clear();
+    EnumerationBouton.clear();
+}
+
 // An SDL renderer's texture blends once a rounded button is in it: the
 // program's scene shows in the corners, the button's colours inside.
 TEST(FormesHotes, LaSceneSeVoitDansLesCoinsDuRendu) {

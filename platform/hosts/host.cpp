@@ -12,6 +12,7 @@
 #endif
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace bouton::platform::detail {
 
@@ -112,6 +113,7 @@ public:
     std::int32_t x = 0, y = 0;        // latest pointer position
     std::int64_t shape = 0;           // pointer shape wanted
     Point origin;                     // where the program shows the buffer on screen
+    bool over_program = false;        // the program drew under the gadgets (invalidate_gadgets)
     void set_cursor(WindowRecord&, std::int64_t wanted) override { shape = wanted; }
     Point window_origin(const WindowRecord&) override { return origin; }
 };
@@ -203,9 +205,17 @@ const std::vector<Rect>& update(Number window) {
     const int bpp = host->order == PixelOrder::RGB ? 3 : 4;
     // The buffer holds the window's background, opaque, under every button:
     // a rounded or shadowed button's corners show it, as the frame has them
-    // composed over the window's colour, and stay opaque.
-    for (const Rect& r : host->last)
-        copy_frame_rect(*w, r, host->pixels + r.top * host->pitch + r.left * bpp, host->pitch, host->order);
+    // composed over the window's colour, and stay opaque. After
+    // invalidate_gadgets it holds the program's own pixels there: the
+    // corners are composed over those.
+    const bool over_program = std::exchange(host->over_program, false);
+    for (const Rect& r : host->last) {
+        std::uint8_t* out = host->pixels + r.top * host->pitch + r.left * bpp;
+        if (over_program)
+            compose_frame_over(*w, r, out, host->pitch, host->order);
+        else
+            copy_frame_rect(*w, r, out, host->pitch, host->order);
+    }
     return host->last;
 }
 
@@ -216,8 +226,10 @@ void invalidate(Number window) {
 
 void invalidate_gadgets(Number window) {
     WindowRecord* w = nullptr;
-    if (pixel_host(window, &w))
-        for (const Rect& r : gadget_rects(window)) mark_dirty(*w, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    PixelHost* host = pixel_host(window, &w);
+    if (!host) return;
+    host->over_program = true;
+    for (const Rect& r : gadget_rects(window)) mark_dirty(*w, r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 void pointer_move(Number window, std::int32_t x, std::int32_t y) {

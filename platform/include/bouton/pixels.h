@@ -69,6 +69,10 @@ BOUTON_API bool resize(Number window, void* pixels, std::int64_t width, std::int
 BOUTON_API const std::vector<Rect>& update(Number window);
 // Marks the whole window, or only its gadgets, as changed: for a program
 // that redraws its buffer every frame and wants the buttons on top again.
+// Rounded corners and shadows show the window's background, opaque (the
+// buffer holds it under the buttons); after invalidate_gadgets they are
+// composed over the program's pixels that the next update() finds there,
+// their alpha included.
 BOUTON_API void invalidate(Number window);
 BOUTON_API void invalidate_gadgets(Number window);
 
