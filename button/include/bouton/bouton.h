@@ -203,7 +203,11 @@ BOUTON_API std::int64_t RayonBoutonGadget(std::int64_t BoutonID, const std::stri
 // drawn inside the button's rectangle: the body is inset by the shadow's
 // reach (max(0, Flou - DX) on the left, max(0, Flou + DX) on the right, and
 // the same with DY at the top and bottom); offsets and blur are clamped to
-// 0..1000. Interieure 1 draws it inside the body instead, nothing inset (a
+// 0..1000. Every state's body is inset by the widest reach of the three
+// states, each side on its own, so that it stays put from state to state:
+// when a shadow changes that, the other states are rendered again. A reach
+// that would leave less than a third of a side is reduced in proportion.
+// Interieure 1 draws it inside the body instead, reaching nothing (a
 // pressed look). Returns 0.
 BOUTON_API std::int64_t OmbreBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t DX,
                                           std::int64_t DY, std::int64_t Flou, std::int64_t CouleurOmbre,
@@ -214,7 +218,8 @@ BOUTON_API std::int64_t OmbreBoutonGadget(std::int64_t BoutonID, const std::stri
 // pixels) are copied as they are, its edges and middle stretched to fill
 // the body, or repeated when Repeter is 1. The skin replaces the interior
 // and the borders; the picture and the text are drawn on top. Insets that
-// do not fit the picture are reduced to it (negative ones become 0). An
+// do not fit the picture are reduced to leave a column and a row of it to
+// stretch (negative ones become 0). An
 // Image that names no image removes the skin. Returns 0.
 BOUTON_API std::int64_t HabillageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage,
                                               std::int64_t Image, std::int64_t Gauche, std::int64_t Haut,
