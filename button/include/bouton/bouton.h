@@ -187,6 +187,8 @@ BOUTON_API std::int64_t ImageBoutonGadget(std::int64_t BoutonID, const std::stri
 // ---- above, and renders that state's image again; a button that never uses
 // ---- them looks exactly as the painters alone make it. Creating a button
 // ---- (BoutonGadget) starts it without any. Hit-testing stays the rectangle.
+// ---- On a body of its own (a state with any of them, or a button with a
+// ---- shadow), a border wider than half the body fills it.
 
 // Rounds the corners of one state's body: Rayon in logical pixels (negative
 // becomes 0, square). The interior, the borders and the focus indicator
