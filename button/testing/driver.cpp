@@ -244,7 +244,7 @@ Status start(std::string_view font_directory) {
     std::string why;
     if (!platform::init("headless", &why))
         return Status::failure(Error::NoRuntime, "the headless runtime could not start: " + why);
-    bouton::detail::EnsureRegistry();
+    bouton::detail::ensure_registry();
     if (font_directory.empty()) return {};
     if (!platform::detail::pin_fonts(font_directory, &why))
         return Status::failure(Error::FontNotFound, "the test faces could not be pinned: " + why);

@@ -27,7 +27,7 @@
 namespace bouton {
 
 using detail::CheckFont;
-using detail::EnsureRegistry;
+using detail::ensure_registry;
 using detail::Handlers;
 using detail::kDefaultFill;
 using detail::Validate;
@@ -294,7 +294,7 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
                                                        std::to_string(geometry.width) + " x " +
                                                        std::to_string(geometry.height) + ")");
     if (Status s = Validate(base); !s) return s;
-    EnsureRegistry();
+    ensure_registry();
     std::int64_t n = -1;
     if (number) {
         if (*number < 0 || *number >= NombreBoutonMax)

@@ -19,7 +19,7 @@ std::map<std::int64_t, std::function<void()>>& Handlers() {
     return handlers;
 }
 
-void EnsureRegistry() {
+void ensure_registry() {
     if (Bouton.empty()) AllouerRegistreBouton();
 }
 

@@ -21,7 +21,7 @@ std::map<std::int64_t, std::function<void()>>& Handlers();
 constexpr std::int64_t kDefaultFill = 240 + 240 * 256 + 240 * 65536;
 
 // Makes the button registry exist before the first button or window.
-void EnsureRegistry();
+void ensure_registry();
 
 // Checks every field of a style before anything changes.
 Status Validate(const Style& s);
