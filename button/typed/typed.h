@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace bouton::detail {
 
@@ -38,6 +39,15 @@ public:
 private:
     std::uint64_t mark_;
 };
+
+// The part of its window that button `button` covers, as the window shows
+// it (device pixels), as a new 24-bit image; 0 when the button is in no open
+// window, lies wholly outside it, or memory is short.
+platform::Number GrabButton(std::int64_t button);
+// Writes an image to a PNG file, replacing it: FileError with the system's
+// reason when the file cannot be written, OutOfMemory when the picture
+// cannot be encoded.
+Status WritePng(platform::Number image, std::string_view path);
 
 // The face a font name stands for, when it is not installed.
 Status CheckFont(const std::optional<std::string>& font);
