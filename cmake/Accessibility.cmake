@@ -3,7 +3,7 @@
 # platform's bridge to assistive technologies.
 target_sources(bouton PRIVATE
   button/modele.cpp
-  button/accessible.cpp
+  button/procedures/accessible.cpp
   button/a11y/module.cpp
   button/a11y/tree.cpp)
 
