@@ -1,6 +1,7 @@
 // The style sheet language, inside: a tokenizer that follows CSS Syntax
 // Level 3 (css_tokens.cpp), the rules and declarations it parses into
-// (sheet_parser.cpp), and the compiled sheet the themes share (theme.cpp).
+// (sheet_parser.cpp), each property's handler (sheet_properties.cpp), and
+// the compiled sheet the themes share (theme.cpp).
 // Not part of the public API.
 #pragma once
 
@@ -105,6 +106,32 @@ struct Skip {
     std::size_t line = 0, column = 0;
     std::string message;
 };
+
+// ------------------------------------------------------------------ declarations
+
+// A component value: a token, or a block or function with its contents.
+struct Node {
+    Token token;                // for a block: its opening token; for a function: the Function token
+    std::vector<Node> children;
+    bool IsBlock(Tok open) const { return token.type == open; }
+};
+using Nodes = std::vector<const Node*>;
+// The value's nodes without whitespace.
+Nodes Significant(const std::vector<Node>& nodes);
+// ASCII lower case, as keywords and property names are matched.
+std::string Lower(std::string_view s);
+
+// A property (sheet_properties.cpp): its handler turns a declaration's
+// value into the fields it sets in `out`, or says why it cannot in `why`;
+// url() files are read relative to `folder`.
+using Handler = bool (*)(const std::vector<Node>& value, Values& out, std::string& why, const std::string& folder);
+struct Property {
+    std::string_view name;
+    Handler handler;
+    bool reads_url;  // its value may hold url()
+};
+// The property of a name in lower case; nullptr for an unknown one.
+const Property* FindProperty(std::string_view name);
 
 }  // namespace bouton::css
 

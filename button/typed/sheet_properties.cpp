@@ -1,15 +1,7 @@
-// The style sheet parser: rules, selectors and declarations from the
-// tokens, each property turned into the Style fields it sets.
-//
-// Structure errors (an unterminated comment or string, a block left open, a
-// stray '}', nesting too deep, a rule without a block) fail the whole sheet
-// with the origin, line and column, so that a sheet being edited never
-// half-applies. As in CSS, a declaration with an unknown property or a bad
-// value is skipped, and a rule whose selector we cannot match is skipped;
-// each skip is kept with where and why.
+// The style sheet's properties: each one's handler turns a declaration's
+// value into the Style fields it sets, or says why it cannot. Colours and
+// lengths are read here too.
 #include "css.h"
-
-#include "diagnostics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +9,13 @@
 #include <utility>
 
 namespace bouton::css {
+
+Nodes Significant(const std::vector<Node>& nodes) {
+    Nodes out;
+    for (const Node& n : nodes)
+        if (n.token.type != Tok::Whitespace) out.push_back(&n);
+    return out;
+}
 
 namespace {
 
@@ -61,271 +60,7 @@ constexpr std::pair<std::string_view, std::uint32_t> kNamedColours[] = {
     {"whitesmoke", 0xF5F5F5}, {"yellow", 0xFFFF00}, {"yellowgreen", 0x9ACD32},
 };
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
-}
-
-// A component value: a token, or a block or function with its contents.
-struct Node {
-    Token token;                // for a block: its opening token; for a function: the Function token
-    std::vector<Node> children;
-    bool IsBlock(Tok open) const { return token.type == open; }
-};
-
-struct Failure {
-    std::size_t at = 0;
-    std::string message;
-};
-
-class Parser {
-public:
-    Parser(const Input& input, Sheet& sheet, std::string folder)
-        : input_(input), cursor_{&input.text}, sheet_(sheet), folder_(std::move(folder)) {
-        next_ = NextToken(cursor_);
-    }
-
-    std::optional<Failure> Run();
-
-private:
-    // One token of lookahead: the tokens are made as the parser goes.
-    const Token& Peek() const { return next_; }
-    Token Take() {
-        Token t = std::move(next_);
-        next_ = NextToken(cursor_);
-        return t;
-    }
-
-    void SkipNote(std::size_t at, std::string message) {
-        const auto [line, column] = Where(input_, at);
-        sheet_.skips.push_back({line, column, std::move(message)});
-    }
-
-    // One component value; a block or function reads up to its closing token.
-    bool Component(Node& out, int depth);
-    bool Block(Node& out, Tok close, int depth);
-
-    bool AtRule();
-    bool QualifiedRule();
-    void Declarations(Node& block, const std::vector<Selector>& selectors);
-    std::optional<std::vector<Selector>> Selectors(const std::vector<Node>& prelude, std::size_t at);
-
-    const Input& input_;
-    TokenCursor cursor_;
-    Token next_;
-    Sheet& sheet_;
-    std::string folder_;
-    std::optional<Failure> failure_;
-    std::size_t order_ = 0;
-};
-
-const char* Closing(Tok close) { return close == Tok::RightBrace ? "}" : close == Tok::RightParen ? ")" : "]"; }
-
-bool Parser::Block(Node& out, Tok close, int depth) {
-    if (depth > kMaxNesting) {
-        failure_ = Failure{out.token.at, "blocks and functions nest deeper than " + std::to_string(kMaxNesting) +
-                                             " levels"};
-        return false;
-    }
-    for (;;) {
-        const Token& t = Peek();
-        if (t.type == close) {
-            Take();
-            return true;
-        }
-        if (t.type == Tok::End) {
-            const char* open = close == Tok::RightBrace ? "{" : close == Tok::RightParen ? "(" : "[";
-            failure_ = Failure{out.token.at, std::string("this '") + (out.token.type == Tok::Function ? out.token.text + "(" : open) +
-                                                 "' is never closed (a '" + Closing(close) + "' is missing)"};
-            return false;
-        }
-        Node child;
-        if (!Component(child, depth + 1)) return false;
-        out.children.push_back(std::move(child));
-    }
-}
-
-bool Parser::Component(Node& out, int depth) {
-    out.token = Take();
-    const Token& t = out.token;
-    switch (t.type) {
-    case Tok::BadComment: failure_ = Failure{t.at, "this comment is never closed (a '*/' is missing)"}; return false;
-    case Tok::BadString: failure_ = Failure{t.at, "this string is never closed (a quote is missing before the end of the line)"}; return false;
-    case Tok::LeftBrace: return Block(out, Tok::RightBrace, depth);
-    case Tok::LeftParen:
-    case Tok::Function: return Block(out, Tok::RightParen, depth);
-    case Tok::LeftBracket: return Block(out, Tok::RightBracket, depth);
-    default: return true;
-    }
-}
-
-std::optional<Failure> Parser::Run() {
-    for (;;) {
-        const Token& t = Peek();
-        switch (t.type) {
-        case Tok::End: return failure_;
-        case Tok::Whitespace:
-        case Tok::CDO:
-        case Tok::CDC: Take(); continue;
-        case Tok::BadComment:
-        case Tok::BadString: {
-            Node ignored;
-            Component(ignored, 0);
-            return failure_;
-        }
-        case Tok::RightBrace: return Failure{t.at, "this '}' closes no block"};
-        case Tok::AtKeyword:
-            if (!AtRule()) return failure_;
-            continue;
-        default:
-            if (!QualifiedRule()) return failure_;
-            continue;
-        }
-    }
-}
-
-bool Parser::AtRule() {
-    const Token at = Take();
-    for (;;) {
-        const Token& t = Peek();
-        if (t.type == Tok::Semicolon) {
-            Take();
-            break;
-        }
-        if (t.type == Tok::End) break;
-        if (t.type == Tok::RightBrace) {
-            failure_ = Failure{t.at, "this '}' closes no block"};
-            return false;
-        }
-        Node child;
-        if (!Component(child, 1)) return false;
-        if (child.IsBlock(Tok::LeftBrace)) break;
-    }
-    if (Lower(at.text) != "charset") SkipNote(at.at, "@" + at.text + " is not supported; the at-rule is skipped");
-    return true;
-}
-
-bool Parser::QualifiedRule() {
-    const std::size_t start = Peek().at;
-    std::vector<Node> prelude;
-    for (;;) {
-        const Token& t = Peek();
-        if (t.type == Tok::End) {
-            failure_ = Failure{start, "this selector has no '{ ... }' block of declarations"};
-            return false;
-        }
-        if (t.type == Tok::RightBrace) {
-            failure_ = Failure{t.at, "this '}' closes no block"};
-            return false;
-        }
-        Node child;
-        if (!Component(child, 1)) return false;
-        if (child.IsBlock(Tok::LeftBrace)) {
-            const auto selectors = Selectors(prelude, start);
-            if (selectors) Declarations(child, *selectors);
-            return true;
-        }
-        prelude.push_back(std::move(child));
-    }
-}
-
-// ------------------------------------------------------------------ selectors
-
-std::optional<std::vector<Selector>> Parser::Selectors(const std::vector<Node>& prelude, std::size_t at) {
-    std::vector<Selector> out;
-    Selector current;
-    bool empty = true, space_pending = false;
-    std::size_t types = 0, classes = 0, ids = 0;
-    auto fail = [&](std::size_t where, const std::string& why) -> std::optional<std::vector<Selector>> {
-        SkipNote(where, why + "; the rule is skipped");
-        return std::nullopt;
-    };
-    auto finish = [&](std::size_t where) -> bool {
-        if (empty) return false;
-        current.specificity = static_cast<std::uint32_t>(std::min<std::size_t>(ids, 255) << 16 |
-                                                         std::min<std::size_t>(classes, 255) << 8 |
-                                                         std::min<std::size_t>(types, 255));
-        out.push_back(current);
-        current = Selector{};
-        empty = true;
-        types = classes = ids = 0;
-        (void)where;
-        return true;
-    };
-    for (std::size_t k = 0; k < prelude.size(); ++k) {
-        const Node& n = prelude[k];
-        const Token& t = n.token;
-        if (t.type == Tok::Whitespace) {
-            space_pending = !empty;
-            continue;
-        }
-        if (t.type == Tok::Comma) {
-            if (!finish(t.at)) return fail(t.at, "a selector is missing before this ','");
-            space_pending = false;
-            continue;
-        }
-        if (space_pending || (t.type == Tok::Delim && (t.text == ">" || t.text == "+" || t.text == "~")))
-            return fail(t.at, "combinators (descendant, '>', '+', '~') are not supported: buttons hold no other elements");
-        if (t.type == Tok::Ident || (t.type == Tok::Delim && t.text == "*")) {
-            if (!empty) return fail(t.at, "an element name must come first in a selector");
-            if (t.type == Tok::Ident) {
-                if (Lower(t.text) != "button")
-                    return fail(t.at, "\"" + t.text + "\" names no element here; the only element is 'button'");
-                ++types;
-            }
-            empty = false;
-            continue;
-        }
-        if (t.type == Tok::Delim && t.text == ".") {
-            if (k + 1 >= prelude.size() || prelude[k + 1].token.type != Tok::Ident)
-                return fail(t.at, "a class name must follow '.'");
-            current.classes.push_back(prelude[++k].token.text);
-            ++classes;
-            empty = false;
-            continue;
-        }
-        if (t.type == Tok::Hash) {
-            if (!t.id_hash) return fail(t.at, "\"#" + t.text + "\" is not an id (an id cannot start with a digit)");
-            current.ids.push_back(t.text);
-            ++ids;
-            empty = false;
-            continue;
-        }
-        if (t.type == Tok::Colon) {
-            if (k + 1 < prelude.size() && prelude[k + 1].token.type == Tok::Colon)
-                return fail(t.at, "pseudo-elements ('::') are not supported");
-            if (k + 1 >= prelude.size() || prelude[k + 1].token.type != Tok::Ident)
-                return fail(t.at, "a pseudo-class name must follow ':'");
-            const Token& name = prelude[++k].token;
-            const std::string p = Lower(name.text);
-            if (p == "hover") current.pseudo |= kHover;
-            else if (p == "active" || p == "pressed") current.pseudo |= kActive;
-            else if (p == "disabled") current.pseudo |= kDisabled;
-            else if (p == "focus" || p == "focus-visible") current.pseudo |= kFocus;
-            else return fail(name.at, "\":" + name.text + "\" is not supported (use :hover, :active, :disabled or :focus)");
-            ++classes;
-            empty = false;
-            continue;
-        }
-        return fail(t.at, "this selector is not supported (use button, .class, #id, :hover, :active, :disabled, :focus)");
-    }
-    if (!finish(at)) return fail(at, out.empty() ? "the rule has no selector" : "a selector is missing after the last ','");
-    return out;
-}
-
 // ------------------------------------------------------------------ values
-
-using Nodes = std::vector<const Node*>;
-
-// The value's nodes without whitespace.
-Nodes Significant(const std::vector<Node>& nodes) {
-    Nodes out;
-    for (const Node& n : nodes)
-        if (n.token.type != Tok::Whitespace) out.push_back(&n);
-    return out;
-}
 
 // Splits at top-level commas; each part without whitespace.
 std::vector<Nodes> CommaParts(const std::vector<Node>& nodes) {
@@ -459,8 +194,6 @@ bool Length(const Node* n, double& px, std::string& why) {
 int Pixels(double px, int lo, int hi) { return static_cast<int>(std::lround(std::clamp(px, double(lo), double(hi)))); }
 
 // ------------------------------------------------------------------ properties
-
-using Handler = bool (*)(const std::vector<Node>& value, Values& out, std::string& why, const std::string& folder);
 
 bool Gradient(const Node& f, Values& out, std::string& why) {
     std::vector<Nodes> args;
@@ -865,113 +598,48 @@ bool Cursor(const std::vector<Node>& value, Values& out, std::string& why, const
     return why = "\"" + last[0]->token.text + "\" is not a cursor we have", false;
 }
 
-constexpr std::pair<std::string_view, Handler> kProperties[] = {
-    {"background", Background},
-    {"background-color", Background},
-    {"background-image", Background},
-    {"border", Border},
-    {"border-bottom", BorderBottom},
-    {"border-bottom-color", BorderSideColor<2>},
-    {"border-color", BorderColor},
-    {"border-image", BorderImage},
-    {"border-left", BorderLeft},
-    {"border-left-color", BorderSideColor<3>},
-    {"border-radius", BorderRadius},
-    {"border-right", BorderRight},
-    {"border-right-color", BorderSideColor<1>},
-    {"border-style", BorderStyle},
-    {"border-top", BorderTop},
-    {"border-top-color", BorderSideColor<0>},
-    {"border-width", BorderWidth},
-    {"box-shadow", BoxShadow},
-    {"color", Color},
-    {"cursor", Cursor},
-    {"font-family", FontFamily},
-    {"font-size", FontSize},
-    {"font-style", FontStyle},
-    {"font-weight", FontWeight},
-    {"text-decoration", TextDecoration},
-    {"text-decoration-line", TextDecoration},
+// Sorted by name.
+constexpr Property kProperties[] = {
+    {"background", Background, false},
+    {"background-color", Background, false},
+    {"background-image", Background, false},
+    {"border", Border, false},
+    {"border-bottom", BorderBottom, false},
+    {"border-bottom-color", BorderSideColor<2>, false},
+    {"border-color", BorderColor, false},
+    {"border-image", BorderImage, true},
+    {"border-left", BorderLeft, false},
+    {"border-left-color", BorderSideColor<3>, false},
+    {"border-radius", BorderRadius, false},
+    {"border-right", BorderRight, false},
+    {"border-right-color", BorderSideColor<1>, false},
+    {"border-style", BorderStyle, false},
+    {"border-top", BorderTop, false},
+    {"border-top-color", BorderSideColor<0>, false},
+    {"border-width", BorderWidth, false},
+    {"box-shadow", BoxShadow, false},
+    {"color", Color, false},
+    {"cursor", Cursor, true},
+    {"font-family", FontFamily, false},
+    {"font-size", FontSize, false},
+    {"font-style", FontStyle, false},
+    {"font-weight", FontWeight, false},
+    {"text-decoration", TextDecoration, false},
+    {"text-decoration-line", TextDecoration, false},
 };
-
-// ------------------------------------------------------------------ declarations
-
-void Parser::Declarations(Node& block, const std::vector<Selector>& selectors) {
-    Values normal, important;
-    bool any_normal = false, any_important = false;
-    std::vector<Node> piece;
-    auto declaration = [&] {
-        std::size_t k = 0;
-        while (k < piece.size() && piece[k].token.type == Tok::Whitespace) ++k;
-        if (k == piece.size()) return;
-        for (const Node& n : piece)
-            if (n.IsBlock(Tok::LeftBrace)) return SkipNote(n.token.at, "nested rules are not supported; skipped");
-        const Token& name = piece[k].token;
-        if (name.type == Tok::AtKeyword) return SkipNote(name.at, "@" + name.text + " inside a rule is not supported; skipped");
-        if (name.type != Tok::Ident) return SkipNote(name.at, "a property name was expected here; the declaration is skipped");
-        ++k;
-        while (k < piece.size() && piece[k].token.type == Tok::Whitespace) ++k;
-        if (k == piece.size() || piece[k].token.type != Tok::Colon)
-            return SkipNote(name.at, "a ':' must follow \"" + name.text + "\"; the declaration is skipped");
-        ++k;
-        std::vector<Node> value(std::make_move_iterator(piece.begin() + static_cast<std::ptrdiff_t>(k)),
-                                std::make_move_iterator(piece.end()));
-        while (!value.empty() && value.back().token.type == Tok::Whitespace) value.pop_back();
-        bool is_important = false;
-        if (!value.empty() && value.back().token.type == Tok::Ident && Lower(value.back().token.text) == "important") {
-            std::size_t j = value.size() - 1;
-            while (j > 0 && value[j - 1].token.type == Tok::Whitespace) --j;
-            if (j > 0 && value[j - 1].token.type == Tok::Delim && value[j - 1].token.text == "!") {
-                is_important = true;
-                value.resize(j - 1);
-                while (!value.empty() && value.back().token.type == Tok::Whitespace) value.pop_back();
-            }
-        }
-        const std::string property = Lower(name.text);
-        if (Significant(value).empty())
-            return SkipNote(name.at, property + " has no value; the declaration is skipped");
-        const auto found = std::find_if(std::begin(kProperties), std::end(kProperties),
-                                        [&](const auto& p) { return p.first == property; });
-        if (found == std::end(kProperties))
-            return SkipNote(name.at, "unknown property \"" + name.text + "\"; the declaration is skipped");
-        for (const Node& n : value)
-            if (n.token.type == Tok::Url || n.token.type == Tok::BadUrl) {
-                if (found->second != BorderImage && found->second != Cursor)
-                    return SkipNote(n.token.at, property + ": url() is only read by border-image; the declaration is skipped");
-            }
-        Values v;
-        std::string why;
-        if (!found->second(value, v, why, folder_)) {
-            std::size_t at = name.at;
-            for (const Node& n : value)
-                if (n.token.type != Tok::Whitespace) {
-                    at = n.token.at;
-                    break;
-                }
-            return SkipNote(at, property + ": " + (why.empty() ? "bad value" : why) + "; the declaration is skipped");
-        }
-        Overlay(is_important ? important : normal, v);
-        (is_important ? any_important : any_normal) = true;
-    };
-    for (Node& n : block.children) {
-        if (n.token.type == Tok::Semicolon) {
-            declaration();
-            piece.clear();
-        } else {
-            piece.push_back(std::move(n));
-        }
-    }
-    declaration();
-    const auto shared_normal = std::make_shared<Values>(std::move(normal));
-    const auto shared_important = std::make_shared<Values>(std::move(important));
-    for (const Selector& s : selectors) {
-        if (any_normal) sheet_.rules.push_back({s, shared_normal, false, order_++});
-        if (any_important) sheet_.rules.push_back({s, shared_important, true, order_++});
-        sheet_.pseudo_used |= s.pseudo;
-    }
-}
+static_assert([] {
+    for (std::size_t k = 1; k < std::size(kProperties); ++k)
+        if (!(kProperties[k - 1].name < kProperties[k].name)) return false;
+    return true;
+}(), "kProperties is searched by halves: keep it sorted");
 
 }  // namespace
+
+const Property* FindProperty(std::string_view name) {
+    const auto it = std::lower_bound(std::begin(kProperties), std::end(kProperties), name,
+                                     [](const Property& p, std::string_view n) { return p.name < n; });
+    return it == std::end(kProperties) || it->name != name ? nullptr : it;
+}
 
 std::optional<Rgba> NamedColour(std::string_view name) {
     const std::string lower = Lower(name);
@@ -980,34 +648,6 @@ std::optional<Rgba> NamedColour(std::string_view name) {
                                      [](const auto& entry, const std::string& n) { return entry.first < n; });
     if (it == std::end(kNamedColours) || it->first != lower) return std::nullopt;
     return Rgba{it->second, 1};
-}
-
-Status Parse(std::string_view text, const std::string& origin, const std::string& folder, Sheet& out) {
-    out = Sheet{};
-    out.origin = origin;
-    if (text.size() > kMaxSheetBytes)
-        return Status::failure(Error::BadStyleSheet, origin + ": the sheet is " + std::to_string(text.size()) +
-                                                         " bytes; a style sheet may have at most " +
-                                                         std::to_string(kMaxSheetBytes >> 20) + " MiB");
-    const Input input = Decode(text);
-    if (input.invalid_utf8 > 0) {
-        const auto [line, column] = Where(input, input.first_invalid);
-        out.skips.push_back({line, column, std::to_string(input.invalid_utf8) +
-                                               (input.invalid_utf8 == 1 ? " byte" : " bytes") +
-                                               " of invalid UTF-8 read as U+FFFD"});
-    }
-    Parser parser(input, out, folder);
-    if (const auto failure = parser.Run()) {
-        const auto [line, column] = Where(input, failure->at);
-        return Status::failure(Error::BadStyleSheet, origin + ":" + std::to_string(line) + ":" +
-                                                         std::to_string(column) + ": " + failure->message);
-    }
-    std::stable_sort(out.rules.begin(), out.rules.end(), [](const Rule& a, const Rule& b) {
-        if (a.important != b.important) return !a.important;
-        if (a.selector.specificity != b.selector.specificity) return a.selector.specificity < b.selector.specificity;
-        return a.order < b.order;
-    });
-    return {};
 }
 
 }  // namespace bouton::css
