@@ -68,6 +68,10 @@ enum Pseudo : unsigned {
     kActive = 2,
     kDisabled = 4,
     kFocus = 8,
+    // The focus, and its indicator shown: the keyboard has been used in the
+    // window. A button that holds it holds kFocus too.
+    kFocusVisible = 16,
+    kAnyFocus = kFocus | kFocusVisible,
 };
 
 // One compound selector: `button.primary#ok:hover` (the type, `button` or
@@ -137,18 +141,32 @@ const Property* FindProperty(std::string_view name);
 
 namespace bouton::css {
 
+// A font-family declaration, checked once faces can be looked up.
+struct FamilyList {
+    std::size_t line = 0, column = 0;
+    std::vector<std::string> families;
+};
+
 struct Sheet {
     std::string origin;      // the file name, or "<text>"
     std::vector<Rule> rules; // sorted by (important, specificity, order): later ones win
     std::vector<Skip> skips;
     std::vector<SheetSkip> notes;  // the skips as the public API gives them
     unsigned pseudo_used = 0;  // every pseudo-class some rule asks for
+    std::vector<FamilyList> family_lists;
+    std::vector<std::string> pictures;  // the files url() names (resolved), read or not
     bool resolved = false;     // fonts and pictures looked up (needs the runtime)
 };
+// Adds a skip found after parsing, in its place by line and column.
+void AddSkip(Sheet& sheet, Skip skip);
 
 // Limits that keep untrusted sheets in bounds.
 constexpr std::size_t kMaxSheetBytes = 16u << 20;  // 16 MiB
 constexpr int kMaxNesting = 64;                    // blocks and functions inside each other
+
+// The failure for a sheet past kMaxSheetBytes: `bytes` long, or `at_least`
+// that long when its end was not read.
+Status TooLarge(const std::string& origin, std::uint64_t bytes, bool at_least);
 
 // Parses a sheet. On a syntax error (an unterminated comment or string, a
 // block left open, a stray '}', nesting too deep) the status names the

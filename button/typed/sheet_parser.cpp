@@ -184,6 +184,8 @@ bool Parser::QualifiedRule() {
 
 // ------------------------------------------------------------------ selectors
 
+constexpr const char* kPseudoClasses = "the pseudo-classes are :hover, :active, :disabled, :focus and :focus-visible";
+
 std::optional<std::vector<Selector>> Parser::Selectors(const std::vector<Node>& prelude, std::size_t at) {
     std::vector<Selector> out;
     Selector current;
@@ -245,28 +247,64 @@ std::optional<std::vector<Selector>> Parser::Selectors(const std::vector<Node>& 
             continue;
         }
         if (t.type == Tok::Colon) {
-            if (k + 1 < prelude.size() && prelude[k + 1].token.type == Tok::Colon)
-                return fail(t.at, "pseudo-elements ('::') are not supported");
-            if (k + 1 >= prelude.size() || prelude[k + 1].token.type != Tok::Ident)
-                return fail(t.at, "a pseudo-class name must follow ':'");
+            const Tok next = k + 1 < prelude.size() ? prelude[k + 1].token.type : Tok::End;
+            if (next == Tok::Colon) {
+                const Tok after = k + 2 < prelude.size() ? prelude[k + 2].token.type : Tok::End;
+                const std::string name = after == Tok::Ident      ? " (\"::" + prelude[k + 2].token.text + "\")"
+                                         : after == Tok::Function ? " (\"::" + prelude[k + 2].token.text + "()\")"
+                                                                  : "";
+                return fail(t.at, "pseudo-elements" + name + " are not supported");
+            }
+            if (next == Tok::Function)
+                return fail(t.at, "\":" + prelude[k + 1].token.text + "()\" is not supported: no pseudo-class takes arguments (" +
+                                      kPseudoClasses + ")");
+            if (next != Tok::Ident) return fail(t.at, "a pseudo-class name must follow ':'");
             const Token& name = prelude[++k].token;
             const std::string p = Lower(name.text);
             if (p == "hover") current.pseudo |= kHover;
             else if (p == "active" || p == "pressed") current.pseudo |= kActive;
             else if (p == "disabled") current.pseudo |= kDisabled;
-            else if (p == "focus" || p == "focus-visible") current.pseudo |= kFocus;
-            else return fail(name.at, "\":" + name.text + "\" is not supported (use :hover, :active, :disabled or :focus)");
+            else if (p == "focus") current.pseudo |= kFocus;
+            else if (p == "focus-visible") current.pseudo |= kFocusVisible;
+            else return fail(name.at, "\":" + name.text + "\" is not supported (" + kPseudoClasses + ")");
             ++classes;
             empty = false;
             continue;
         }
-        return fail(t.at, "this selector is not supported (use button, .class, #id, :hover, :active, :disabled, :focus)");
+        if (t.type == Tok::LeftBracket) return fail(t.at, "attribute selectors ('[...]') are not supported");
+        return fail(t.at, std::string("this selector is not supported (use button, .class, #id; ") + kPseudoClasses + ")");
     }
     if (!finish(at)) return fail(at, out.empty() ? "the rule has no selector" : "a selector is missing after the last ','");
     return out;
 }
 
 // ------------------------------------------------------------------ declarations
+
+// What no property reads: the CSS-wide keywords, and values worked out
+// from others (var(), calc(), ...), at any depth. nullptr when the value
+// has neither; else the node and why.
+const Node* Unsupported(const std::vector<Node>& value, std::string& why) {
+    const Nodes v = Significant(value);
+    if (v.size() == 1 && v[0]->token.type == Tok::Ident) {
+        const std::string word = Lower(v[0]->token.text);
+        if (word == "inherit" || word == "initial" || word == "unset" || word == "revert" || word == "revert-layer") {
+            why = word + " is not supported: what a sheet leaves out keeps the button's own value";
+            return v[0];
+        }
+    }
+    for (const Node& n : value) {
+        if (n.token.type == Tok::Function) {
+            const std::string name = Lower(n.token.text);
+            if (name == "var" || name == "calc" || name == "env" || name == "min" || name == "max" ||
+                name == "clamp" || name == "attr") {
+                why = name + "() is not supported; write the value itself";
+                return &n;
+            }
+        }
+        if (const Node* inner = Unsupported(n.children, why)) return inner;
+    }
+    return nullptr;
+}
 
 void Parser::Declarations(Node& block, const std::vector<Selector>& selectors) {
     Values normal, important;
@@ -310,16 +348,25 @@ void Parser::Declarations(Node& block, const std::vector<Selector>& selectors) {
                 if (!found->reads_url)
                     return SkipNote(n.token.at, property + ": url() is only read by border-image; the declaration is skipped");
             }
-        Values v;
         std::string why;
-        if (!found->handler(value, v, why, folder_)) {
-            std::size_t at = name.at;
-            for (const Node& n : value)
-                if (n.token.type != Tok::Whitespace) {
-                    at = n.token.at;
-                    break;
-                }
-            return SkipNote(at, property + ": " + (why.empty() ? "bad value" : why) + "; the declaration is skipped");
+        if (const Node* n = Unsupported(value, why))
+            return SkipNote(n->token.at, property + ": " + why + "; the declaration is skipped");
+        Values v;
+        std::size_t at = name.at;
+        for (const Node& n : value)
+            if (n.token.type != Tok::Whitespace) {
+                at = n.token.at;
+                break;
+            }
+        const bool read = found->handler(value, v, why, folder_);
+        // A picture that cannot be read yet is watched all the same.
+        if (!v.skin_path.empty() &&
+            std::find(sheet_.pictures.begin(), sheet_.pictures.end(), v.skin_path) == sheet_.pictures.end())
+            sheet_.pictures.push_back(v.skin_path);
+        if (!read) return SkipNote(at, property + ": " + (why.empty() ? "bad value" : why) + "; the declaration is skipped");
+        if (!v.families.empty()) {
+            const auto [line, column] = Where(input_, at);
+            sheet_.family_lists.push_back({line, column, v.families});
         }
         Overlay(is_important ? important : normal, v);
         (is_important ? any_important : any_normal) = true;
@@ -344,13 +391,16 @@ void Parser::Declarations(Node& block, const std::vector<Selector>& selectors) {
 
 }  // namespace
 
+Status TooLarge(const std::string& origin, std::uint64_t bytes, bool at_least) {
+    return Status::failure(Error::BadStyleSheet, origin + ": the sheet is " + (at_least ? "over " : "") +
+                                                     std::to_string(bytes) + " bytes; a style sheet may have at most " +
+                                                     std::to_string(kMaxSheetBytes >> 20) + " MiB");
+}
+
 Status Parse(std::string_view text, const std::string& origin, const std::string& folder, Sheet& out) {
     out = Sheet{};
     out.origin = origin;
-    if (text.size() > kMaxSheetBytes)
-        return Status::failure(Error::BadStyleSheet, origin + ": the sheet is " + std::to_string(text.size()) +
-                                                         " bytes; a style sheet may have at most " +
-                                                         std::to_string(kMaxSheetBytes >> 20) + " MiB");
+    if (text.size() > kMaxSheetBytes) return TooLarge(origin, text.size(), false);
     const Input input = Decode(text);
     if (input.invalid_utf8 > 0) {
         const auto [line, column] = Where(input, input.first_invalid);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -79,16 +80,30 @@ bool IsIdent(const Node* n, std::string_view name) {
 int Channel(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
 std::string Describe(const Node& n) {
-    switch (n.token.type) {
-    case Tok::Ident: return "\"" + n.token.text + "\"";
-    case Tok::Function: return n.token.text + "()";
-    case Tok::Hash: return "\"#" + n.token.text + "\"";
+    const Token& t = n.token;
+    switch (t.type) {
+    case Tok::Ident: return "\"" + t.text + "\"";
+    case Tok::Function: return t.text + "()";
+    case Tok::Hash: return "\"#" + t.text + "\"";
     case Tok::String: return "a string";
     case Tok::Number:
     case Tok::Percentage:
-    case Tok::Dimension: return "a number";
+    case Tok::Dimension: {
+        char number[32];
+        std::snprintf(number, sizeof number, "%g", t.number);
+        return "\"" + (number + (t.type == Tok::Percentage ? std::string("%") : t.type == Tok::Dimension ? t.text : "")) + "\"";
+    }
     default: return "this value";
     }
+}
+
+// Why a number is not a `what` in `units` (units other than those, a
+// percentage, none at all); "" for what is not a number.
+std::string UnitProblem(const Token& t, const char* what, const char* units) {
+    if (t.type == Tok::Dimension) return "the unit " + t.text + " is not supported; use " + units;
+    if (t.type == Tok::Percentage) return std::string("percentages are not supported; use ") + units;
+    if (t.type == Tok::Number) return std::string("a ") + what + " needs a unit: " + units;
+    return "";
 }
 
 bool HexColour(const std::string& h, Rgba& out) {
@@ -186,9 +201,9 @@ bool Length(const Node* n, double& px, std::string& why) {
     const Token& t = n->token;
     if (t.type == Tok::Dimension && Lower(t.text) == "px") return px = t.number, true;
     if (t.type == Tok::Number && t.number == 0) return px = 0, true;
-    if (t.type == Tok::Dimension) return why = "the unit \"" + t.text + "\" is not supported (use px)", false;
-    if (t.type == Tok::Number) return why = "a length needs a unit (px)", false;
-    return why = Describe(*n) + " is not a length", false;
+    why = UnitProblem(t, "length", "px");
+    if (why.empty()) why = Describe(*n) + " is not a length";
+    return false;
 }
 
 int Pixels(double px, int lo, int hi) { return static_cast<int>(std::lround(std::clamp(px, double(lo), double(hi)))); }
@@ -279,6 +294,8 @@ bool BorderShorthand(const std::vector<Node>& value, Values& out, std::string& w
             width = px;
             continue;
         }
+        const Tok type = n->token.type;
+        if (!width && (type == Tok::Dimension || type == Tok::Percentage || type == Tok::Number)) return why = ignored, false;
         Colour c;
         if (!colour && OpaqueColour(n, c, why)) {
             colour = c;
@@ -319,7 +336,6 @@ bool OneLength(const std::vector<Node>& value, double& px, std::string& why, con
     if (v.empty() || v.size() > 4) return why = std::string("takes one ") + what, false;
     for (std::size_t k = 0; k < v.size(); ++k) {
         if (v[k]->token.type == Tok::Delim && v[k]->token.text == "/") return why = "elliptical corners ('/') are not supported", false;
-        if (v[k]->token.type == Tok::Percentage) return why = "percentages are not supported (use px)", false;
         double p = 0;
         if (!Length(v[k], p, why)) return false;
         if (p < 0) return why = std::string("a ") + what + " cannot be negative", false;
@@ -409,7 +425,8 @@ bool BoxShadow(const std::vector<Node>& value, Values& out, std::string& why, co
             s.opacity = c.alpha;
             continue;
         }
-        if (n->token.type == Tok::Dimension || n->token.type == Tok::Number) return why = ignored, false;
+        if (n->token.type == Tok::Dimension || n->token.type == Tok::Number || n->token.type == Tok::Percentage)
+            return why = ignored, false;
         if (why.empty()) why = Describe(*n) + " is not part of a shadow";
         return false;
     }
@@ -464,6 +481,7 @@ bool BorderImage(const std::vector<Node>& value, Values& out, std::string& why, 
             continue;
         }
         if (t.type == Tok::Percentage) return why = "percentage slices are not supported (use pixels of the picture)", false;
+        if (t.type == Tok::Dimension) return why = UnitProblem(t, "slice", "px or a number (pixels of the picture)"), false;
         break;
     }
     if (slices.empty() || slices.size() > 4) return why = "takes one to four slices after url() (top right bottom left)", false;
@@ -490,12 +508,11 @@ bool BorderImage(const std::vector<Node>& value, Values& out, std::string& why, 
     if (!folder.empty() && s.path.front() != '/') s.path = folder + "/" + s.path;
     Skin skin;
     skin.left = s.left, skin.top = s.top, skin.right = s.right, skin.bottom = s.bottom, skin.tile = s.tile;
+    out.skin_path = s.path;  // when the runtime does not run yet: loaded when the sheet is first applied
     if (platform::running()) {
         auto picture = Picture::load(s.path);
         if (!picture) return why = picture.status().message, false;
         skin.picture = *picture;
-    } else {
-        out.skin_path = s.path;  // loaded when the sheet is first applied
     }
     out.style.skin = skin;
     return true;
@@ -537,7 +554,11 @@ bool FontSize(const std::vector<Node>& value, Values& out, std::string& why, con
     double points = 0;
     if (t.type == Tok::Dimension && Lower(t.text) == "pt") points = t.number;
     else if (t.type == Tok::Dimension && Lower(t.text) == "px") points = t.number * 0.75;  // 96 pixels an inch
-    else return why = Describe(*v[0]) + " is not a size in pt or px", false;
+    else {
+        why = UnitProblem(t, "font size", "pt or px");
+        if (why.empty()) why = Describe(*v[0]) + " is not a size in pt or px";
+        return false;
+    }
     if (points <= 0) return why = "a font size must be above 0", false;
     out.style.font_size = Pixels(points, 1, 400);
     return true;
