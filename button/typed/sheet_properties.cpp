@@ -100,9 +100,9 @@ std::string Describe(const Node& n) {
 // Why a number is not a `what` in `units` (units other than those, a
 // percentage, none at all); "" for what is not a number.
 std::string UnitProblem(const Token& t, const char* what, const char* units) {
-    if (t.type == Tok::Dimension) return "the unit " + t.text + " is not supported; use " + units;
-    if (t.type == Tok::Percentage) return std::string("percentages are not supported; use ") + units;
-    if (t.type == Tok::Number) return std::string("a ") + what + " needs a unit: " + units;
+    if (t.type == Tok::Dimension) return "the unit " + t.text + " is not supported (use " + units + ")";
+    if (t.type == Tok::Percentage) return std::string("percentages are not supported (use ") + units + ")";
+    if (t.type == Tok::Number) return std::string("a ") + what + " needs a unit (" + units + ")";
     return "";
 }
 
