@@ -581,7 +581,10 @@ Status Button::restyle() {
     looks_->themed = sheet != nullptr;
     const bool disabled = LireActifBouton(number_) == 0;
     unsigned flags = 0;
-    if (sheet && (sheet->pseudo_used & css::kFocus) && Clavier(window_).focus == number_) flags |= css::kFocus;
+    if (sheet && (sheet->pseudo_used & css::kAnyFocus) && Clavier(window_).focus == number_) {
+        flags |= css::kFocus;
+        if (IndicateurVisible(number_)) flags |= css::kFocusVisible;  // as the focus indicator shows
+    }
     constexpr unsigned kStatePseudo[3] = {0, css::kHover, css::kHover | css::kActive};
     css::Values hovered;
     for (int s = 0; s < 3; ++s) {

@@ -51,6 +51,8 @@ Status WritePng(platform::Number image, std::string_view path);
 
 // The face a font name stands for, when it is not installed.
 Status CheckFont(const std::optional<std::string>& font);
+// Why: "font \"X\" is not installed; \"Y\" is used" (the face loaded for X).
+std::string FontNotInstalled(const std::string& font, const std::string& used);
 
 // Every field of a Style but `border` (which stands for the four sides).
 #define BOUTON_STYLE_FIELDS(X)                                                                                  \
