@@ -4,6 +4,7 @@
 
 #include "etat.h"
 #include "registre.h"
+#include "regles.h"
 
 #include <bouton/runtime.h>
 
@@ -61,9 +62,15 @@ void VerifierCouleur(const char* proc, const char* arg, std::int64_t c) {
         Diagnostic(proc, std::string(arg) + " " + Nombre(c) + " is above 16777215; only its low 24 bits are used");
 }
 
-void VerifierPlancher(const char* proc, const char* arg, std::int64_t v) {
-    if (v < 0) Diagnostic(proc, std::string(arg) + " " + Nombre(v) + " became 0");
+// An argument that a normalisation rule (regles.h) changes: "<arg> <value>
+// became <what it became><why>".
+void VerifierRegle(const char* proc, const char* arg, std::int64_t v, std::int64_t (*regle)(std::int64_t),
+                   const char* pourquoi = "") {
+    const std::int64_t devient = regle(v);
+    if (devient != v) Diagnostic(proc, std::string(arg) + " " + Nombre(v) + " became " + Nombre(devient) + pourquoi);
 }
+
+void VerifierPlancher(const char* proc, const char* arg, std::int64_t v) { VerifierRegle(proc, arg, v, regles::Plancher); }
 
 void VerifierPolice(const char* proc, const char* arg, const std::string& nom) {
     std::string used;
@@ -78,7 +85,7 @@ void VerifierImage(const char* proc, const char* arg, std::int64_t image) {
 }
 
 void VerifierOptionTexte(const char* proc, std::int64_t option) {
-    if (option < -1) Diagnostic(proc, "OptionTexte " + Nombre(option) + " became -1 (every style)");
+    VerifierRegle(proc, "OptionTexte", option, regles::OptionTexte, " (every style)");
 }
 
 }  // namespace
@@ -129,8 +136,8 @@ void DiagnostiquerCreation(std::int64_t BoutonID, std::int64_t X, std::int64_t Y
     VerifierPolice(p, "PoliceTexte", PoliceTexte);
     VerifierCouleur(p, "CouleurTexte", CouleurTexte);
     VerifierCouleur(p, "CouleurFondTexte", CouleurFondTexte);
-    if (TailleTexte < 1) Diagnostic(p, "TailleTexte " + Nombre(TailleTexte) + " became 1");
-    if (TexteTransparent > 1) Diagnostic(p, "TexteTransparent " + Nombre(TexteTransparent) + " became 1");
+    VerifierRegle(p, "TailleTexte", TailleTexte, regles::TailleTexte);
+    VerifierRegle(p, "TexteTransparent", TexteTransparent, regles::Interrupteur);
     VerifierOptionTexte(p, OptionTexte);
     VerifierCouleur(p, "CouleurBouton", CouleurBouton);
     if (CurseurSurBouton < 0 || CurseurSurBouton > 11)
@@ -151,7 +158,7 @@ void DiagnostiquerBordure(std::int64_t BoutonID, const std::string& NomEtasImage
     VerifierCouleur(p, "CouleurBordureBas", Bas);
     VerifierCouleur(p, "CouleurBordureGauche", Gauche);
     VerifierCouleur(p, "CouleurBordureDroite", Droite);
-    if (Taille <= 0) Diagnostic(p, "TailleDesBordures " + Nombre(Taille) + " became 1");
+    VerifierRegle(p, "TailleDesBordures", Taille, regles::Epaisseur);
 }
 
 void DiagnostiquerInterieur(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Couleur1,
@@ -162,9 +169,9 @@ void DiagnostiquerInterieur(std::int64_t BoutonID, const std::string& NomEtasIma
     VerifierEtat(p, NomEtasImage);
     VerifierCouleur(p, "CouleurDegrader1", Couleur1);
     VerifierCouleur(p, "CouleurDegrader2", Couleur2);
-    if (ActiverDegrader > 1) Diagnostic(p, "ActiverDegrader " + Nombre(ActiverDegrader) + " became 1");
-    if (OptionDegrader > 1) Diagnostic(p, "OptionDegrader " + Nombre(OptionDegrader) + " became 1");
-    if (TexteTransparent > 1) Diagnostic(p, "TexteTransparent " + Nombre(TexteTransparent) + " became 1");
+    VerifierRegle(p, "ActiverDegrader", ActiverDegrader, regles::Interrupteur);
+    VerifierRegle(p, "OptionDegrader", OptionDegrader, regles::Interrupteur);
+    VerifierRegle(p, "TexteTransparent", TexteTransparent, regles::Interrupteur);
 }
 
 void DiagnostiquerTexte(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t XTexte,

@@ -1,5 +1,6 @@
 #include "registre.h"
 #include "modele.h"
+#include "regles.h"
 #include "a11y/bridge.h"
 
 #include <bouton/runtime.h>
@@ -119,7 +120,7 @@ int EtatSelonNom(const std::string& NomEtasImage) {
     return -1;
 }
 
-std::int64_t VerificationValeurVariable(std::int64_t Valeur) { return Valeur < 0 ? 0 : Valeur; }
+std::int64_t VerificationValeurVariable(std::int64_t Valeur) { return regles::Plancher(Valeur); }
 
 void ChargerEtasBoutonTemps(std::int64_t BoutonID, const std::string& NomEtasImage) {
     Caracteristiques* fiche = FicheBouton(BoutonID);

@@ -3,7 +3,7 @@
 # platform's bridge to assistive technologies.
 target_sources(bouton PRIVATE
   button/modele.cpp
-  button/accessible.cpp
+  button/procedures/accessible.cpp
   button/a11y/module.cpp
   button/a11y/tree.cpp)
 
@@ -22,6 +22,6 @@ if(SYSTEMD_FOUND)
   set(BOUTON_ATSPI ON CACHE INTERNAL "Built with the AT-SPI bridge")
 else()
   message(STATUS "bouton: no libsystemd headers (libsystemd-dev): built without the AT-SPI bridge")
-  target_sources(bouton PRIVATE button/a11y/none.cpp)
+  target_sources(bouton PRIVATE button/a11y/bridge_portable.cpp)
   set(BOUTON_ATSPI OFF CACHE INTERNAL "Built with the AT-SPI bridge")
 endif()

@@ -104,7 +104,6 @@ int main() {
     // ImGui settles a change over the next frame or two (a release, a
     // window that moved): after input, two more frames are drawn.
     int frames = 2;
-    ImVec2 mouse(-FLT_MAX, -FLT_MAX);
     while (running) {
         SDL_Event event;
         std::int64_t wait = frames > 0 ? 0 : platform::deferred_due_ms();
@@ -114,12 +113,6 @@ int main() {
                 if (event.type == SDL_QUIT ||
                     (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
                     running = false;
-                if (event.type == SDL_MOUSEMOTION) mouse = ImVec2(event.motion.x, event.motion.y);
-                if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
-                    mouse = ImVec2(event.button.x, event.button.y);
-                if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE &&
-                    !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))
-                    mouse = ImVec2(-FLT_MAX, -FLT_MAX);
             } while (SDL_PollEvent(&event));
             frames = 2;
         }
@@ -127,11 +120,11 @@ int main() {
 
         ImGui_ImplOpenGL2_NewFrame();
         ImGui_ImplSDL2_NewFrame();
-        // The pointer where SDL's latest event put it: the SDL backend of
-        // Dear ImGui 1.86 asks for the global pointer position instead,
-        // which some X servers leave unchanged while a button is held (an
-        // ImGui window dragged by its title bar would not follow).
-        io.MousePos = mouse;
+        // The pointer where SDL's latest event in the window put it: the SDL
+        // backend of Dear ImGui 1.86 reads SDL's global pointer position,
+        // which moves only on a button press where the X server sends no
+        // raw input events (see bouton/imgui.h).
+        { int x, y; SDL_GetMouseState(&x, &y); io.MousePos = SDL_GetMouseFocus() == window ? ImVec2(x, y) : ImVec2(-FLT_MAX, -FLT_MAX); }
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(20, 20), ImGuiCond_Once);
         ImGui::SetNextWindowSize(ImVec2(330, 300), ImGuiCond_Once);

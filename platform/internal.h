@@ -185,12 +185,12 @@ double choose_scale(const ScaleSources& sources);
 // backend.
 double environment_scale(double display_dpi, bool ask_desktop, double output_scale = 0);
 // The desktop's dots-per-inch setting for text (Xft.dpi among the X
-// server's resources), 0 when there is none (scale_x11.cpp, scale_none.cpp).
+// server's resources), 0 when there is none (scale_x11.cpp, scale_portable.cpp).
 double desktop_dpi();
 
 // ------------------------------------------------------------------ memory
 // Gives the heap's free pages back to the system where the C library can
-// (memory_glibc.cpp, memory_other.cpp).
+// (memory_glibc.cpp, memory_portable.cpp).
 void release_free_heap();
 
 // ------------------------------------------------------------------ windows

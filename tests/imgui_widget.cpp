@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdint>
 #include <vector>
 
@@ -167,6 +168,78 @@ TEST_F(ImGuiWidget, KeyboardNavigationReachesTheButtons) {
     key(ImGuiKey_Tab, true);
     key(ImGuiKey_Space);
     EXPECT_EQ(clicks, (std::vector<std::int64_t>{1, 2, 1}));
+}
+
+// The loop of Dear ImGui 1.86's SDL backend, as far as the pointer goes:
+// SDL_PollEvent hands it every event, then ImGui_ImplSDL2_NewFrame sets
+// MouseDown from the presses seen since the last frame or the button held,
+// and MousePos from SDL's global pointer position. Where the X server sends
+// no raw input events, SDL refreshes that position only on a press; SDL's
+// own latest event position (SDL_GetMouseState) follows every move.
+struct Sdl186Loop {
+    ImVec2 local{-1, -1};   // SDL_GetMouseState: the latest pointer event
+    ImVec2 global{-1, -1};  // SDL_GetGlobalMouseState, less the window's place
+    bool in_window = false;  // SDL_GetMouseFocus() == window
+    bool pressed = false;    // a press event came since the last frame
+    bool down = false;       // the left button is held
+    void move(float x, float y) { local = ImVec2(x, y), in_window = true; }
+    void press() { pressed = down = true, global = local; }
+    void release() { down = false, global = local; }
+    // ImGui_ImplSDL2_NewFrame, then, when `mended`, the line of bouton/imgui.h.
+    void new_frame(bool mended) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MouseDown[0] = pressed || down;
+        pressed = false;
+        io.MousePos = global;
+        if (mended) io.MousePos = in_window ? local : ImVec2(-FLT_MAX, -FLT_MAX);
+    }
+};
+
+// A click shorter than a frame, then moves, as the standard loop gives
+// them: with the line of bouton/imgui.h, the hover follows the pointer.
+TEST_F(ImGuiWidget, TheHoverFollowsThePointerAfterAClickInTheSdlLoop) {
+    for (std::int64_t n = 1; n <= 2; ++n) InterieurBoutonGadget(n, "survolé", 0x0000C8, 0x0000C8, 0, 0, 1);
+    // Button n's interior, as the buffer shows it: 0 normal, 1 hovered.
+    auto look = [&](std::int64_t n) {
+        const std::uint8_t* p = &buffer[((14) * kWidth + 14 + (n - 1) * 100) * 4];
+        return p[0] == 0xC8 && p[1] == 0 && p[2] == 0 ? 1 : 0;
+    };
+    for (const bool mended : {false, true}) {
+        Sdl186Loop sdl;
+        auto frame_after = [&](auto&& events) {
+            events();
+            sdl.new_frame(mended);
+            frame();
+        };
+        frame_after([&] { sdl.move(panel.x + 30, panel.y + 20); });
+        frame_after([&] { sdl.press(), sdl.release(); });  // within one frame
+        frame_after([] {});
+        EXPECT_EQ(clicks, (std::vector<std::int64_t>{1})) << mended;
+        EXPECT_EQ(look(1), 1) << mended;
+        frame_after([&] { sdl.move(panel.x + 130, panel.y + 20); });  // onto button 2
+        frame_after([] {});
+        if (!mended) {
+            // The backend alone: ImGui's pointer stays where the click was.
+            EXPECT_EQ(ImGui::GetIO().MousePos.x, panel.x + 30);
+            EXPECT_EQ(look(1), 1);
+            EXPECT_EQ(look(2), 0);
+            frame_after([&] { sdl.press(), sdl.release(); });  // a click puts things right
+            frame_after([] {});
+            clicks.clear();
+            frame_after([&] { sdl.in_window = false; });  // out of the window
+            frame_after([] {});
+            continue;
+        }
+        EXPECT_EQ(look(1), 0);
+        EXPECT_EQ(look(2), 1);
+        frame_after([&] { sdl.move(panel.x + 100, panel.y + 70); });  // the panel's background
+        EXPECT_EQ(look(1) + look(2), 0);
+        frame_after([&] { sdl.move(panel.x + 40, panel.y + 30); });
+        frame_after([&] { sdl.in_window = false; });  // out of the window
+        frame_after([] {});
+        EXPECT_EQ(look(1), 0);
+        EXPECT_EQ(clicks, (std::vector<std::int64_t>{1}));
+    }
 }
 
 TEST_F(ImGuiWidget, ANonPixelBufferWindowDrawsNothing) {

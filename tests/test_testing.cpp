@@ -4,9 +4,11 @@
 
 #include "registre.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unistd.h>
@@ -201,6 +203,65 @@ TEST_F(Driver, BadInput) {
     EXPECT_BOUTON_ERROR(bt::click(buttons[0]), Error::NoWindow);
     EXPECT_BOUTON_ERROR(bt::key("Tab"), Error::NoWindow);
     EXPECT_BOUTON_ERROR(bt::expect_look(w, (dir / "x.png").string()), Error::NoWindow);
+}
+
+// Buttons that lie partly or wholly outside the 300 x 100 window: the
+// pointer only ever goes to points inside it, and the default point is the
+// middle of what the window shows of the button.
+TEST_F(Driver, ButtonsAtTheWindowsEdges) {
+    struct Case {
+        const char* what;
+        bouton::Rect geometry;
+        std::optional<bouton::Point> at;  // none: the default point
+        Error error;                      // None: clicked
+        const char* says;
+        bouton::Point pointer{};  // where the click went, in the window
+    };
+    const Case cases[] = {
+        {"partly past the right edge", {260, 60, 80, 20}, {}, Error::None, "", {280, 70}},
+        {"partly past the bottom edge", {230, 90, 40, 30}, {}, Error::None, "", {250, 95}},
+        {"past both", {280, 80, 100, 100}, {}, Error::None, "", {290, 90}},
+        {"its visible part, asked for", {260, 60, 80, 20}, bouton::Point{39, 19}, Error::None, "", {299, 79}},
+        {"a point past the width", {260, 60, 80, 20}, bouton::Point{40, 5}, Error::BadArgument, "outside it (300 x 100)"},
+        {"a point past the height", {230, 90, 40, 30}, bouton::Point{5, 10}, Error::BadArgument, "(235, 100) in window"},
+        {"wholly right of it", {300, 10, 40, 20}, {}, Error::BadArgument, "lies outside window"},
+        {"wholly below it", {10, 100, 40, 20}, {}, Error::BadArgument, "lies outside window"},
+        {"far away", {5000, 5000, 40, 20}, {}, Error::BadArgument, "(40 x 20 at 5000, 5000) lies outside window"},
+        // Placed at 0 on an axis given a negative position, as the window shows it.
+        {"given a negative position", {-50, -50, 100, 30}, {}, Error::None, "", {50, 15}},
+        {"its far corner", {-50, -50, 100, 30}, bouton::Point{99, 29}, Error::None, "", {99, 29}},
+        {"left of it", {-50, -50, 100, 30}, bouton::Point{-8, 5}, Error::BadArgument, "outside button"},
+    };
+    for (const Case& c : cases) {
+        Button b(*window, c.geometry, "Edge");
+        ASSERT_TRUE(b) << c.what << ": " << b.status().message;
+        int clicked = 0;
+        b.on_click([&] { ++clicked; });
+        std::vector<bouton::Event> seen;
+        bt::on_event([&](const bouton::Event& e) {
+            seen.push_back(e);
+            bouton::dispatch(e);
+        });
+        const bouton::Status s = c.at ? bt::click(b, c.at->x, c.at->y) : bt::click(b);
+        bt::on_event({});
+        EXPECT_EQ(s.error, c.error) << c.what << ": " << s.message;
+        EXPECT_NE(s.message.find(c.says), std::string::npos) << c.what << ": " << s.message;
+        if (c.error != Error::None) {
+            EXPECT_TRUE(seen.empty()) << c.what << ": a refused click gave input";
+            EXPECT_EQ(clicked, 0) << c.what;
+            continue;
+        }
+        EXPECT_EQ(clicked, 1) << c.what;
+        // The window point the pointer went to: the screen position less the
+        // window's, which the button's canvas tells.
+        bouton::platform::Rect canvas;
+        ASSERT_TRUE(bouton::platform::gadget_screen_rect(b.number(), canvas));
+        const bouton::Rect g = c.geometry;
+        const auto p = bouton::platform::pointer_position();
+        EXPECT_EQ(p.x - (canvas.left - std::max(g.x, 0)), c.pointer.x) << c.what;
+        EXPECT_EQ(p.y - (canvas.top - std::max(g.y, 0)), c.pointer.y) << c.what;
+    }
+    EXPECT_EQ(clicks[0] + clicks[1], 0);
 }
 
 TEST_F(Driver, NeedsTheHeadlessRuntime) {

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace bouton;
@@ -121,6 +122,25 @@ TEST(SheetErrors, NameTheOriginLineAndColumn) {
     EXPECT_NE(missing.status().message.find("/nonexistent/theme.css"), std::string::npos);
 }
 
+TEST(SheetErrors, LoadSaysWhatIsNotASheetFile) {
+    // A folder opens as a stream on some systems, with no size to speak of.
+    char folder[] = "/tmp/bouton-sheet-folder-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    for (const std::string& path : {std::string(folder), std::string(folder) + "/"}) {
+        const Result<Theme> t = Theme::load(path);
+        ASSERT_FALSE(t) << path;
+        EXPECT_EQ(t.status().error, Error::FileError);
+        EXPECT_NE(t.status().message.find("\"" + path + "\""), std::string::npos) << t.status().message;
+        EXPECT_NE(t.status().message.find("folder"), std::string::npos) << t.status().message;
+    }
+    rmdir(folder);
+    // A device without end is read up to the limit, not trusted for a size.
+    const Result<Theme> endless = Theme::load("/dev/zero");
+    EXPECT_EQ(endless.status().error, Error::BadStyleSheet);
+    EXPECT_NE(endless.status().message.find("/dev/zero: the sheet is over"), std::string::npos)
+        << endless.status().message;
+}
+
 TEST(SheetErrors, SkipADeclarationOrRuleAndKeepTheRest) {
     struct Case {
         const char* text;
@@ -153,6 +173,28 @@ TEST(SheetErrors, SkipADeclarationOrRuleAndKeepTheRest) {
         {"@media screen { button { color: red; } }", 1, 1, "@media is not supported"},
         {"button { &:hover { color: red; } }", 1, 18, "nested rules"},
         {"/* \xff */ button { color: red; }", 1, 4, "invalid UTF-8"},
+        // What is not supported says so, by name.
+        {"button:not(.c) { color: red; }", 1, 7, "\":not()\" is not supported"},
+        {"button:is(.a, .b) { color: red; }", 1, 7, "\":is()\" is not supported"},
+        {"button:nth-child(2) { color: red; }", 1, 7, "\":nth-child()\" is not supported"},
+        {"button[type=submit] { color: red; }", 1, 7, "attribute selectors"},
+        {"button::after { color: red; }", 1, 7, "pseudo-elements (\"::after\")"},
+        {"button:first-child { color: red; }", 1, 8, "\":first-child\" is not supported"},
+        {"button { font-size: 1.5em; }", 1, 21, "the unit em is not supported (use pt or px)"},
+        {"button { font-size: 1rem; }", 1, 21, "the unit rem is not supported (use pt or px)"},
+        {"button { font-size: 120%; }", 1, 21, "percentages are not supported (use pt or px)"},
+        {"button { font-size: 12; }", 1, 21, "a font size needs a unit (pt or px)"},
+        {"button { border-width: 2pt; }", 1, 24, "the unit pt is not supported (use px)"},
+        {"button { border: 1em solid red; }", 1, 18, "the unit em is not supported (use px)"},
+        {"button { border-radius: 2mm; }", 1, 25, "the unit mm is not supported (use px)"},
+        {"button { box-shadow: 1em 2px black; }", 1, 22, "the unit em is not supported (use px)"},
+        {"button { box-shadow: 10% 2px black; }", 1, 22, "percentages are not supported (use px)"},
+        {"button { border-image: url(x.png) 2em; }", 1, 24, "the unit em is not supported"},
+        {"button { color: 12px; }", 1, 17, "\"12px\" is not a colour"},
+        {"button { color: inherit; }", 1, 17, "inherit is not supported"},
+        {"button { background: var(--bg); }", 1, 22, "var() is not supported"},
+        {"button { border-width: calc(1px + 2px); }", 1, 24, "calc() is not supported"},
+        {"button { color: rgb(var(--r), 0, 0); }", 1, 21, "var() is not supported"},
     };
     for (const Case& c : cases) {
         const Result<Theme> t = Theme::parse(std::string(c.text) + "\n.keep { color: blue; }", "t.css");
@@ -521,6 +563,79 @@ TEST_F(Themed, DisabledAndFocusedLooksComeFromTheSheet) {
     EXPECT_NE(LireCouleurBordureHautBoutonNormale(a.number()), Colour(0xFF0000).native());
 }
 
+// :focus-visible holds while the focus indicator shows: the focus given by
+// a click does not show it until the keyboard is used in the window.
+TEST_F(Themed, FocusVisibleFollowsTheFocusIndicator) {
+    const Theme theme = Sheet("button { border-color: black; } button:focus { border-color: red; }"
+                              "button:focus-visible { border-color: blue; }");
+    window->set_theme(theme);
+    Button a(*window, {10, 10, 100, 30}, "a");
+    Button b(*window, {10, 50, 100, 30}, "b");
+    const auto pump = [] {
+        for (Event e = next_event(0); e.code != 0; e = next_event(0)) dispatch(e);
+    };
+    const auto border = [](const Button& button) { return LireCouleurBordureHautBoutonNormale(button.number()); };
+    platform::headless::move(0, 50, 60);
+    platform::headless::press();
+    platform::headless::release();
+    pump();
+    ASSERT_EQ(Clavier(0).focus, b.number());
+    EXPECT_FALSE(IndicateurVisible(b.number()));
+    EXPECT_EQ(border(b), Colour(0xFF0000).native());
+    EXPECT_EQ(border(a), Colour(0x000000).native());
+    // Tab (to a) and Shift+Tab (back to b): the keyboard was used.
+    platform::headless::key(0, platform::kKeyTab);
+    pump();
+    EXPECT_EQ(border(a), Colour(0x0000FF).native());
+    EXPECT_EQ(border(b), Colour(0x000000).native());
+    platform::headless::key(0, platform::kKeyTab, platform::kKeyShift);
+    pump();
+    EXPECT_TRUE(IndicateurVisible(b.number()));
+    EXPECT_EQ(border(b), Colour(0x0000FF).native());
+    EXPECT_EQ(border(a), Colour(0x000000).native());
+    // Asked outside a window, focused means the indicator shows.
+    EXPECT_EQ(Hex(theme.style_for(State::Normal, "", "", true).border_top), 0x0000FFu);
+}
+
+// A font-family none of whose faces is installed applies with the face
+// that stands in, and is listed with the skips as the typed layer reports
+// the same font. Generic names and a later installed face are no loss.
+TEST_F(Themed, FontFamilyNotInstalledIsListedAndApplied) {
+    const char* text = "button { font-family: \"No Such Face Here\"; }\n"
+                       ".b { font-family: \"No Such Face Here\", serif; }\n"
+                       ".c { font-family: \"No Such Face Here\", 'Nor This One'; }\n"
+                       ".d { font-family: \"No Such Face Here\", sans-serif; }\n";
+    // Parsed before the runtime runs: known once the sheet is applied.
+    window.reset();
+    platform::shutdown();
+    Result<Theme> early = Theme::parse(text, "t.css");
+    ASSERT_TRUE(early);
+    EXPECT_TRUE(early->skipped().empty());
+    std::string reason;
+    ASSERT_TRUE(platform::init("headless", &reason)) << reason;
+    window = std::make_unique<Window>("themed", 400, 200, WindowOptions{.number = 0});
+    ASSERT_TRUE(*window);
+
+    Button probe(*window, {10, 10, 100, 30}, "probe");
+    const Status typed = probe.style(State::Normal, {.font = "No Such Face Here"});
+    ASSERT_EQ(typed.error, Error::FontNotFound);
+    const auto check = [&](const Theme& t) {
+        ASSERT_EQ(t.skipped().size(), 2u);
+        EXPECT_EQ(t.skipped()[0].to_string(), "t.css:1:23: font-family: " + typed.message);
+        EXPECT_EQ(t.skipped()[1].line, 3u);
+        EXPECT_EQ(t.skipped()[1].message.rfind("font-family: " + typed.message, 0), 0u) << t.skipped()[1].message;
+        EXPECT_EQ(t.style_for(State::Normal).font, "No Such Face Here");
+    };
+    ASSERT_TRUE(window->set_theme(*early));
+    check(*early);
+    // Parsed while the runtime runs: known at once.
+    Result<Theme> now = Theme::parse(text, "t.css");
+    ASSERT_TRUE(now);
+    check(*now);
+    Button b(*window, {10, 50, 100, 30}, "b");
+    EXPECT_EQ(b.style_of(State::Normal).font, "No Such Face Here");
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ live editing
@@ -585,5 +700,66 @@ TEST_F(Themed, WatchedSheetIsAppliedAgainWhenTheFileChanges) {
     EXPECT_NE(missing.message.find("/nonexistent/folder"), std::string::npos);
     std::remove(path.c_str());
     std::remove((std::string(folder) + "/other.css").c_str());
+    rmdir(folder);
+}
+
+namespace {
+
+// A picture of one colour, written as a PNG file.
+void WritePicture(const std::string& path, std::uint32_t colour) {
+    const platform::Number image = platform::create_image(8, 8);
+    ASSERT_TRUE(platform::start_drawing_image(image));
+    platform::box(0, 0, 8, 8, colour);
+    platform::stop_drawing();
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(platform::encode_png(image, png));
+    platform::free_image(image);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+}  // namespace
+
+TEST_F(Themed, WatchedSheetIsAppliedAgainWhenItsPictureChanges) {
+    char folder[] = "/tmp/bouton-theme-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string pictures = std::string(folder) + "/pictures", path = std::string(folder) + "/skinned.css";
+    ASSERT_EQ(mkdir(pictures.c_str(), 0700), 0);
+    // Grey levels: the same whichever order the channels are kept in.
+    constexpr std::uint32_t kFirst = 0x404040, kSecond = 0xC0C0C0, kThird = 0x808080;
+    WritePicture(pictures + "/skin.png", kFirst);
+    Write(path, "button { border-image: url(pictures/skin.png) 2 stretch; }");
+    Button b(*window, {10, 10, 100, 30}, "skinned");
+    std::vector<Status> reloads;
+    ASSERT_TRUE(watch_theme(*window, path, [&](const Status& s) { reloads.push_back(s); }));
+    const auto middle = [&] { return platform::image_pixel(ImageEtat(*FicheBouton(b.number()), 0), 50, 15) & 0xFFFFFF; };
+    EXPECT_EQ(middle(), kFirst);
+
+    // The picture saved in place, in a folder of its own.
+    WritePicture(pictures + "/skin.png", kSecond);
+    EXPECT_TRUE(WaitFor([&] { return middle() == kSecond; })) << std::hex << middle();
+    ASSERT_FALSE(reloads.empty());
+    EXPECT_TRUE(reloads.back()) << reloads.back().message;
+    // Replaced by a rename.
+    WritePicture(pictures + "/skin.png.new", kThird);
+    ASSERT_EQ(std::rename((pictures + "/skin.png.new").c_str(), (pictures + "/skin.png").c_str()), 0);
+    EXPECT_TRUE(WaitFor([&] { return middle() == kThird; })) << std::hex << middle();
+    // Another picture of the folder is not the sheet's.
+    const std::size_t seen = reloads.size();
+    WritePicture(pictures + "/other.png", kFirst);
+    platform::wait_event(100);
+    EXPECT_EQ(reloads.size(), seen);
+    // A sheet that no longer names it stops watching it.
+    Write(path, "button { background: #102030; }");
+    EXPECT_TRUE(WaitFor([&] { return LireCouleurDegrader1InterieurBoutonNormale(b.number()) == Colour(0x102030).native(); }));
+    const std::size_t after = reloads.size();
+    WritePicture(pictures + "/skin.png", kSecond);
+    platform::wait_event(100);
+    EXPECT_EQ(reloads.size(), after);
+
+    unwatch_theme(*window);
+    for (const char* name : {"/skin.png", "/other.png"}) std::remove((pictures + name).c_str());
+    std::remove(path.c_str());
+    rmdir(pictures.c_str());
     rmdir(folder);
 }

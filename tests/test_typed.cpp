@@ -256,6 +256,109 @@ TEST_F(Typed, PicturesLoadFromFilesAndStayAliveWithTheirButtons) {
 
 // ------------------------------------------------------------------ diagnostics
 
+// A window and a button saved as PNG files read back as the pixels the
+// window shows; what cannot be saved says why and leaves no file.
+TEST_F(Typed, WindowsAndButtonsSaveAsPngFiles) {
+    const std::string dir = ::testing::TempDir() + "bouton-save-" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("mkdir -p '" + dir + "'").c_str()), 0);
+    Button b(*window, {30, 40, 90, 35}, "Saved", Style{.fill = Colour(0x20A040)});
+    ASSERT_TRUE(b) << b.status().message;
+    ASSERT_TRUE(b.style(State::Hovered, {.fill = Colour(0xC03020)}));
+    platform::headless::move(0, 60, 50);  // the hovered look: the picture is what is shown
+    Drain();
+
+    const std::int64_t frame = platform::grab_window(0);
+    const auto shown = Pixels(frame);
+    ASSERT_TRUE(window->save_png(dir + "/window.png")) << window->save_png(dir + "/window.png").message;
+    auto saved = Picture::load(dir + "/window.png");
+    ASSERT_TRUE(saved) << saved.status().message;
+    EXPECT_EQ(saved.value().width(), 400);
+    EXPECT_EQ(saved.value().height(), 200);
+    EXPECT_EQ(Pixels(saved.value().number()), shown);
+
+    ASSERT_TRUE(b.save_png(dir + "/button.png"));
+    auto part = Picture::load(dir + "/button.png");
+    ASSERT_TRUE(part) << part.status().message;
+    ASSERT_EQ(part.value().width(), 90);
+    ASSERT_EQ(part.value().height(), 35);
+    for (int y = 0; y < 35; y += 5)
+        for (int x = 0; x < 90; x += 7)
+            ASSERT_EQ(platform::image_pixel(part.value().number(), x, y), platform::image_pixel(frame, 30 + x, 40 + y))
+                << x << ", " << y;
+    EXPECT_EQ(platform::image_pixel(part.value().number(), 45, 2), 0x2030C0u);  // hovered, not normal
+    platform::free_image(frame);
+
+    // A button partly outside the window: the part the window shows.
+    Button edge(*window, {370, 180, 60, 40}, "Edge");
+    ASSERT_TRUE(edge.save_png(dir + "/edge.png"));
+    auto edge_part = Picture::load(dir + "/edge.png");
+    ASSERT_TRUE(edge_part);
+    EXPECT_EQ(edge_part.value().width(), 30);
+    EXPECT_EQ(edge_part.value().height(), 20);
+
+    struct Case {
+        const char* what;
+        Status status;
+        Error error;
+        const char* says;
+    };
+    Button outside(*window, {400, 10, 20, 20}, "Out");
+    Button removed(*window, {10, 10, 20, 20}, "Gone");
+    removed.remove();
+    const Case cases[] = {
+        {"no such directory", window->save_png(dir + "/none/window.png"), Error::FileError, "No such file or directory"},
+        {"a directory", b.save_png(dir), Error::FileError, "Is a directory"},
+        {"no name", window->save_png(""), Error::FileError, "no file name"},
+        {"a NUL in the name", window->save_png(std::string("a\0b.png", 7)), Error::FileError, "NUL"},
+        {"a removed button", removed.save_png(dir + "/gone.png"), Error::NoSuchButton, "holds no button"},
+        {"a button outside the window", outside.save_png(dir + "/out.png"), Error::BadArgument, "lies outside"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.status.error, c.error) << c.what << ": " << c.status.message;
+        EXPECT_NE(c.status.message.find(c.says), std::string::npos) << c.what << ": " << c.status.message;
+    }
+    EXPECT_NE(cases[0].status.message.find(dir + "/none/window.png"), std::string::npos) << cases[0].status.message;
+    EXPECT_NE(std::ifstream(dir + "/gone.png").good(), true);
+    EXPECT_NE(std::ifstream(dir + "/out.png").good(), true);
+
+    window->close();
+    EXPECT_EQ(window->save_png(dir + "/closed.png").error, Error::NoWindow);
+    EXPECT_EQ(b.save_png(dir + "/closed.png").error, Error::NoWindow);
+    EXPECT_NE(std::ifstream(dir + "/closed.png").good(), true);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// At scale 2 the pictures are in device pixels: twice the logical size.
+TEST(TypedScaled, SavesDevicePixels) {
+    ASSERT_TRUE(platform::init("headless"));
+    setenv("BOUTON_SCALE", "2", 1);
+    {
+        Window w("scaled", 100, 60, WindowOptions{.number = 0});
+        unsetenv("BOUTON_SCALE");
+        ASSERT_TRUE(w) << w.status().message;
+        Button b(w, {10, 10, 40, 20}, "Two");
+        ASSERT_TRUE(b) << b.status().message;
+        const std::string dir = ::testing::TempDir();
+        const std::string window_png = dir + "bouton-scaled-window-" + std::to_string(getpid()) + ".png";
+        const std::string button_png = dir + "bouton-scaled-button-" + std::to_string(getpid()) + ".png";
+        ASSERT_TRUE(w.save_png(window_png));
+        ASSERT_TRUE(b.save_png(button_png));
+        auto wp = Picture::load(window_png);
+        auto bp = Picture::load(button_png);
+        ASSERT_TRUE(wp && bp);
+        EXPECT_EQ(wp.value().width(), 200);
+        EXPECT_EQ(wp.value().height(), 120);
+        EXPECT_EQ(bp.value().width(), 80);
+        EXPECT_EQ(bp.value().height(), 40);
+        std::remove(window_png.c_str());
+        std::remove(button_png.c_str());
+    }
+    unsetenv("BOUTON_SCALE");
+    platform::shutdown();
+    Bouton.clear();
+    EnumerationBouton.clear();
+}
+
 TEST(DiagnosticsChild, Run) {
     if (!std::getenv("BOUTON_DIAGNOSTICS_CHILD")) GTEST_SKIP() << "runs in a child process only";
     ASSERT_TRUE(platform::init("headless"));

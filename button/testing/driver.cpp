@@ -139,6 +139,26 @@ Result<platform::Point> point_of(const Target& t, int x, int y) {
     return p;
 }
 
+// Where the pointer goes for a gesture: the point asked for, else the
+// centre of the part of the button that lies inside its window (the whole
+// button's centre when it lies wholly inside). A button with no part inside
+// its window cannot be reached.
+Result<platform::Point> aim(const Target& t, std::optional<platform::Point> at) {
+    if (at) return point_of(t, at->x, at->y);
+    const std::int64_t ww = platform::window_width(t.window), wh = platform::window_height(t.window);
+    const std::int64_t left = std::max<std::int64_t>(t.x, 0), top = std::max<std::int64_t>(t.y, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{t.x} + t.width, ww);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{t.y} + t.height, wh);
+    if (left >= right || top >= bottom)
+        return Status::failure(Error::BadArgument,
+                               "button " + std::to_string(t.number) + " (" + std::to_string(t.width) + " x " +
+                                   std::to_string(t.height) + " at " + std::to_string(t.x) + ", " +
+                                   std::to_string(t.y) + ") lies outside window " + std::to_string(t.window) + " (" +
+                                   std::to_string(ww) + " x " + std::to_string(wh) +
+                                   "): no part of it can be reached");
+    return point_of(t, static_cast<int>(left + (right - left) / 2 - t.x), static_cast<int>(top + (bottom - top) / 2 - t.y));
+}
+
 void move_to(platform::Number window, platform::Point p) {
     Driver& d = driver();
     if (d.window == window && d.pointer && d.pointer->x == p.x && d.pointer->y == p.y) return;
@@ -178,7 +198,7 @@ std::optional<platform::Point> free_point(platform::Number window) {
 Status act(Act what, const Result<Target>& target, std::optional<platform::Point> at) {
     if (!target) return target.status();
     const Target& t = target.value();
-    const auto p = point_of(t, at ? at->x : t.width / 2, at ? at->y : t.height / 2);
+    const auto p = aim(t, at);
     if (!p) return p.status();
     auto press_release = [&](bool down) {
         if (down)
@@ -201,8 +221,7 @@ Status act(Act what, const Result<Target>& target, std::optional<platform::Point
             // The first click's handler may have moved, covered or removed the button.
             if (i == 1) {
                 if (auto again = find_target(t.number); !again) return again.status();
-                if (auto still = point_of(t, at ? at->x : t.width / 2, at ? at->y : t.height / 2); !still)
-                    return still.status();
+                if (auto still = aim(t, at); !still) return still.status();
             }
             press_release(true);
             press_release(false);
@@ -244,7 +263,7 @@ Status start(std::string_view font_directory) {
     std::string why;
     if (!platform::init("headless", &why))
         return Status::failure(Error::NoRuntime, "the headless runtime could not start: " + why);
-    bouton::detail::EnsureRegistry();
+    bouton::detail::ensure_registry();
     if (font_directory.empty()) return {};
     if (!platform::detail::pin_fonts(font_directory, &why))
         return Status::failure(Error::FontNotFound, "the test faces could not be pinned: " + why);

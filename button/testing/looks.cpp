@@ -6,6 +6,7 @@
 #include "internal.h"
 #include "registre.h"
 #include "etat.h"
+#include "typed/typed.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,34 +48,11 @@ fs::path beside(const fs::path& expected, const char* suffix) {
     return p;
 }
 
-// Writes an image as PNG; "" on success, else why not.
+// Writes an image as PNG, making its directory; "" on success, else why not.
 std::string write_png(platform::Number image, const fs::path& path) {
-    std::vector<std::uint8_t> bytes;
-    if (!platform::encode_png(image, bytes)) return "the picture could not be encoded";
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return "cannot write " + in_quotes(path) + ": " + std::strerror(errno);
-    return {};
-}
-
-// Copies a w x h block at (x, y) of a 24-bit image into a new image.
-platform::Number crop(const ImageRecord& from, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
-    x = std::clamp<std::int64_t>(x, 0, from.width);
-    y = std::clamp<std::int64_t>(y, 0, from.height);
-    w = std::min(w, from.width - x);
-    h = std::min(h, from.height - y);
-    if (w < 1 || h < 1) return 0;
-    const platform::Number out = platform::create_image(w, h, 24);
-    ImageRecord* to = platform::detail::find_image(out);
-    if (!to) return 0;
-    for (std::int64_t row = 0; row < h; ++row)
-        std::memcpy(to->pixels.get() + row * to->pitch(), from.pixels.get() + (y + row) * from.pitch() + x * 3,
-                    static_cast<std::size_t>(w * 3));
-    to->pixels_changed();
-    return out;
+    return bouton::detail::WritePng(image, path.string()).message;
 }
 
 // Compares `actual` (24-bit) with the picture in `png`.
@@ -194,13 +172,7 @@ Status expect_look(const Button& button, std::string_view png, int tolerance) {
     const Caracteristiques* f = FicheBouton(n);
     if (!EstCree(n) || !f || !platform::is_window(window))
         return Status::failure(Error::NoWindow, "button " + std::to_string(n) + " is in no open window");
-    const Image frame(platform::grab_window(window));
-    const ImageRecord* r = frame.record();
-    platform::detail::WindowRecord* w = platform::detail::find_window(window);
-    if (!r || !w) return Status::failure(Error::NoWindow, "window " + std::to_string(window) + " could not be read");
-    const std::int64_t x = w->device(f->X), y = w->device(f->Y);
-    const std::int64_t right = w->device(f->X + f->Largeur), bottom = w->device(f->Y + f->Hauteur);
-    const platform::Number part = crop(*r, x, y, right - x, bottom - y);
+    const platform::Number part = bouton::detail::GrabButton(n);
     if (!part)
         return Status::failure(Error::BadArgument, "button " + std::to_string(n) + " lies outside its window");
     return compare("button " + std::to_string(n), part, png, tolerance);

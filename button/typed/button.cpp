@@ -27,7 +27,7 @@
 namespace bouton {
 
 using detail::CheckFont;
-using detail::EnsureRegistry;
+using detail::ensure_registry;
 using detail::Handlers;
 using detail::kDefaultFill;
 using detail::Validate;
@@ -351,7 +351,7 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
         for (Look& l : would_be) Merge(l, base);
         if (Status s = CheckBody(would_be, geometry.width, geometry.height, 7); !s) return s;
     }
-    EnsureRegistry();
+    ensure_registry();
     std::int64_t n = -1;
     if (number) {
         if (*number < 0 || *number >= NombreBoutonMax)
@@ -653,7 +653,10 @@ Status Button::restyle() {
     looks_->themed = sheet != nullptr;
     const bool disabled = LireActifBouton(number_) == 0;
     unsigned flags = 0;
-    if (sheet && (sheet->pseudo_used & css::kFocus) && Clavier(window_).focus == number_) flags |= css::kFocus;
+    if (sheet && (sheet->pseudo_used & css::kAnyFocus) && Clavier(window_).focus == number_) {
+        flags |= css::kFocus;
+        if (IndicateurVisible(number_)) flags |= css::kFocusVisible;  // as the focus indicator shows
+    }
     constexpr unsigned kStatePseudo[3] = {0, css::kHover, css::kHover | css::kActive};
     css::Values hovered;
     for (int s = 0; s < 3; ++s) {

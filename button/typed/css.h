@@ -1,6 +1,7 @@
 // The style sheet language, inside: a tokenizer that follows CSS Syntax
 // Level 3 (css_tokens.cpp), the rules and declarations it parses into
-// (sheet_parser.cpp), and the compiled sheet the themes share (theme.cpp).
+// (sheet_parser.cpp), each property's handler (sheet_properties.cpp), and
+// the compiled sheet the themes share (theme.cpp).
 // Not part of the public API.
 #pragma once
 
@@ -67,6 +68,10 @@ enum Pseudo : unsigned {
     kActive = 2,
     kDisabled = 4,
     kFocus = 8,
+    // The focus, and its indicator shown: the keyboard has been used in the
+    // window. A button that holds it holds kFocus too.
+    kFocusVisible = 16,
+    kAnyFocus = kFocus | kFocusVisible,
 };
 
 // One compound selector: `button.primary#ok:hover` (the type, `button` or
@@ -106,9 +111,41 @@ struct Skip {
     std::string message;
 };
 
+// ------------------------------------------------------------------ declarations
+
+// A component value: a token, or a block or function with its contents.
+struct Node {
+    Token token;                // for a block: its opening token; for a function: the Function token
+    std::vector<Node> children;
+    bool IsBlock(Tok open) const { return token.type == open; }
+};
+using Nodes = std::vector<const Node*>;
+// The value's nodes without whitespace.
+Nodes Significant(const std::vector<Node>& nodes);
+// ASCII lower case, as keywords and property names are matched.
+std::string Lower(std::string_view s);
+
+// A property (sheet_properties.cpp): its handler turns a declaration's
+// value into the fields it sets in `out`, or says why it cannot in `why`;
+// url() files are read relative to `folder`.
+using Handler = bool (*)(const std::vector<Node>& value, Values& out, std::string& why, const std::string& folder);
+struct Property {
+    std::string_view name;
+    Handler handler;
+    bool reads_url;  // its value may hold url()
+};
+// The property of a name in lower case; nullptr for an unknown one.
+const Property* FindProperty(std::string_view name);
+
 }  // namespace bouton::css
 
 namespace bouton::css {
+
+// A font-family declaration, checked once faces can be looked up.
+struct FamilyList {
+    std::size_t line = 0, column = 0;
+    std::vector<std::string> families;
+};
 
 struct Sheet {
     std::string origin;      // the file name, or "<text>"
@@ -116,12 +153,20 @@ struct Sheet {
     std::vector<Skip> skips;
     std::vector<SheetSkip> notes;  // the skips as the public API gives them
     unsigned pseudo_used = 0;  // every pseudo-class some rule asks for
+    std::vector<FamilyList> family_lists;
+    std::vector<std::string> pictures;  // the files url() names (resolved), read or not
     bool resolved = false;     // fonts and pictures looked up (needs the runtime)
 };
+// Adds a skip found after parsing, in its place by line and column.
+void AddSkip(Sheet& sheet, Skip skip);
 
 // Limits that keep untrusted sheets in bounds.
 constexpr std::size_t kMaxSheetBytes = 16u << 20;  // 16 MiB
 constexpr int kMaxNesting = 64;                    // blocks and functions inside each other
+
+// The failure for a sheet past kMaxSheetBytes: `bytes` long, or `at_least`
+// that long when its end was not read.
+Status TooLarge(const std::string& origin, std::uint64_t bytes, bool at_least);
 
 // Parses a sheet. On a syntax error (an unterminated comment or string, a
 // block left open, a stray '}', nesting too deep) the status names the

@@ -20,7 +20,7 @@ std::map<std::int64_t, std::function<void()>>& Handlers() {
     return handlers;
 }
 
-void EnsureRegistry() {
+void ensure_registry() {
     if (Bouton.empty()) AllouerRegistreBouton();
 }
 
@@ -105,14 +105,17 @@ Status Validate(const Style& s) {
     return {};
 }
 
+std::string FontNotInstalled(const std::string& font, const std::string& used) {
+    return "font \"" + font + "\" is not installed; " +
+           (used.empty() ? std::string("no font could be loaded") : "\"" + used + "\" is used");
+}
+
 // The face a font name stands for, when it is not installed.
 Status CheckFont(const std::optional<std::string>& font) {
     if (!font || font->empty()) return {};
     std::string used;
     if (PoliceInstallee(*font, &used)) return {};
-    return Status::failure(Error::FontNotFound,
-                           "font \"" + *font + "\" is not installed; " +
-                               (used.empty() ? std::string("no font could be loaded") : "\"" + used + "\" is used"));
+    return Status::failure(Error::FontNotFound, FontNotInstalled(*font, used));
 }
 
 FailureWatch::FailureWatch() : mark_(platform::detail::failure_count()) {}

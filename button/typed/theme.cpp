@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -44,6 +45,13 @@ Values Cascade(const Sheet& sheet, const std::vector<std::string>& classes, cons
     return out;
 }
 
+void AddSkip(Sheet& sheet, Skip skip) {
+    const auto later = [&](const auto& k) { return k.line > skip.line || (k.line == skip.line && k.column > skip.column); };
+    sheet.notes.insert(std::find_if(sheet.notes.begin(), sheet.notes.end(), later),
+                       SheetSkip{sheet.origin, skip.line, skip.column, skip.message});
+    sheet.skips.insert(std::find_if(sheet.skips.begin(), sheet.skips.end(), later), std::move(skip));
+}
+
 }  // namespace css
 
 namespace {
@@ -63,35 +71,56 @@ void Report(const css::Sheet& sheet) {
 
 // A family list resolved to the first installed family. Generic names
 // (serif, monospace, ...) stand for the face fontconfig picks for them.
-std::string ChooseFamily(const std::vector<std::string>& families) {
+// When none is installed, the first is kept: the face loaded for it
+// (`used`) stands in, as it does for Style::font.
+struct FamilyChoice {
+    std::string font;
+    bool installed = true;
+    std::string used;
+};
+FamilyChoice ChooseFamily(const std::vector<std::string>& families) {
+    std::string first_used;
     for (const std::string& f : families) {
         const std::string lower = platform::lower_case(f);
-        if (lower == "sans-serif" || lower == "system-ui" || lower == "ui-sans-serif") return "";
+        if (lower == "sans-serif" || lower == "system-ui" || lower == "ui-sans-serif") return {"", true, ""};
         std::string used;
-        if (PoliceInstallee(f, &used)) return f;
+        if (PoliceInstallee(f, &used)) return {f, true, ""};
+        if (&f == &families.front()) first_used = used;
         if ((lower == "serif" || lower == "monospace" || lower == "cursive" || lower == "fantasy" ||
              lower == "ui-serif" || lower == "ui-monospace") &&
             !used.empty())
-            return used;
+            return {used, true, ""};
     }
-    return families.front();
+    return {families.front(), false, first_used};
 }
 
 // What needs the runtime: font families and skin pictures, resolved once
-// per sheet when it is first applied.
+// per sheet when it is first applied. A font-family none of whose faces is
+// installed still applies, with the face that stands in (as Style::font
+// does), and is listed with the skips.
 void Resolve(css::Sheet& sheet) {
     if (sheet.resolved || !platform::running()) return;
     sheet.resolved = true;
-    std::map<std::string, std::string> families;
+    std::map<std::string, FamilyChoice> choices;
+    const auto choose = [&](const std::vector<std::string>& families) -> const FamilyChoice& {
+        std::string key;
+        for (const std::string& f : families) key += f + '\n';
+        auto it = choices.find(key);
+        if (it == choices.end()) it = choices.emplace(key, ChooseFamily(families)).first;
+        return it->second;
+    };
+    for (const css::FamilyList& l : sheet.family_lists) {
+        const FamilyChoice& c = choose(l.families);
+        if (c.installed) continue;
+        std::string message = "font-family: " + detail::FontNotInstalled(c.font, c.used);
+        if (l.families.size() > 1) message += " (no other face of the list is installed)";
+        if (DiagnosticsActifs())
+            Diagnostic("Theme", sheet.origin + ":" + std::to_string(l.line) + ":" + std::to_string(l.column) + ": " + message);
+        css::AddSkip(sheet, {l.line, l.column, std::move(message)});
+    }
     for (css::Rule& r : sheet.rules) {
         css::Values& v = *r.values;
-        if (!v.families.empty()) {
-            std::string key;
-            for (const std::string& f : v.families) key += f + '\n';
-            auto it = families.find(key);
-            if (it == families.end()) it = families.emplace(key, ChooseFamily(v.families)).first;
-            v.style.font = it->second;
-        }
+        if (!v.families.empty()) v.style.font = choose(v.families).font;
         if (!v.skin_path.empty() && v.style.skin && !v.style.skin->picture.valid()) {
             auto picture = Picture::load(v.skin_path);
             if (picture) {
@@ -108,6 +137,7 @@ void Resolve(css::Sheet& sheet) {
 struct WindowTheme {
     std::shared_ptr<css::Sheet> sheet;
     std::int64_t focus = -1;  // the focused button the looks were last made for
+    bool keyboard = false;    // and whether the keyboard had been used (the focus indicator shows)
 };
 
 std::map<platform::Number, WindowTheme>& WindowThemes() {
@@ -136,23 +166,32 @@ Result<Theme> Theme::parse(std::string_view text, std::string_view origin, std::
     if (Status s = css::Parse(text, std::string(origin), std::string(folder), *sheet); !s) return s;
     for (const css::Skip& k : sheet->skips) sheet->notes.push_back({sheet->origin, k.line, k.column, k.message});
     Report(*sheet);
+    Resolve(*sheet);  // fonts checked now when the runtime runs, else when first applied
     return detail::Themes::Make(std::move(sheet));
 }
 
 Result<Theme> Theme::load(std::string_view path) {
     const std::string name(path);
+    std::error_code error;
+    const std::filesystem::file_status kind = std::filesystem::status(name, error);
+    if (!error && std::filesystem::is_directory(kind))
+        return Status::failure(Error::FileError, "cannot read \"" + name + "\": it is a folder, not a style sheet");
     std::ifstream in(name, std::ios::binary);
     if (!in) return Status::failure(Error::FileError, "cannot open \"" + name + "\": " + std::strerror(errno));
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return Status::failure(Error::FileError, "cannot read \"" + name + "\"");
-    if (static_cast<std::uint64_t>(size) > css::kMaxSheetBytes)
-        return Status::failure(Error::BadStyleSheet, name + ": the sheet is " + std::to_string(size) +
-                                                         " bytes; a style sheet may have at most " +
-                                                         std::to_string(css::kMaxSheetBytes >> 20) + " MiB");
-    in.seekg(0);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in.read(text.data(), size)) return Status::failure(Error::FileError, "cannot read \"" + name + "\"");
+    // Read up to the limit, not to the size the file claims: a pipe or a
+    // device has none.
+    std::string text;
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > css::kMaxSheetBytes) {
+            std::uintmax_t size = 0;
+            const bool known = std::filesystem::is_regular_file(kind) &&
+                               (size = std::filesystem::file_size(name, error), !error) && size >= text.size();
+            return css::TooLarge(name, known ? size : text.size(), !known);
+        }
+    }
+    if (in.bad()) return Status::failure(Error::FileError, "cannot read \"" + name + "\"");
     return parse(text, name, Folder(name));
 }
 
@@ -166,7 +205,7 @@ Style Theme::style_for(State state, std::string_view classes, std::string_view i
     std::istringstream words{std::string(classes)};
     for (std::string w; words >> w;) list.push_back(w);
     unsigned pseudo = state == State::Hovered ? css::kHover : state == State::Pressed ? css::kHover | css::kActive : 0;
-    if (focused) pseudo |= css::kFocus;
+    if (focused) pseudo |= css::kAnyFocus;
     if (disabled) pseudo |= css::kDisabled;
     const css::Values v = css::Cascade(*sheet_, list, std::string(id), pseudo);
     Style s = v.style;
@@ -205,6 +244,7 @@ void Themes::Set(platform::Number window, std::shared_ptr<css::Sheet> sheet) {
     WindowTheme& w = WindowThemes()[window];
     w.sheet = std::move(sheet);
     w.focus = Clavier(window).focus;
+    w.keyboard = Clavier(window).utilise;
 }
 
 void Themes::Track(Button* button) { Live()[button->number()] = button; }
@@ -228,11 +268,17 @@ Status Themes::Restyle(platform::Number window) {
 
 void Themes::AfterEvent() {
     for (auto& [window, theme] : WindowThemes()) {
-        if (!(theme.sheet->pseudo_used & css::kFocus)) continue;
+        if (!(theme.sheet->pseudo_used & css::kAnyFocus)) continue;
+        // The focus moved, or the keyboard's first use showed its indicator
+        // (:focus-visible).
         const std::int64_t focus = Clavier(window).focus;
-        if (focus == theme.focus) continue;
+        const bool keyboard = Clavier(window).utilise;
+        if (focus == theme.focus && keyboard == theme.keyboard) continue;
         const std::int64_t before = std::exchange(theme.focus, focus);
-        for (const std::int64_t n : {before, focus}) {
+        theme.keyboard = keyboard;
+        std::vector<std::int64_t> changed{before};
+        if (focus != before) changed.push_back(focus);
+        for (const std::int64_t n : changed) {
             const auto it = Live().find(n);
             if (it != Live().end() && it->second->window_ == window) it->second->restyle();
         }

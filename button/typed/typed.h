@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace bouton::detail {
 
@@ -21,7 +22,7 @@ std::map<std::int64_t, std::function<void()>>& Handlers();
 constexpr std::int64_t kDefaultFill = 240 + 240 * 256 + 240 * 65536;
 
 // Makes the button registry exist before the first button or window.
-void EnsureRegistry();
+void ensure_registry();
 
 // Checks every field of a style before anything changes.
 Status Validate(const Style& s);
@@ -39,8 +40,19 @@ private:
     std::uint64_t mark_;
 };
 
+// The part of its window that button `button` covers, as the window shows
+// it (device pixels), as a new 24-bit image; 0 when the button is in no open
+// window, lies wholly outside it, or memory is short.
+platform::Number GrabButton(std::int64_t button);
+// Writes an image to a PNG file, replacing it: FileError with the system's
+// reason when the file cannot be written, OutOfMemory when the picture
+// cannot be encoded.
+Status WritePng(platform::Number image, std::string_view path);
+
 // The face a font name stands for, when it is not installed.
 Status CheckFont(const std::optional<std::string>& font);
+// Why: "font \"X\" is not installed; \"Y\" is used" (the face loaded for X).
+std::string FontNotInstalled(const std::string& font, const std::string& used);
 
 // Every field of a Style but `border` (which stands for the four sides).
 #define BOUTON_STYLE_FIELDS(X)                                                                                  \

@@ -1,5 +1,6 @@
-// Live style sheets on Linux: inotify on the sheet's folder, so that both a
-// save in place and an editor's save by rename are seen. The descriptor is
+// Live style sheets on Linux: inotify on the sheet's folder, and on the
+// folders of the skin pictures it names, so that both a save in place and
+// an editor's save by rename are seen. The descriptor is
 // watched by the runtime's own wait (platform/watch.h): nothing runs while
 // the file does not change, and the reload runs on the event thread.
 #include "typed.h"
@@ -13,16 +14,31 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <set>
+#include <vector>
 
 namespace bouton {
 
 namespace {
 
+// A file as inotify sees it: the folder watched, and the name within.
+struct Place {
+    std::string folder, name;
+};
+Place PlaceOf(const std::string& file) {
+    const std::size_t slash = file.find_last_of('/');
+    if (slash == std::string::npos) return {".", file};
+    return {slash == 0 ? "/" : file.substr(0, slash), file.substr(slash + 1)};
+}
+
 struct SheetWatch {
     int fd = -1;
     platform::detail::WatchId id = 0;
-    std::string path, name;
+    std::string path;
     std::function<void(const Status&)> on_reload;
+    // The folders watched, by watch descriptor, with the names in each that
+    // count: the sheet's, and the pictures' its url()s name.
+    std::map<int, std::set<std::string>> names;
 };
 
 std::map<platform::Number, SheetWatch>& Watches() {
@@ -31,11 +47,38 @@ std::map<platform::Number, SheetWatch>& Watches() {
     return *watches;
 }
 
-// Loads the sheet and applies it; a sheet with errors leaves the window's
-// look as it was.
-Status Reload(platform::Number window, const std::string& path) {
-    Result<Theme> theme = Theme::load(path);
+// Watches the folders of the sheet and of `pictures`, and no others. Only
+// the sheet's folder must be watched: a picture in a folder that does not
+// exist is skipped by the sheet already.
+Status WatchFiles(SheetWatch& w, const std::vector<std::string>& pictures) {
+    std::map<int, std::set<std::string>> names;
+    std::vector<std::string> files{w.path};
+    files.insert(files.end(), pictures.begin(), pictures.end());
+    for (const std::string& file : files) {
+        const Place place = PlaceOf(file);
+        const int wd = ::inotify_add_watch(w.fd, place.folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
+        if (wd < 0) {
+            if (&file != &files.front()) continue;
+            const int error = errno;
+            return Status::failure(Error::FileError, "cannot watch \"" + place.folder + "\": " + std::strerror(error));
+        }
+        names[wd].insert(place.name);
+    }
+    for (const auto& [wd, unused] : w.names)
+        if (!names.count(wd)) ::inotify_rm_watch(w.fd, wd);
+    w.names = std::move(names);
+    return {};
+}
+
+// Loads the sheet and applies it, and watches the pictures it names; a
+// sheet with errors leaves the window's look, and the files watched, as
+// they were.
+Status Reload(platform::Number window) {
+    const auto it = Watches().find(window);
+    if (it == Watches().end()) return {};
+    Result<Theme> theme = Theme::load(it->second.path);
     if (!theme) return Status::failure(theme.status().error, theme.status().message + "; the last good look stays");
+    WatchFiles(it->second, detail::Themes::Of(*theme)->pictures);
     detail::Themes::Set(window, theme->rule_count() ? detail::Themes::Of(*theme) : nullptr);
     return detail::Themes::Restyle(window);
 }
@@ -59,13 +102,15 @@ void OnReady(platform::Number window) {
         if (n <= 0) break;
         for (ssize_t at = 0; at < n;) {
             const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-            if ((e->mask & IN_Q_OVERFLOW) || (e->len > 0 && w.name == e->name)) changed = true;
+            if (e->mask & IN_Q_OVERFLOW) changed = true;
+            if (e->len > 0) {
+                const auto names = w.names.find(e->wd);
+                if (names != w.names.end() && names->second.count(e->name)) changed = true;
+            }
             at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
         }
     }
-    if (!changed) return;
-    const std::string path = w.path;
-    Tell(window, Reload(window, path));
+    if (changed) Tell(window, Reload(window));
 }
 
 }  // namespace
@@ -74,25 +119,23 @@ Status watch_theme(Window& window, std::string_view path, std::function<void(con
     if (!window.is_open()) return Status::failure(Error::NoWindow, "this window is not open");
     unwatch_theme(window);
     const std::string file(path);
-    const std::size_t slash = file.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-    if (name.empty()) return Status::failure(Error::FileError, "\"" + file + "\" names a folder, not a style sheet");
+    if (PlaceOf(file).name.empty())
+        return Status::failure(Error::FileError, "\"" + file + "\" names a folder, not a style sheet");
     const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd < 0) return Status::failure(Error::FileError, std::string("cannot watch files: ") + std::strerror(errno));
-    if (::inotify_add_watch(fd, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
-        const int error = errno;
+    SheetWatch w{fd, 0, file, std::move(on_reload), {}};
+    if (Status s = WatchFiles(w, {}); !s) {
         ::close(fd);
-        return Status::failure(Error::FileError, "cannot watch \"" + folder + "\": " + std::strerror(error));
+        return s;
     }
     const platform::Number number = window.number();
-    const platform::detail::WatchId id = platform::detail::watch_fd(fd, [number](int) { OnReady(number); });
-    if (id == 0) {
+    w.id = platform::detail::watch_fd(fd, [number](int) { OnReady(number); });
+    if (w.id == 0) {
         ::close(fd);
         return Status::failure(Error::FileError, "cannot watch \"" + file + "\": the runtime's wait takes no descriptors here");
     }
-    Watches()[number] = SheetWatch{fd, id, file, name, std::move(on_reload)};
-    return Reload(number, file);
+    Watches()[number] = std::move(w);
+    return Reload(number);
 }
 
 void unwatch_theme(const Window& window) {

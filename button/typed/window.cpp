@@ -5,7 +5,7 @@
 
 namespace bouton {
 
-using detail::EnsureRegistry;
+using detail::ensure_registry;
 
 Window::Window(std::string_view title, int width, int height, const WindowOptions& options) {
     std::string why;
@@ -13,7 +13,7 @@ Window::Window(std::string_view title, int width, int height, const WindowOption
         status_ = Status::failure(Error::NoRuntime, "the window system could not start: " + why);
         return;
     }
-    EnsureRegistry();
+    ensure_registry();
     platform::Number n = 0;
     if (options.number) {
         n = *options.number;

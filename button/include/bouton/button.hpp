@@ -339,6 +339,11 @@ public:
     // Styles every button of the window made with the typed layer, now and
     // later, by a style sheet (bouton/theme.hpp); an empty Theme removes it.
     Status set_theme(const Theme& theme);
+    // Saves what the window shows as a PNG file (replaced if it exists), in
+    // device pixels: a window at scale 2 gives a picture twice its size.
+    // NoWindow when it is not open, FileError (with the system's reason)
+    // when the file cannot be written, OutOfMemory when memory is short.
+    Status save_png(std::string_view path) const;
 
 private:
     platform::Number number_ = -1;
@@ -378,6 +383,13 @@ public:
 
     // The label of all three states; the restyling stays.
     Status set_text(std::string text);
+    // Saves the button's part of its window, as the window shows it (the
+    // current state, and whatever lies over it), as a PNG file, in device
+    // pixels like Window::save_png. NoSuchButton for a handle that holds
+    // none, NoWindow when its window is closed, BadArgument when it lies
+    // wholly outside its window, FileError and OutOfMemory as for a window.
+    Status save_png(std::string_view path) const;
+
     // Moves or resizes the button; the restyling stays.
     Status move_to(int x, int y);
     Status resize(int width, int height);

@@ -37,6 +37,15 @@
 // Between frames, a program that sleeps until the next event wakes up for
 // the runtime's deferred work (the end of a Return's pressed flash) after
 // platform::deferred_due_ms() milliseconds.
+//
+// With the SDL backend of Dear ImGui 1.86, one line goes after
+// ImGui_ImplSDL2_NewFrame(): that backend reads SDL's global pointer
+// position, which SDL refreshes from the X server's raw input events, and
+// where none come (Xvfb, xdotool) it moves only on a button press, so after
+// a click ImGui sees no move and the hover stays on the button. The line
+// takes the position of SDL's latest pointer event in the window instead:
+//
+//     { int x, y; SDL_GetMouseState(&x, &y); io.MousePos = SDL_GetMouseFocus() == window ? ImVec2(x, y) : ImVec2(-FLT_MAX, -FLT_MAX); }
 #pragma once
 
 #include <bouton/button.hpp>

@@ -90,9 +90,20 @@ BOUTON_API Result<std::int64_t> find_button(std::string_view label_or_accessible
 // ------------------------------------------------------------------ pointer
 // Each takes a button number or a Button, and optionally a point (x, y) in
 // the button, from its top-left corner (default: its centre). The pointer
-// moves there first when it is elsewhere. A number that names no button, a
-// Button that holds none (removed or moved from), a button whose window is
-// closed, a point outside the button or outside its window, or a point
+// moves there first when it is elsewhere.
+//
+// The button is taken where its window shows it: one given a negative
+// position lies at 0 on that axis (see BoutonGadget), and its points count
+// from there. Only points inside the window are used: left of it, above it,
+// or at or past its width or height, a point is refused. For a button that
+// lies partly outside its window, the default point is the centre of the
+// part inside the window, where a user would aim (the button's own centre
+// when the whole button is inside); a button with no part inside its window
+// is refused, the message saying that it lies outside the window.
+//
+// A number that names no button, a Button that holds none (removed or
+// moved from), a button whose window is closed, a point outside the button
+// or outside its window, a button wholly outside its window, or a point
 // where another gadget lies over the button: a Status that says so, and no
 // input at all.
 

@@ -20,7 +20,9 @@
 //
 // - Selectors: `button` (or `*`), `.class`, `#id` and the pseudo-classes
 //   `:hover`, `:active` (pressed; a pressed button is hovered too),
-//   `:disabled` and `:focus`, compounded (`button.primary:hover`) and listed
+//   `:disabled`, `:focus` and `:focus-visible` (the focus while its
+//   indicator shows: a click gives the focus without it, until the keyboard
+//   is used in the window), compounded (`button.primary:hover`) and listed
 //   with commas. The rules apply in CSS order: specificity (ids, then classes
 //   and pseudo-classes, then `button`), then source order; `!important`
 //   declarations after all others.
@@ -28,8 +30,10 @@
 //   bottom|to left|to top, c1, c2)), border, border-width, border-style,
 //   border-color, border-top/right/bottom/left(-color), border-radius,
 //   box-shadow, border-image: url(file) top right bottom left
-//   [stretch|repeat] (the file next to the sheet), color, font-family,
-//   font-size (pt or px), font-weight, font-style, text-decoration, cursor.
+//   [stretch|repeat] (the file next to the sheet), color, font-family (the
+//   first installed family; when none is, the first applies with the face
+//   that stands in, and skipped() says which), font-size (pt or px),
+//   font-weight, font-style, text-decoration, cursor. Lengths are in px.
 // - Colours: #rgb, #rrggbb (and #rgba, #rrggbbaa), rgb(), rgba(), the CSS
 //   named colours. Translucent colours are drawn by box-shadow only.
 // - `border: none` (or a width of 0) paints the borders in the interior's
@@ -56,7 +60,8 @@ namespace css {
 struct Sheet;
 }
 
-// A declaration, rule or at-rule a sheet skipped, and why.
+// A declaration, rule or at-rule a sheet skipped, and why; or a font-family
+// that applies with a substitute face, and which.
 struct BOUTON_API SheetSkip {
     std::string file;  // the sheet's path, or the origin given to parse()
     std::size_t line = 0, column = 0;  // where, from 1
@@ -73,13 +78,15 @@ public:
     Theme();
 
     // Reads and parses a style sheet. Fails with Error::FileError when the
-    // file cannot be read and Error::BadStyleSheet on a syntax error (an
+    // file cannot be read (or is a folder) and Error::BadStyleSheet on a syntax error (an
     // unterminated comment or string, a block never closed, a stray '}',
     // nesting deeper than 64 levels, a file over 16 MiB), the message naming
     // the file, line and column. Declarations with an unknown property or a
     // bad value, and rules whose selector is not supported, are skipped as
     // CSS does: skipped() lists each of them (and BOUTON_DIAGNOSTICS=1 writes
-    // them on standard error).
+    // them on standard error). A font-family none of whose faces is
+    // installed is listed too, once the runtime runs (at once, or when the
+    // theme is first applied).
     static Result<Theme> load(std::string_view path);
     // Parses sheet text; `origin` names it in messages, and url() files are
     // read relative to `folder` (by default the current directory).
@@ -94,7 +101,8 @@ public:
 
     // What the sheet gives a button with these classes (space-separated)
     // and id in a state, hovered and pressed included; only the fields the
-    // sheet sets are filled in.
+    // sheet sets are filled in. `focused` stands for a focus whose indicator
+    // shows: :focus and :focus-visible rules both hold.
     Style style_for(State state, std::string_view classes = "", std::string_view id = "", bool focused = false,
                     bool disabled = false) const;
 
@@ -104,7 +112,8 @@ private:
 };
 
 // Applies the sheet at `path` to `window` and applies it again each time the
-// file changes (saved in place or replaced), for live editing. The watch
+// file, or a picture its url()s name, changes (saved in place or replaced),
+// for live editing. The watch
 // waits inside the runtime's own wait (inotify on Linux), so it costs no
 // CPU while nothing changes. A sheet with errors keeps the last good look;
 // `on_reload` (when given) hears how each reload went, and otherwise errors

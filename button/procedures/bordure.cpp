@@ -2,6 +2,7 @@
 #include <bouton/bouton.h>
 #include "echecs.h"
 #include "diagnostics.h"
+#include "regles.h"
 #include "rendu.h"
 
 namespace bouton {
@@ -19,7 +20,7 @@ std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEt
     CouleurBordureBas = VerificationValeurVariable(CouleurBordureBas);
     CouleurBordureGauche = VerificationValeurVariable(CouleurBordureGauche);
     CouleurBordureDroite = VerificationValeurVariable(CouleurBordureDroite);
-    if (TailleDesBordures <= 0) TailleDesBordures = 1;
+    TailleDesBordures = regles::Epaisseur(TailleDesBordures);
     Rendu rendu;
     if (!PreparerRendu(rendu, BoutonID, NomEtasImage, Depart::Aucun)) return 0;
 

@@ -5,6 +5,7 @@
 #include "etat.h"
 #include "modele.h"
 #include "diagnostics.h"
+#include "regles.h"
 #include "rendu.h"
 
 #include <algorithm>
@@ -190,9 +191,9 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
                YTexte,
                VerificationValeurVariable(CouleurTexte),
                VerificationValeurVariable(CouleurFondTexte),
-               TailleTexte < 1 ? 1 : TailleTexte,
-               TexteTransparent > 1 ? 1 : TexteTransparent,
-               OptionTexte < -1 ? -1 : OptionTexte,
+               regles::TailleTexte(TailleTexte),
+               regles::Interrupteur(TexteTransparent),
+               regles::OptionTexte(OptionTexte),
                VerificationValeurVariable(CouleurBouton),
                CurseurSurBouton,
                VerificationValeurVariable(ImageBouton),

@@ -3,6 +3,7 @@
 #include "echecs.h"
 #include "diagnostics.h"
 #include "modele.h"
+#include "regles.h"
 #include "rendu.h"
 
 namespace bouton {
@@ -21,7 +22,7 @@ std::int64_t TexteBoutonGadget(std::int64_t BoutonID, const std::string& NomEtas
     Taille = VerificationValeurVariable(Taille);
     CouleurTexte = VerificationValeurVariable(CouleurTexte);
     CouleurFondTexte = VerificationValeurVariable(CouleurFondTexte);
-    if (OptionTexte < -1) OptionTexte = -1;
+    OptionTexte = regles::OptionTexte(OptionTexte);
     const std::int64_t Options = OptionTexte == -1 ? 796 : (OptionTexte | platform::kHighQuality);
     Rendu rendu;
     if (!PreparerRendu(rendu, BoutonID, NomEtasImage, Depart::Texte)) return 0;

@@ -2,6 +2,7 @@
 #include <bouton/bouton.h>
 #include "echecs.h"
 #include "diagnostics.h"
+#include "regles.h"
 #include "rendu.h"
 
 namespace bouton {
@@ -17,10 +18,9 @@ std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& Nom
     BoutonID = VerificationValeurVariable(BoutonID);
     CouleurDegrader1 = VerificationValeurVariable(CouleurDegrader1);
     CouleurDegrader2 = VerificationValeurVariable(CouleurDegrader2);
-    // The switches are only capped: 0 and negative values are kept.
-    if (OptionDegrader > 1) OptionDegrader = 1;
-    if (ActiverDegrader > 1) ActiverDegrader = 1;
-    if (TexteTransparent > 1) TexteTransparent = 1;
+    OptionDegrader = regles::Interrupteur(OptionDegrader);
+    ActiverDegrader = regles::Interrupteur(ActiverDegrader);
+    TexteTransparent = regles::Interrupteur(TexteTransparent);
     Rendu rendu;
     if (!PreparerRendu(rendu, BoutonID, NomEtasImage, Depart::Aucun)) return 0;
 
