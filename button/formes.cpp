@@ -43,13 +43,13 @@ Forme FormeDe(std::int64_t BoutonID, int etat) {
 void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme) {
     EntreeCote* e = CoteBouton(BoutonID);
     if (!e || etat < 0 || etat > 2) return;
-    const Reach before = ButtonReach(BoutonID, -1, {});
+    const Reach before = button_reach(BoutonID, -1, {});
     e->formes[static_cast<std::size_t>(etat)] = forme;
     // The body moved: the other states follow it (this one is rendered by
     // whoever changed it).
-    if (ButtonReach(BoutonID, -1, {}) == before) return;
-    for (int autre = 0; autre < 3; ++autre)
-        if (autre != etat) RenderStateFromRecord(BoutonID, autre);
+    if (button_reach(BoutonID, -1, {}) == before) return;
+    for (int other = 0; other < 3; ++other)
+        if (other != etat) render_state_from_record(BoutonID, other);
 }
 
 // ------------------------------------------------------------------ procedures
@@ -70,7 +70,7 @@ void Restyler(std::int64_t BoutonID, const std::string& NomEtasImage, Changer ch
     EcrireForme(BoutonID, etat, rendu.Etat.Apparence);
 }
 
-const char* const kNomsEtats[3] = {"normal", "survolé", "appuyé"};
+const char* const kStateNames[3] = {"normal", "survolé", "appuyé"};
 
 // The working set, kept across renders of other states.
 struct WorkingSetCopy {
@@ -86,29 +86,29 @@ struct WorkingSetCopy {
 
 // A window's colour changed: its buttons' shaped states are composed over
 // it again (plain states have no corners to show it).
-void RenderShapesOfWindow(platform::Number fenetre) {
-    const std::vector<std::int32_t> boutons = EnumerationBouton;
-    for (const std::int32_t id : boutons) {
-        if (!platform::is_gadget(id) || platform::gadget_window(id) != fenetre) continue;
-        const bool decale = !ButtonReach(id, -1, {}).none();
-        for (int etat = 0; etat < 3; ++etat)
-            if (decale || FormeDe(id, etat).active()) RenderStateFromRecord(id, etat);
+void render_shapes_of_window(platform::Number window) {
+    const std::vector<std::int32_t> buttons = EnumerationBouton;
+    for (const std::int32_t id : buttons) {
+        if (!platform::is_gadget(id) || platform::gadget_window(id) != window) continue;
+        const bool inset = !button_reach(id, -1, {}).none();
+        for (int state = 0; state < 3; ++state)
+            if (inset || FormeDe(id, state).active()) render_state_from_record(id, state);
     }
 }
 
 [[maybe_unused]] const bool kWindowColourFollowed =
-    (pd::add_window_observer({nullptr, nullptr, nullptr, &RenderShapesOfWindow}), true);
+    (pd::add_window_observer({nullptr, nullptr, nullptr, &render_shapes_of_window}), true);
 
 std::int64_t Borne(std::int64_t v, std::int64_t lo, std::int64_t hi) { return std::clamp(v, lo, hi); }
 
 }  // namespace
 
-void RenderStateFromRecord(std::int64_t BoutonID, int etat) {
-    if (etat < 0 || etat > 2) return;
+void render_state_from_record(std::int64_t button, int state) {
+    if (state < 0 || state > 2) return;
     const WorkingSetCopy working_set;
-    Rendu rendu;
-    if (PreparerRendu(rendu, BoutonID, kNomsEtats[etat], Depart::Aucun) && RendreEtatBouton(rendu))
-        platform::free_font(rendu.FontID);
+    Rendu render;
+    if (PreparerRendu(render, button, kStateNames[state], Depart::Aucun) && RendreEtatBouton(render))
+        platform::free_font(render.FontID);
     working_set.restore();
 }
 
@@ -173,17 +173,17 @@ void Ajuster(std::int64_t& a, std::int64_t& b, std::int64_t taille, std::int64_t
 
 }  // namespace
 
-Reach ReachOf(const Forme& forme) {
-    const Ombre& o = forme.ombre;
+Reach reach_of(const Forme& looks) {
+    const Ombre& o = looks.ombre;
     if (!o.active() || o.interieure) return {};
     return {std::max<std::int64_t>(0, o.flou - o.dx), std::max<std::int64_t>(0, o.flou + o.dx),
             std::max<std::int64_t>(0, o.flou - o.dy), std::max<std::int64_t>(0, o.flou + o.dy)};
 }
 
-Reach ButtonReach(std::int64_t BoutonID, int etat, const Forme& forme) {
+Reach button_reach(std::int64_t button, int state, const Forme& looks) {
     Reach r;
     for (int s = 0; s < 3; ++s) {
-        const Reach e = ReachOf(s == etat ? forme : FormeDe(BoutonID, s));
+        const Reach e = reach_of(s == state ? looks : FormeDe(button, s));
         r.left = std::max(r.left, e.left);
         r.right = std::max(r.right, e.right);
         r.top = std::max(r.top, e.top);
@@ -192,18 +192,18 @@ Reach ButtonReach(std::int64_t BoutonID, int etat, const Forme& forme) {
     return r;
 }
 
-std::int64_t SmallestBody(std::int64_t side) { return std::max<std::int64_t>(1, side / 3); }
+std::int64_t smallest_body(std::int64_t side) { return std::max<std::int64_t>(1, side / 3); }
 
-bool ReachFits(const Reach& reach, std::int64_t L, std::int64_t H) {
-    return reach.left + reach.right <= L - SmallestBody(L) && reach.top + reach.bottom <= H - SmallestBody(H);
+bool reach_fits(const Reach& reach, std::int64_t L, std::int64_t H) {
+    return reach.left + reach.right <= L - smallest_body(L) && reach.top + reach.bottom <= H - smallest_body(H);
 }
 
-std::int64_t FillingBorder(std::int64_t thickness, std::int64_t L, std::int64_t H) {
+std::int64_t filling_border(std::int64_t thickness, std::int64_t L, std::int64_t H) {
     const std::int64_t half = (std::max<std::int64_t>(0, std::min(L, H)) + 1) / 2;
     return std::min(thickness, std::max<std::int64_t>(1, half));
 }
 
-Corps CorpsDeForme(const Forme& forme, const Reach& portee, std::int64_t L, std::int64_t H, double echelle,
+Corps CorpsDeForme(const Forme& forme, const Reach& reach, std::int64_t L, std::int64_t H, double echelle,
                    std::int64_t fenetre) {
     Corps c;
     c.echelle = echelle;
@@ -211,11 +211,11 @@ Corps CorpsDeForme(const Forme& forme, const Reach& portee, std::int64_t L, std:
     c.H = H;
     c.Ld = echelle == 1.0 ? L : pd::to_device(L, echelle);
     c.Hd = echelle == 1.0 ? H : pd::to_device(H, echelle);
-    if (!forme.active() && portee.none()) return c;
+    if (!forme.active() && reach.none()) return c;
     c.actif = true;
-    std::int64_t g = portee.left, d = portee.right, h = portee.top, b = portee.bottom;
-    Ajuster(g, d, L, SmallestBody(L));
-    Ajuster(h, b, H, SmallestBody(H));
+    std::int64_t g = reach.left, d = reach.right, h = reach.top, b = reach.bottom;
+    Ajuster(g, d, L, smallest_body(L));
+    Ajuster(h, b, H, smallest_body(H));
     c.gauche = g;
     c.haut = h;
     c.L = std::max<std::int64_t>(0, L - g - d);
@@ -505,12 +505,12 @@ bool DessinerIndicateurForme(std::int64_t BoutonID, std::int64_t image) {
     // The disabled image follows the normal one.
     const int etat = image == f->ImageSurvoler ? 1 : image == f->ImageAppuyer ? 2 : 0;
     const Forme forme = FormeDe(BoutonID, etat);
-    const Reach portee = ButtonReach(BoutonID, -1, {});
-    if (!forme.active() && portee.none()) return false;
+    const Reach reach = button_reach(BoutonID, -1, {});
+    if (!forme.active() && reach.none()) return false;
     const pd::ImageRecord* img = pd::find_image(image);
     if (!img) return false;
     const double e = img->scale > 0 ? img->scale : 1.0;
-    const Corps c = CorpsDeForme(forme, portee, f->Largeur, f->Hauteur, e, platform::gadget_window(BoutonID));
+    const Corps c = CorpsDeForme(forme, reach, f->Largeur, f->Hauteur, e, platform::gadget_window(BoutonID));
     if (c.L < 6 || c.H < 6) return true;
     const auto points = Contour(c.gauche + 2, c.haut + 2, c.gauche + c.L - 3, c.haut + c.H - 3,
                                 std::max(0.0, c.rayon / e - 2.0));

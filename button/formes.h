@@ -31,24 +31,24 @@ struct Reach {
     bool none() const { return left == 0 && right == 0 && top == 0 && bottom == 0; }
     bool operator==(const Reach&) const = default;
 };
-Reach ReachOf(const Forme& forme);
+Reach reach_of(const Forme& looks);
 // The widest reach of a button's three states, each side on its own, with
-// `forme` standing for state `etat` (a render's looks, not yet kept). Every
+// `looks` standing for state `state` (a render's looks, not yet kept). Every
 // state's body is inset by it, so that the body stays put from state to
 // state.
-Reach ButtonReach(std::int64_t BoutonID, int etat, const Forme& forme);
+Reach button_reach(std::int64_t button, int state, const Forme& looks);
 // The least a body keeps of a side of the button: a third of it, at least
 // a pixel. A reach that would leave less is reduced in proportion.
-std::int64_t SmallestBody(std::int64_t side);
+std::int64_t smallest_body(std::int64_t side);
 // Whether a reach leaves a button of L x H its body unreduced.
-bool ReachFits(const Reach& reach, std::int64_t L, std::int64_t H);
+bool reach_fits(const Reach& reach, std::int64_t L, std::int64_t H);
 // A border's thickness as drawn on a body of L x H: at most half the
 // smaller side, rounded up, where the four bands meet and fill it.
-std::int64_t FillingBorder(std::int64_t thickness, std::int64_t L, std::int64_t H);
+std::int64_t filling_border(std::int64_t thickness, std::int64_t L, std::int64_t H);
 
-// Renders state `etat` (0, 1, 2) of a button again from its record and
+// Renders state `state` (0, 1, 2) of a button again from its record and
 // its looks, as the shape procedures do. The working set is left as it was.
-void RenderStateFromRecord(std::int64_t BoutonID, int etat);
+void render_state_from_record(std::int64_t button, int state);
 
 // Where a render draws the body: the whole image, or (with a shape, a
 // shadow or a skin in this state, or a shadow in another) an image of its
@@ -70,9 +70,9 @@ struct Corps {
 struct ProprietesEtat;
 
 // The body of a state with looks `forme` of a button of logical size L x H
-// whose states reach `portee` (ButtonReach), drawn at `echelle` in window
+// whose states reach `reach` (button_reach), drawn at `echelle` in window
 // `fenetre`.
-Corps CorpsDeForme(const Forme& forme, const Reach& portee, std::int64_t L, std::int64_t H, double echelle,
+Corps CorpsDeForme(const Forme& forme, const Reach& reach, std::int64_t L, std::int64_t H, double echelle,
                    std::int64_t fenetre);
 
 // Drawing on the body image `cible` (drawing started on it): the skin

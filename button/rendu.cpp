@@ -129,7 +129,7 @@ bool RendreEtatBouton(Rendu& r) {
     r.FontID = platform::load_font(p.Pocile, p.TailleTexte, p.OptionTexte);
     // With a shape, a shadow or a skin the body is drawn in an image of its
     // own, then composed into the state image (formes.cpp).
-    const Corps corps = CorpsDeForme(p.Apparence, ButtonReach(r.BoutonID, etat, p.Apparence), L, H, echelle,
+    const Corps corps = CorpsDeForme(p.Apparence, button_reach(r.BoutonID, etat, p.Apparence), L, H, echelle,
                                      platform::gadget_window(r.BoutonID));
     // A gradient, or two halves one above the other, covers every pixel of
     // the image: it need not be cleared first.
@@ -174,7 +174,7 @@ bool RendreEtatBouton(Rendu& r) {
     if (!corps.actif)
         DessinerBordures(p, L, H, p.TailleBordures);
     else if (!DessinerBorduresForme(p, corps, cible))
-        DessinerBordures(p, corps.L, corps.H, FillingBorder(p.TailleBordures, corps.L, corps.H));
+        DessinerBordures(p, corps.L, corps.H, filling_border(p.TailleBordures, corps.L, corps.H));
     platform::draw_font(r.FontID);  // 6: the default font when loading failed
 
     // 7. The picture.

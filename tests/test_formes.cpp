@@ -290,13 +290,13 @@ TEST_F(Formes, DesactiveEtFocus) {
 // buttons: a rounded button's corners show that background, opaque, in every
 // channel order, and its edge is the border composed over it, as in the
 // state image.
-TEST(FormesHotes, LesCoinsMontrentLeFondOpaqueDuTampon) {
-    for (const auto ordre : {pixels::Order::RGBA, pixels::Order::BGRA, pixels::Order::RGB}) {
-        const int octets = ordre == pixels::Order::RGB ? 3 : 4;
+TEST(FormesHotes, CornersShowTheBuffersOpaqueBackground) {
+    for (const auto order : {pixels::Order::RGBA, pixels::Order::BGRA, pixels::Order::RGB}) {
+        const int bytes = order == pixels::Order::RGB ? 3 : 4;
         constexpr std::int64_t L = 200, H = 100;
-        std::vector<std::uint8_t> tampon(static_cast<std::size_t>(L * H * octets), 0);
-        std::string raison;
-        ASSERT_TRUE(pixels::attach(0, tampon.data(), L, H, L * octets, ordre, &raison)) << raison;
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(L * H * bytes), 0);
+        std::string reason;
+        ASSERT_TRUE(pixels::attach(0, buffer.data(), L, H, L * bytes, order, &reason)) << reason;
         AllouerRegistreBouton();
         platform::set_window_color(0, kVert);
         BoutonGadget(1, 10, 10, 100, 40, "", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
@@ -304,24 +304,24 @@ TEST(FormesHotes, LesCoinsMontrentLeFondOpaqueDuTampon) {
         BordureBoutonGadget(1, "normal", kRouge, kRouge, kRouge, kRouge, 3);
         RayonBoutonGadget(1, "normal", 10);
         pixels::update(0);
-        auto pixel = [&](std::int64_t x, std::int64_t y) { return tampon.data() + (y * L + x) * octets; };
-        const int r = ordre == pixels::Order::BGRA ? 2 : 0;
+        auto pixel = [&](std::int64_t x, std::int64_t y) { return buffer.data() + (y * L + x) * bytes; };
+        const int r = order == pixels::Order::BGRA ? 2 : 0;
         const std::int64_t image = LireImageNormale(1);
-        int partiels = 0;
+        int partial = 0;
         for (std::int64_t y = 10; y < 20; ++y)
             for (std::int64_t x = 10; x < 20; ++x) {
                 const std::uint8_t* p = pixel(x, y);
                 const std::uint32_t c = p[r] | (p[1] << 8) | (p[2 - r] << 16);
                 ASSERT_EQ(c, Pixel(image, x - 10, y - 10)) << x << " " << y;
-                if (octets == 4) {
+                if (bytes == 4) {
                     ASSERT_EQ(p[3], 255) << x << " " << y;
                 }
-                if (Alpha(image, x - 10, y - 10) > 0 && Alpha(image, x - 10, y - 10) < 255) ++partiels;
+                if (Alpha(image, x - 10, y - 10) > 0 && Alpha(image, x - 10, y - 10) < 255) ++partial;
             }
-        EXPECT_GT(partiels, 5);
+        EXPECT_GT(partial, 5);
         EXPECT_EQ(pixel(10, 10)[r], 0);
         EXPECT_EQ(pixel(10, 10)[1], 150) << "the window's colour in the corner";
-        if (octets == 4) {
+        if (bytes == 4) {
             EXPECT_EQ(pixel(5, 5)[3], 255) << "the background stays opaque";
         }
         platform::shutdown();
@@ -333,37 +333,37 @@ TEST(FormesHotes, LesCoinsMontrentLeFondOpaqueDuTampon) {
 // A program that draws its own pixels under the buttons (and says so with
 // invalidate_gadgets) sees them in the corners, its alpha included; the
 // edge mixes the border with them.
-TEST(FormesHotes, LesCoinsMontrentLesPixelsDuProgramme) {
+TEST(FormesHotes, CornersShowTheProgramsPixels) {
     constexpr std::int64_t L = 200, H = 100;
-    std::vector<std::uint8_t> tampon(static_cast<std::size_t>(L * H * 4), 0);
-    std::string raison;
-    ASSERT_TRUE(pixels::attach(0, tampon.data(), L, H, L * 4, pixels::Order::RGBA, &raison)) << raison;
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(L * H * 4), 0);
+    std::string reason;
+    ASSERT_TRUE(pixels::attach(0, buffer.data(), L, H, L * 4, pixels::Order::RGBA, &reason)) << reason;
     AllouerRegistreBouton();
     BoutonGadget(1, 10, 10, 100, 40, "", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
     InterieurBoutonGadget(1, "normal", kBleu, kBleu, 0, 0, 1);
     BordureBoutonGadget(1, "normal", kRouge, kRouge, kRouge, kRouge, 3);
     RayonBoutonGadget(1, "normal", 10);
     pixels::update(0);
-    for (std::size_t i = 0; i < tampon.size(); i += 4) {
-        tampon[i] = 200, tampon[i + 1] = 0, tampon[i + 2] = 200, tampon[i + 3] = 128;
+    for (std::size_t i = 0; i < buffer.size(); i += 4) {
+        buffer[i] = 200, buffer[i + 1] = 0, buffer[i + 2] = 200, buffer[i + 3] = 128;
     }
     pixels::invalidate_gadgets(0);
     pixels::update(0);
-    auto pixel = [&](std::int64_t x, std::int64_t y) { return tampon.data() + (y * L + x) * 4; };
+    auto pixel = [&](std::int64_t x, std::int64_t y) { return buffer.data() + (y * L + x) * 4; };
     EXPECT_EQ(std::vector<int>(pixel(10, 10), pixel(10, 10) + 4), (std::vector<int>{200, 0, 200, 128}));
     EXPECT_EQ(std::vector<int>(pixel(60, 30), pixel(60, 30) + 4), (std::vector<int>{0, 0, 255, 255}));
     EXPECT_EQ(pixel(5, 5)[3], 128) << "outside the button, the program's pixels stay";
-    int partiels = 0;
+    int partial = 0;
     for (std::int64_t y = 10; y < 20; ++y)
         for (std::int64_t x = 10; x < 20; ++x) {
             const std::uint8_t* p = pixel(x, y);
             if (p[3] == 128 || p[3] == 255) continue;
-            ++partiels;
+            ++partial;
             EXPECT_GT(p[3], 128) << x << " " << y;
             EXPECT_EQ(p[1], 0) << x << " " << y << ": nothing of the window's grey";
             EXPECT_GE(p[0], 200) << x << " " << y;
         }
-    EXPECT_GT(partiels, 5);
+    EXPECT_GT(partial, 5);
     platform::shutdown();
     Bouton.clear();
     EnumerationBouton.clear();
@@ -501,7 +501,7 @@ namespace {
 // The smallest rectangle holding the pixels of an image that the body
 // covers entirely (alpha 255): where the body lies, its rounded corners
 // aside. {x0, y0, x1, y1}, inclusive.
-std::array<std::int64_t, 4> Corps(std::int64_t image) {
+std::array<std::int64_t, 4> body_bounds(std::int64_t image) {
     const auto* r = Fiche(image);
     std::array<std::int64_t, 4> b{r->width, r->height, -1, -1};
     for (std::int64_t y = 0; y < r->height; ++y)
@@ -511,24 +511,24 @@ std::array<std::int64_t, 4> Corps(std::int64_t image) {
     return b;
 }
 
-std::int64_t ImageEtat(std::int64_t id, int etat) {
-    return etat == 0 ? LireImageNormale(id) : etat == 1 ? LireImageSurvoler(id) : LireImageAppuyer(id);
+std::int64_t state_image(std::int64_t id, int state) {
+    return state == 0 ? LireImageNormale(id) : state == 1 ? LireImageSurvoler(id) : LireImageAppuyer(id);
 }
 
 // Counts the pixels of an image of one colour (the procedures' encoding).
-std::int64_t Compter(std::int64_t image, std::uint32_t couleur) {
+std::int64_t count_colour(std::int64_t image, std::uint32_t colour) {
     std::int64_t n = 0;
     for (std::int64_t y = 0; y < platform::image_height(image); ++y)
-        for (std::int64_t x = 0; x < platform::image_width(image); ++x) n += Pixel(image, x, y) == couleur;
+        for (std::int64_t x = 0; x < platform::image_width(image); ++x) n += Pixel(image, x, y) == colour;
     return n;
 }
 
 // The headless runtime with window 0 at a scale, for the typed layer.
-class FormesTypeesEchelle : public ::testing::TestWithParam<int> {
+class ShapesAtScale : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        std::string raison;
-        ASSERT_TRUE(platform::init("headless", &raison)) << raison;
+        std::string reason;
+        ASSERT_TRUE(platform::init("headless", &reason)) << reason;
         setenv("BOUTON_SCALE", std::to_string(GetParam()).c_str(), 1);
         window = std::make_unique<Window>("formes", 400, 200, WindowOptions{.number = 0});
         unsetenv("BOUTON_SCALE");
@@ -548,33 +548,33 @@ protected:
 // The body stays put in every state: each is inset by the widest reach of
 // the three states' shadows (an inset shadow, or none, reaches nothing),
 // and restyling one state's shadow moves the others' bodies with it.
-TEST_P(FormesTypeesEchelle, LeCorpsResteEnPlaceDUnEtatALAutre) {
+TEST_P(ShapesAtScale, BodyStaysPutFromStateToState) {
     const int e = GetParam();
     Button b(*window, {20, 20, 110, 40}, "OK", {.fill = 0x2060C0});
     ASSERT_TRUE(b.style_all({.corner_radius = 8, .shadow = Shadow{.dy = 2, .blur = 4}}));
     ASSERT_TRUE(b.style(State::Pressed, {.shadow = Shadow{.dy = 2, .blur = 3, .inset = true}}));
-    const std::array<std::int64_t, 4> attendu{4 * e, 2 * e, (110 - 4) * e - 1, (40 - 6) * e - 1};
-    for (int etat = 0; etat < 3; ++etat) EXPECT_EQ(Corps(ImageEtat(b.number(), etat)), attendu) << etat;
+    const std::array<std::int64_t, 4> expected{4 * e, 2 * e, (110 - 4) * e - 1, (40 - 6) * e - 1};
+    for (int state = 0; state < 3; ++state) EXPECT_EQ(body_bounds(state_image(b.number(), state)), expected) << state;
     // A wider shadow on the hovered state alone: every body follows it.
     ASSERT_TRUE(b.style(State::Hovered, {.shadow = Shadow{.dx = 3, .dy = 4, .blur = 6}}));
-    const std::array<std::int64_t, 4> large{4 * e, 2 * e, (110 - 9) * e - 1, (40 - 10) * e - 1};
-    for (int etat = 0; etat < 3; ++etat) EXPECT_EQ(Corps(ImageEtat(b.number(), etat)), large) << etat;
+    const std::array<std::int64_t, 4> wider{4 * e, 2 * e, (110 - 9) * e - 1, (40 - 10) * e - 1};
+    for (int state = 0; state < 3; ++state) EXPECT_EQ(body_bounds(state_image(b.number(), state)), wider) << state;
     // Without it again, back where they were; a state with no looks of its
     // own keeps the body in place too.
     ASSERT_TRUE(b.style(State::Hovered, {.corner_radius = 0, .shadow = Shadow::none()}));
-    for (int etat = 0; etat < 3; ++etat) EXPECT_EQ(Corps(ImageEtat(b.number(), etat)), attendu) << etat;
+    for (int state = 0; state < 3; ++state) EXPECT_EQ(body_bounds(state_image(b.number(), state)), expected) << state;
 }
 
 // A border wider than half the button fills it: no interior is left, in
 // plain, rounded and shadowed bodies alike; the look keeps the width asked
 // for. Narrower ones leave the interior.
-TEST_P(FormesTypeesEchelle, UneBordureTropLargeRemplitLeBouton) {
-    struct Cas {
-        int largeur;
-        Style forme;
-        bool interieur;
+TEST_P(ShapesAtScale, BorderWiderThanHalfFillsTheButton) {
+    struct Case {
+        int width;
+        Style looks;
+        bool interior;
     };
-    const Cas cas[] = {
+    const Case cases[] = {
         {50, {}, false},
         {100000, {}, false},
         {18, {}, false},
@@ -584,45 +584,45 @@ TEST_P(FormesTypeesEchelle, UneBordureTropLargeRemplitLeBouton) {
         {14, {.shadow = Shadow{.dy = 2, .blur = 4}}, false},  // the body is 72 x 28
         {13, {.shadow = Shadow{.dy = 2, .blur = 4}}, true},
     };
-    constexpr std::uint32_t kInterieur = RGB(0x20, 0x60, 0xC0);
-    for (const Cas& c : cas) {
+    constexpr std::uint32_t kInterior = RGB(0x20, 0x60, 0xC0);
+    for (const Case& c : cases) {
         Button b(*window, {20, 20, 80, 36}, "", {.fill = 0x2060C0, .border = 0xFF0000});
-        ASSERT_TRUE(b.style_all(c.forme));
-        ASSERT_TRUE(b.style_all({.border_width = c.largeur}));
-        EXPECT_EQ(*b.style_of(State::Normal).border_width, c.largeur);
-        for (int etat = 0; etat < 3; ++etat)
-            EXPECT_EQ(Compter(ImageEtat(b.number(), etat), kInterieur) > 0, c.interieur)
-                << c.largeur << " in state " << etat;
+        ASSERT_TRUE(b.style_all(c.looks));
+        ASSERT_TRUE(b.style_all({.border_width = c.width}));
+        EXPECT_EQ(*b.style_of(State::Normal).border_width, c.width);
+        for (int state = 0; state < 3; ++state)
+            EXPECT_EQ(count_colour(state_image(b.number(), state), kInterior) > 0, c.interior)
+                << c.width << " in state " << state;
     }
     // A style sheet's border as wide as it can be written, the same.
     const Result<Theme> t = Theme::parse("button { background: #2060C0; border: 100000px solid red; }");
     ASSERT_TRUE(t) << t.status().message;
     ASSERT_TRUE(window->set_theme(*t));
     Button b(*window, {20, 20, 80, 36}, "");
-    EXPECT_EQ(Compter(LireImageNormale(b.number()), kInterieur), 0);
-    EXPECT_GT(Compter(LireImageNormale(b.number()), kRouge), 0);
+    EXPECT_EQ(count_colour(LireImageNormale(b.number()), kInterior), 0);
+    EXPECT_GT(count_colour(LireImageNormale(b.number()), kRouge), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Echelles, FormesTypeesEchelle, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Scales, ShapesAtScale, ::testing::Values(1, 2));
 
 // Shadows whose reach leaves the button no body, and skin insets that leave
 // nothing of the picture to stretch, are refused with the limit in the
 // message; a refused call changes nothing.
-TEST(FormesTypees, LimitesDesOmbresEtDesHabillages) {
-    std::string raison;
-    ASSERT_TRUE(platform::init("headless", &raison)) << raison;
+TEST(FormesTypees, ShadowAndSkinLimits) {
+    std::string reason;
+    ASSERT_TRUE(platform::init("headless", &reason)) << reason;
     {
         Window window("formes", 300, 100, WindowOptions{.number = 0});
         ASSERT_TRUE(window);
         Button b(window, {10, 10, 80, 30}, "Blur 40");
         ASSERT_TRUE(b);
-        auto peau = Picture::adopt(ImageReperee(24, 24));
-        struct Cas {
-            const char* quoi;
-            std::function<Status()> appel;
+        auto skin = Picture::adopt(ImageReperee(24, 24));
+        struct Case {
+            const char* what;
+            std::function<Status()> call;
             const char* message;  // "" when it is accepted
         };
-        const Cas cas[] = {
+        const Case cases[] = {
             {"blur 40", [&] { return b.style(State::Normal, {.shadow = Shadow{.blur = 40}}); }, "largest blur that fits is 10"},
             {"blur 11", [&] { return b.style(State::Hovered, {.shadow = Shadow{.blur = 11}}); }, "largest blur that fits is 10"},
             {"every state", [&] { return b.style_all({.shadow = Shadow{.blur = 40}}); }, "largest blur that fits is 10"},
@@ -631,23 +631,23 @@ TEST(FormesTypees, LimitesDesOmbresEtDesHabillages) {
             {"blur -3", [&] { return b.style(State::Normal, {.shadow = Shadow{.blur = -3}}); }, "below 0"},
             {"made with it", [&] { return Button(window, {100, 10, 80, 30}, "x", {.shadow = Shadow{.blur = 40}}).status(); },
              "largest blur that fits is 10"},
-            {"skin 20 on 24", [&] { return b.style_all({.skin = Skin{peau, 20, 20, 20, 20}}); }, "24 x 24"},
-            {"skin 12 + 12 wide", [&] { return b.style_all({.skin = Skin{peau, 12, 0, 12, 0}}); }, "below its width"},
-            {"skin 4 + 20 high", [&] { return b.style_all({.skin = Skin{peau, 0, 4, 0, 20}}); }, "below its height"},
+            {"skin 20 on 24", [&] { return b.style_all({.skin = Skin{skin, 20, 20, 20, 20}}); }, "24 x 24"},
+            {"skin 12 + 12 wide", [&] { return b.style_all({.skin = Skin{skin, 12, 0, 12, 0}}); }, "below its width"},
+            {"skin 4 + 20 high", [&] { return b.style_all({.skin = Skin{skin, 0, 4, 0, 20}}); }, "below its height"},
             {"blur 10", [&] { return b.style_all({.shadow = Shadow{.blur = 10}}); }, ""},
             {"shrunk under it", [&] { return b.resize(20, 30); }, "smallest size that holds them is 29 x 30"},
-            {"skin 11 + 12", [&] { return b.style_all({.skin = Skin{peau, 11, 11, 12, 12}}); }, ""},
+            {"skin 11 + 12", [&] { return b.style_all({.skin = Skin{skin, 11, 11, 12, 12}}); }, ""},
         };
-        for (const Cas& c : cas) {
-            const std::int64_t avant = LireImageNormale(b.number());
-            const Status s = c.appel();
+        for (const Case& c : cases) {
+            const std::int64_t before = LireImageNormale(b.number());
+            const Status s = c.call();
             if (*c.message == 0) {
-                EXPECT_TRUE(s) << c.quoi << ": " << s.message;
+                EXPECT_TRUE(s) << c.what << ": " << s.message;
                 continue;
             }
-            EXPECT_EQ(s.error, Error::BadArgument) << c.quoi << ": " << s.message;
-            EXPECT_NE(s.message.find(c.message), std::string::npos) << c.quoi << ": " << s.message;
-            EXPECT_EQ(LireImageNormale(b.number()), avant) << c.quoi << " changed the button";
+            EXPECT_EQ(s.error, Error::BadArgument) << c.what << ": " << s.message;
+            EXPECT_NE(s.message.find(c.message), std::string::npos) << c.what << ": " << s.message;
+            EXPECT_EQ(LireImageNormale(b.number()), before) << c.what << " changed the button";
         }
         EXPECT_EQ(b.geometry().width, 80);
         EXPECT_EQ(b.style_of(State::Normal).shadow->blur, 10);
@@ -659,54 +659,54 @@ TEST(FormesTypees, LimitesDesOmbresEtDesHabillages) {
 
 // A skin whose insets take the whole picture still covers the body's middle
 // (a column and a row of the picture are kept to stretch over it).
-TEST_F(Formes, HabillageSansMilieu) {
-    const std::int64_t peau = ImageReperee(24, 24);
+TEST_F(Formes, SkinWithoutAMiddle) {
+    const std::int64_t skin = ImageReperee(24, 24);
     BoutonBleu(1);
-    HabillageBoutonGadget(1, "normal", peau, 12, 12, 12, 12, 0);
-    HabillageBoutonGadget(1, "survolé", peau, 20, 20, 20, 20, 0);
-    for (int etat = 0; etat < 2; ++etat) {
-        const std::int64_t image = ImageEtat(1, etat);
-        EXPECT_EQ(Compter(image, 0), 0) << etat;
-        EXPECT_EQ(Bleu(Pixel(image, 50, 20)), 100) << etat;
+    HabillageBoutonGadget(1, "normal", skin, 12, 12, 12, 12, 0);
+    HabillageBoutonGadget(1, "survolé", skin, 20, 20, 20, 20, 0);
+    for (int state = 0; state < 2; ++state) {
+        const std::int64_t image = state_image(1, state);
+        EXPECT_EQ(count_colour(image, 0), 0) << state;
+        EXPECT_EQ(Bleu(Pixel(image, 50, 20)), 100) << state;
     }
 }
 
 // A window's new colour shows in the corners of its rounded, shadowed and
 // skinned buttons, in every state and on the canvas; a plain button is not
 // drawn again, nor a button of another window.
-TEST_F(Formes, LesCoinsSuiventLaCouleurDeLaFenetre) {
-    const std::int64_t peau = ImageReperee(30, 30, [](std::int64_t x, std::int64_t y) { return x < 3 && y < 3; });
+TEST_F(Formes, CornersFollowTheWindowColour) {
+    const std::int64_t skin = ImageReperee(30, 30, [](std::int64_t x, std::int64_t y) { return x < 3 && y < 3; });
     BoutonBleu(1);
     BoutonBleu(2, 100, 40, 120, 10);
     BoutonBleu(3, 100, 40, 230, 10);
     BoutonBleu(4, 100, 40, 10, 100);
-    for (const char* etat : {"normal", "survolé", "appuyé"}) {
-        RayonBoutonGadget(1, etat, 10);
-        OmbreBoutonGadget(2, etat, 0, 2, 4, 0, 128, 0);
-        HabillageBoutonGadget(3, etat, peau, 10, 10, 10, 10, 0);
+    for (const char* state : {"normal", "survolé", "appuyé"}) {
+        RayonBoutonGadget(1, state, 10);
+        OmbreBoutonGadget(2, state, 0, 2, 4, 0, 128, 0);
+        HabillageBoutonGadget(3, state, skin, 10, 10, 10, 10, 0);
     }
-    ASSERT_TRUE(platform::open_window(1, 0, 0, 300, 100, "autre", 0));
+    ASSERT_TRUE(platform::open_window(1, 0, 0, 300, 100, "other_window", 0));
     BoutonBleu(5);
     RayonBoutonGadget(5, "normal", 10);
     platform::use_window(0);
-    const std::int64_t simple = LireImageNormale(4), autre = LireImageNormale(5);
+    const std::int64_t plain = LireImageNormale(4), other_window = LireImageNormale(5);
     platform::set_window_color(0, kVert);
     for (std::int64_t id = 1; id <= 3; ++id)
-        for (int etat = 0; etat < 3; ++etat) {
-            const std::int64_t image = ImageEtat(id, etat);
-            EXPECT_EQ(Fiche(image)->backdrop, kVert) << id << " " << etat;
-            std::int64_t dehors = 0;
+        for (int state = 0; state < 3; ++state) {
+            const std::int64_t image = state_image(id, state);
+            EXPECT_EQ(Fiche(image)->backdrop, kVert) << id << " " << state;
+            std::int64_t outside = 0;
             for (std::int64_t y = 0; y < 40; ++y)
                 for (std::int64_t x = 0; x < 100; ++x)
                     if (Alpha(image, x, y) == 0) {
-                        ++dehors;
-                        ASSERT_EQ(Pixel(image, x, y), kVert) << id << " " << etat << " at " << x << " " << y;
+                        ++outside;
+                        ASSERT_EQ(Pixel(image, x, y), kVert) << id << " " << state << " at " << x << " " << y;
                     }
-            EXPECT_GT(dehors, 0) << id << " " << etat;
+            EXPECT_GT(outside, 0) << id << " " << state;
         }
     EXPECT_EQ(Cadre(10, 10), kVert);
     EXPECT_EQ(Cadre(230, 10), kVert);
-    EXPECT_EQ(LireImageNormale(4), simple);
-    EXPECT_EQ(LireImageNormale(5), autre);
-    EXPECT_EQ(Fiche(autre)->backdrop, kFond);
+    EXPECT_EQ(LireImageNormale(4), plain);
+    EXPECT_EQ(LireImageNormale(5), other_window);
+    EXPECT_EQ(Fiche(other_window)->backdrop, kFond);
 }

@@ -138,9 +138,9 @@ Forme ShapeOf(const Look& l) {
 
 // The border's thickness as drawn on the button: one wider than half of
 // it fills it (the look keeps what was asked, for a later size).
-std::int64_t DrawnBorder(std::int64_t id, const Look& l) {
+std::int64_t drawn_border(std::int64_t id, const Look& l) {
     const Caracteristiques* f = FicheBouton(id);
-    return f ? FillingBorder(l.border_width, f->Largeur, f->Hauteur) : l.border_width;
+    return f ? filling_border(l.border_width, f->Largeur, f->Hauteur) : l.border_width;
 }
 
 // The body a button of width x height keeps under its three looks'
@@ -148,27 +148,27 @@ std::int64_t DrawnBorder(std::int64_t id, const Look& l) {
 // keep (they would shrink the shadows), naming the largest blur that fits
 // the shadow the call gives the states of `given` (a bit a state; none:
 // the button's size is what changed).
-Status CheckBody(const Look (&looks)[3], int width, int height, unsigned given) {
+Status check_body(const Look (&looks)[3], int width, int height, unsigned given) {
     auto reach = [&](const Shadow* replaced_by) {
         Reach r;
         for (int s = 0; s < 3; ++s) {
             Look l = looks[s];
             if ((given >> s & 1) && replaced_by) l.shadow = *replaced_by;
-            const Reach e = ReachOf(ShapeOf(l));
+            const Reach e = reach_of(ShapeOf(l));
             r.left = std::max(r.left, e.left), r.right = std::max(r.right, e.right);
             r.top = std::max(r.top, e.top), r.bottom = std::max(r.bottom, e.bottom);
         }
         return r;
     };
-    if (ReachFits(reach(nullptr), width, height)) return {};
+    if (reach_fits(reach(nullptr), width, height)) return {};
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
-    const std::string rule = " (a body keeps at least a third of each side: " + std::to_string(SmallestBody(width)) +
-                             " x " + std::to_string(SmallestBody(height)) + ")";
+    const std::string rule = " (a body keeps at least a third of each side: " + std::to_string(smallest_body(width)) +
+                             " x " + std::to_string(smallest_body(height)) + ")";
     if (given == 0) {
         Reach r = reach(nullptr);
         int w = width, h = height;
-        while (!ReachFits(Reach{r.left, r.right, 0, 0}, w, 1)) ++w;
-        while (!ReachFits(Reach{0, 0, r.top, r.bottom}, 1, h)) ++h;
+        while (!reach_fits(Reach{r.left, r.right, 0, 0}, w, 1)) ++w;
+        while (!reach_fits(Reach{0, 0, r.top, r.bottom}, 1, h)) ++h;
         return Status::failure(Error::BadArgument, "the shadows leave no body in a " + size + " button" + rule +
                                                        "; the smallest size that holds them is " +
                                                        std::to_string(std::max(w, width)) + " x " +
@@ -181,7 +181,7 @@ Status CheckBody(const Look (&looks)[3], int width, int height, unsigned given) 
     for (int blur = asked.blur - 1; blur >= 0 && largest < 0; --blur) {
         Shadow smaller = asked;
         smaller.blur = blur;
-        if (ReachFits(reach(&smaller), width, height)) largest = blur;
+        if (reach_fits(reach(&smaller), width, height)) largest = blur;
     }
     what += largest >= 0 ? ": the largest blur that fits is " + std::to_string(largest)
                          : ": no blur fits with that offset and the other states' shadows";
@@ -199,7 +199,7 @@ void Paint(std::int64_t id, int state, const Look& l, const Groups& g) {
             RayonBoutonGadget(id, name, f.rayon);
     }
     if (g.interior) InterieurBoutonGadget(id, name, l.fill, l.fill_to, l.gradient, l.direction, l.transparent);
-    if (g.borders) BordureBoutonGadget(id, name, l.top, l.bottom, l.left, l.right, DrawnBorder(id, l));
+    if (g.borders) BordureBoutonGadget(id, name, l.top, l.bottom, l.left, l.right, drawn_border(id, l));
     if (g.text)
         TexteBoutonGadget(id, name, l.text_x, l.text_y, l.font, l.size, l.colour, l.background, l.text, l.options);
     if (g.picture && l.picture.valid())
@@ -230,7 +230,7 @@ void PaintOnce(std::int64_t id, int state, const Look& l, Groups g) {
         CouleurBordureBasBoutonTemps = l.bottom;
         CouleurBordureGaucheBoutonTemps = l.left;
         CouleurBordureDroiteBoutonTemps = l.right;
-        TailleDesBorduresBoutonTemps = DrawnBorder(id, l);
+        TailleDesBorduresBoutonTemps = drawn_border(id, l);
         SauvegarderEtasBoutonTemps(id, name);
         g.borders = false;
     }
@@ -349,7 +349,7 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
     if (base.shadow) {
         Look would_be[3];
         for (Look& l : would_be) Merge(l, base);
-        if (Status s = CheckBody(would_be, geometry.width, geometry.height, 7); !s) return s;
+        if (Status s = check_body(would_be, geometry.width, geometry.height, 7); !s) return s;
     }
     ensure_registry();
     std::int64_t n = -1;
@@ -512,7 +512,7 @@ Status Button::style(State state, const Style& s) {
         if (Status v = Validate(s); !v) return v;
         Look would_be[3] = {looks_->state[0], looks_->state[1], looks_->state[2]};
         Merge(would_be[static_cast<int>(state)], s);
-        if (Status v = CheckBody(would_be, geometry_.width, geometry_.height, 1u << static_cast<int>(state)); !v)
+        if (Status v = check_body(would_be, geometry_.width, geometry_.height, 1u << static_cast<int>(state)); !v)
             return v;
     }
     return apply(static_cast<int>(state), s);
@@ -529,7 +529,7 @@ Status Button::style_all(const Style& s) {
     if (s.shadow && looks_) {
         Look would_be[3] = {looks_->state[0], looks_->state[1], looks_->state[2]};
         for (Look& l : would_be) Merge(l, s);
-        if (Status v = CheckBody(would_be, geometry_.width, geometry_.height, 7); !v) return v;
+        if (Status v = check_body(would_be, geometry_.width, geometry_.height, 7); !v) return v;
     }
     Status out;
     for (int state = 0; state < 3; ++state) {
@@ -562,7 +562,7 @@ Status Button::resize(int width, int height) {
     if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
     if (width < 1 || height < 1)
         return Status::failure(Error::BadArgument, "a button needs a width and a height of at least 1 pixel");
-    if (Status s = CheckBody(looks_->state, width, height, 0); !s) return s;
+    if (Status s = check_body(looks_->state, width, height, 0); !s) return s;
     geometry_.width = width;
     geometry_.height = height;
     return redraw_all();
