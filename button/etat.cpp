@@ -7,6 +7,7 @@
 #include "registre.h"
 #include "rendu.h"
 #include "internal.h"
+#include "draw/looks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,35 +20,11 @@ namespace bouton {
 
 namespace {
 
-constexpr std::uint32_t kFondFenetre = 240;
-
-int Luminance(const std::uint8_t* p) { return (p[0] * 77 + p[1] * 150 + p[2] * 29) >> 8; }
-
-// The indicator's colour: black over a light path, white over a dark one,
-// judged on the pixels of `image` it will cover (L x H logical pixels; the
-// image may hold them at a scale).
-std::uint32_t CouleurIndicateur(std::int64_t image, std::int64_t L, std::int64_t H) {
-    const platform::detail::ImageRecord* img = platform::detail::find_image(image);
-    if (!img) return 0;
-    const double echelle = img->scale > 0 ? img->scale : 1.0;
-    const int bpp = img->depth / 8;
-    std::int64_t somme = 0, n = 0;
-    auto ajouter = [&](std::int64_t x, std::int64_t y) {
-        const auto dx = static_cast<std::int64_t>(static_cast<double>(x) * echelle);
-        const auto dy = static_cast<std::int64_t>(static_cast<double>(y) * echelle);
-        if (dx < 0 || dy < 0 || dx >= img->width || dy >= img->height) return;
-        somme += Luminance(img->pixels.get() + dy * img->pitch() + dx * bpp);
-        ++n;
-    };
-    for (std::int64_t x = 2; x <= L - 3; ++x) ajouter(x, 2), ajouter(x, H - 3);
-    for (std::int64_t y = 3; y < H - 3; ++y) ajouter(2, y), ajouter(L - 3, y);
-    return n > 0 && somme / n < 128 ? 0xFFFFFF : 0;
-}
-
 // A 1-pixel dotted rectangle inset 2 pixels, on the drawing output.
 void DessinerIndicateur(std::int64_t image, std::int64_t L, std::int64_t H) {
     if (L < 6 || H < 6) return;
-    const std::uint32_t c = CouleurIndicateur(image, L, H);
+    const platform::detail::ImageRecord* img = platform::detail::find_image(image);
+    const std::uint32_t c = img ? platform::detail::outline_colour(*img, platform::detail::square_outline(L, H)) : 0;
     for (std::int64_t x = 2; x <= L - 3; ++x) {
         if ((x + 2) % 2 == 0) platform::plot(x, 2, c);
         if ((x + H - 3) % 2 == 0) platform::plot(x, H - 3, c);
@@ -233,17 +210,7 @@ std::int64_t ImageDesactivee(std::int64_t normale) {
     platform::detail::ImageRecord* dst = find_image(image);
     src = find_image(normale);
     if (!dst || !src) return image;
-    const int bpp = src->depth / 8;
-    for (std::int64_t y = 0; y < src->height; ++y) {
-        const std::uint8_t* s = src->pixels.get() + y * src->pitch();
-        std::uint8_t* d = dst->pixels.get() + y * dst->pitch();
-        for (std::int64_t x = 0; x < src->width; ++x, s += bpp, d += 3) {
-            const auto v = static_cast<std::uint8_t>((Luminance(s) + kFondFenetre) / 2);
-            d[0] = d[1] = d[2] = v;
-        }
-    }
-    dst->pixels_changed();
-    DesactiverForme(normale, image);  // a shaped image keeps its shape
+    platform::detail::fade_image(*src, *dst);  // a shaped image keeps its shape
     return image;
 }
 

@@ -93,9 +93,4 @@ void ComposerForme(std::int64_t image, std::int64_t cible, const Forme& forme, c
 // drawn then).
 bool DessinerIndicateurForme(std::int64_t BoutonID, std::int64_t image);
 
-// The disabled image of a shaped normal image: outside and on the edge of
-// the shape it keeps the window's colour and the coverage (etat.cpp fades
-// the rest).
-void DesactiverForme(std::int64_t normale, std::int64_t desactivee);
-
 }  // namespace bouton

@@ -3,6 +3,7 @@
 
 #include "keyboard.h"
 #include "pointer.h"
+#include "draw/pixel.h"
 #include <bouton/runtime.h>
 
 #include <climits>
@@ -28,7 +29,7 @@ struct Target {
     std::int64_t origin_x = 0, origin_y = 0;
     std::int64_t clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
     // A host window's frame, whose alpha plane (see ImageRecord::alpha)
-    // drawing keeps up to date; nullptr elsewhere (draw_shapes.cpp).
+    // drawing keeps up to date; nullptr elsewhere (draw/shapes.cpp).
     ImageRecord* alpha_of = nullptr;
     bool empty() const { return clip_x0 >= clip_x1 || clip_y0 >= clip_y1; }
 };
@@ -56,7 +57,7 @@ struct ImageRecord {
     // it): one coverage byte a pixel, width * height; empty when opaque. Its
     // colours are composed over `backdrop` where the coverage is partial, so
     // that a window that shows only the colours shows the right thing
-    // (draw_shapes.cpp).
+    // (draw/shapes.cpp).
     std::vector<std::uint8_t> alpha;
     std::uint32_t backdrop = 0;
     void pixels_changed() {
@@ -80,7 +81,7 @@ std::unique_ptr<ImageRecord> resample(const ImageRecord& image, std::int64_t wid
 // image is too large for them to be worth keeping.
 const std::uint16_t* blend_terms(ImageRecord& image);
 
-// Alpha blending onto 24-bit pixels, in place (rows.cpp): `rows` rows of
+// Alpha blending onto 24-bit pixels, in place (draw/rows.cpp): `rows` rows of
 // `bytes` bytes, byte by byte out = (a + out * b) / 255, truncated, where
 // row r's terms a start at terms + r * terms_pitch and its terms b
 // b_offset further. With a = colour * alpha and b = 255 - alpha that is the
@@ -99,7 +100,7 @@ void blend_coverage(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_
 // them: a reused image keeps its old pixels instead of being cleared.
 Number create_image_to_overwrite(std::int64_t width, std::int64_t height, int depth);
 
-// The row kernels' vector width (rows.cpp): the widest the processor has
+// The row kernels' vector width (draw/rows.cpp): the widest the processor has
 // unless a test asks for a narrower one. false when it lacks that width.
 enum class RowKernels { Widest, Avx512, Avx2, Plain };
 bool use_row_kernels(RowKernels width);
@@ -110,7 +111,7 @@ bool use_row_kernels(RowKernels width);
 void fill_rows(std::uint8_t* first, std::int64_t pitch, std::int64_t rows, std::size_t bytes, int bpp,
                const std::uint32_t* colours, std::size_t colour_step);
 
-// Copies `rows` rows of `bytes` bytes from src to dst (rows.cpp); the
+// Copies `rows` rows of `bytes` bytes from src to dst (draw/rows.cpp); the
 // buffers do not overlap.
 void copy_rows(std::uint8_t* dst, std::int64_t dst_pitch, const std::uint8_t* src, std::int64_t src_pitch,
                std::int64_t rows, std::size_t bytes);
@@ -211,7 +212,6 @@ struct GadgetRecord {
 
 class Backend;
 
-constexpr std::uint32_t kDefaultWindowBackground = 240 | (240 << 8) | (240 << 16);
 
 struct WindowRecord {
     Number number = -1;

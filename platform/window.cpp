@@ -1,6 +1,6 @@
 // Windows, gadgets, the event queue and the runtime's start and end.
 #include "internal.h"
-#include "shapes.h"
+#include "draw/shapes.h"
 #include "watch.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include <bouton/button.hpp>
 
 #include "css.h"
+#include "draw/pixel.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +20,7 @@ namespace bouton::detail {
 std::map<std::int64_t, std::function<void()>>& Handlers();
 
 // The procedures' default interior colour (light grey).
-constexpr std::int64_t kDefaultFill = 240 + 240 * 256 + 240 * 65536;
+constexpr std::int64_t kDefaultFill = platform::detail::kDefaultWindowBackground;
 
 // Makes the button registry exist before the first button or window.
 void ensure_registry();

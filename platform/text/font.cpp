@@ -24,6 +24,7 @@
 // lies inside it, so an opaque cell covers every glyph and centring uses
 // the size that is drawn.
 #include "internal.h"
+#include "draw/pixel.h"
 #include "engine.h"
 #include "lookup.h"
 #include "text/pinned.h"
@@ -449,8 +450,6 @@ void fill(const Target& t, i128 x, i128 y, i128 w, i128 h, std::uint32_t colour)
     for (std::int64_t row = c.y0 + 1; row < c.y1; ++row) std::memcpy(first + (row - c.y0) * t.pitch, first, bytes);
 }
 
-// (v / 255) for v <= 255 * 255, exactly.
-inline unsigned div255(unsigned v) { return (v * 0x8081u) >> 23; }
 
 template <int Bpp>
 void blend_glyph(const Target& t, const text::Glyph& g, const Clip& c, i128 gx, i128 gy, std::uint32_t front) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "internal.h"
+#include "draw/pixel.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,11 +18,6 @@ namespace bouton::platform::detail {
 using Coverage = std::shared_ptr<const std::vector<std::uint8_t>>;
 Coverage rounded_coverage(std::int64_t w, std::int64_t h, double r);
 
-// (a * (255 - t) + b * t) / 255 rounded, for bytes a, b and t.
-inline std::uint8_t mix8(unsigned a, unsigned b, unsigned t) {
-    const unsigned v = a * (255 - t) + b * t + 128;
-    return static_cast<std::uint8_t>((v + (v >> 8)) >> 8);
-}
 
 // Blurs a plane of w x h values in place with a Gaussian of standard
 // deviation sigma, approximated by three box blurs in each direction;

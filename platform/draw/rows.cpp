@@ -7,6 +7,7 @@
 // here in the widest vectors the processor has, chosen once; the last block
 // of a row overlaps the one before instead of a byte-by-byte tail.
 #include "internal.h"
+#include "draw/pixel.h"
 
 #include <algorithm>
 #include <bit>
@@ -66,8 +67,6 @@ using CopyRows = void (*)(std::uint8_t*, std::int64_t, const std::uint8_t*, std:
 // every width gives exactly the same bytes.
 namespace {
 
-// floor(v / 255) for v <= 255 * 255, exactly.
-inline unsigned div255(unsigned v) { return (v * 0x8081u) >> 23; }
 
 // The text colour: its channels, and its bytes repeated (pattern[i] is
 // channel i % 3) so that the colour bytes of a block starting on any

@@ -1,7 +1,8 @@
 // Software drawing on images and canvases: boxes, lines, gradients, images
 // and text, one output at a time.
 #include "internal.h"
-#include "shapes.h"
+#include "draw/pixel.h"
+#include "draw/shapes.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,6 +13,7 @@ namespace bouton::platform {
 namespace {
 
 using detail::Target;
+using detail::div255;
 using i128 = __int128;
 
 struct Stop {
@@ -141,8 +143,6 @@ void fill_span(const Target& t, const Span& s, std::uint32_t colour) {
                       static_cast<std::size_t>((s.x1 - s.x0) * bpp), bpp, &colour, 0);
 }
 
-// floor(v / 255) for v <= 255 * 255, exactly (checked for every such v).
-inline unsigned div255(unsigned v) { return (v * 0x8081u) >> 23; }
 
 Segment make_segment(double end, double from, double span, std::uint32_t a, std::uint32_t b) {
     Segment s{end, from, span, {}, {}};
