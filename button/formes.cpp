@@ -1,6 +1,8 @@
-// Shapes, shadows and skins: their side table, their three procedures, and
-// the parts of a render they take over (the body, its borders, the
-// composition, the focus indicator and the disabled look).
+// Shapes, shadows and skins in a render: where the body lies (inset by the
+// widest reach of the button's shadows), the skin, the borders and the
+// composition of a shaped state, its focus indicator, and the states
+// rendered again when the body moves or the window's colour changes. The
+// pixels are platform/draw/'s; the procedures are procedures/formes.cpp.
 #include "formes.h"
 
 #include <bouton/bouton.h>
@@ -26,13 +28,6 @@ namespace pd = platform::detail;
 
 // ------------------------------------------------------------------ the side entry
 
-namespace {
-
-// Insets and offsets beyond this many logical pixels are clamped.
-constexpr std::int64_t kMaxDecalage = 1000;
-
-}  // namespace
-
 bool Forme::habille() const { return habillage.image != 0 && platform::is_image(habillage.image); }
 
 Forme FormeDe(std::int64_t BoutonID, int etat) {
@@ -53,23 +48,9 @@ void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme) {
         if (other != etat) render_state_from_record(BoutonID, other);
 }
 
-// ------------------------------------------------------------------ procedures
+// ------------------------------------------------------------------ states rendered again
 
 namespace {
-
-// The common path of the three procedures: the state's looks with one part
-// changed, rendered again and kept.
-template <class Changer>
-void Restyler(std::int64_t BoutonID, const std::string& NomEtasImage, Changer changer) {
-    Rendu rendu;
-    if (!PreparerRendu(rendu, BoutonID, NomEtasImage, Depart::Aucun)) return;
-    const int etat = EtatSelonNom(NomEtasImage);
-    if (etat < 0) return;  // no state: nothing restyled, as the painters do
-    changer(rendu.Etat.Apparence);
-    if (!RendreEtatBouton(rendu)) return;
-    platform::free_font(rendu.FontID);  // recorded nowhere
-    EcrireForme(BoutonID, etat, rendu.Etat.Apparence);
-}
 
 const char* const kStateNames[3] = {"normal", "survolé", "appuyé"};
 
@@ -100,8 +81,6 @@ void render_shapes_of_window(platform::Number window) {
 [[maybe_unused]] const bool kWindowColourFollowed =
     (pd::add_window_observer({nullptr, nullptr, nullptr, &render_shapes_of_window}), true);
 
-std::int64_t Borne(std::int64_t v, std::int64_t lo, std::int64_t hi) { return std::clamp(v, lo, hi); }
-
 }  // namespace
 
 void render_state_from_record(std::int64_t button, int state) {
@@ -111,51 +90,6 @@ void render_state_from_record(std::int64_t button, int state) {
     if (PreparerRendu(render, button, kStateNames[state], Depart::Aucun) && RendreEtatBouton(render))
         platform::free_font(render.FontID);
     working_set.restore();
-}
-
-std::int64_t RayonBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Rayon) {
-    if (DiagnosticsActifs()) DiagnostiquerRayon(BoutonID, NomEtasImage, Rayon);
-    BoutonID = VerificationValeurVariable(BoutonID);
-    Rayon = Borne(Rayon, 0, kMaxDecalage * 16);
-    Restyler(BoutonID, NomEtasImage, [&](Forme& f) { f.rayon = Rayon; });
-    return 0;
-}
-
-std::int64_t OmbreBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t DX,
-                               std::int64_t DY, std::int64_t Flou, std::int64_t CouleurOmbre, std::int64_t Opacite,
-                               std::int64_t Interieure) {
-    if (DiagnosticsActifs())
-        DiagnostiquerOmbre(BoutonID, NomEtasImage, DX, DY, Flou, CouleurOmbre, Opacite, Interieure);
-    BoutonID = VerificationValeurVariable(BoutonID);
-    Ombre o;
-    o.dx = Borne(DX, -kMaxDecalage, kMaxDecalage);
-    o.dy = Borne(DY, -kMaxDecalage, kMaxDecalage);
-    o.flou = Borne(Flou, 0, kMaxDecalage);
-    o.couleur = VerificationValeurVariable(CouleurOmbre) & 0xFFFFFF;
-    o.opacite = Borne(Opacite, 0, 255);
-    o.interieure = Interieure == 1;
-    if (!o.active()) o = Ombre{};
-    Restyler(BoutonID, NomEtasImage, [&](Forme& f) { f.ombre = o; });
-    return 0;
-}
-
-std::int64_t HabillageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Image,
-                                   std::int64_t Gauche, std::int64_t Haut, std::int64_t Droite, std::int64_t Bas,
-                                   std::int64_t Repeter) {
-    if (DiagnosticsActifs())
-        DiagnostiquerHabillage(BoutonID, NomEtasImage, Image, Gauche, Haut, Droite, Bas, Repeter);
-    BoutonID = VerificationValeurVariable(BoutonID);
-    Habillage h;
-    if (platform::is_image(Image)) {
-        h.image = Image;
-        h.gauche = Borne(Gauche, 0, platform::kMaxImageSide);
-        h.haut = Borne(Haut, 0, platform::kMaxImageSide);
-        h.droite = Borne(Droite, 0, platform::kMaxImageSide);
-        h.bas = Borne(Bas, 0, platform::kMaxImageSide);
-        h.repeter = Repeter == 1;
-    }
-    Restyler(BoutonID, NomEtasImage, [&](Forme& f) { f.habillage = h; });
-    return 0;
 }
 
 // ------------------------------------------------------------------ the body

@@ -1,0 +1,82 @@
+// The procedures of shapes, shadows and skins: a state's looks with one part
+// changed, rendered again and kept in the button's side entry.
+#include <bouton/bouton.h>
+#include "diagnostics.h"
+#include "formes.h"
+#include "registre.h"
+#include "rendu.h"
+#include "internal.h"
+
+#include <algorithm>
+
+namespace bouton {
+
+namespace {
+
+// Insets and offsets beyond this many logical pixels are clamped.
+constexpr std::int64_t kMaxDecalage = 1000;
+
+std::int64_t Borne(std::int64_t v, std::int64_t lo, std::int64_t hi) { return std::clamp(v, lo, hi); }
+
+// The common path of the three procedures: the state's looks with one part
+// changed, rendered again and kept.
+template <class Changer>
+void Restyler(std::int64_t BoutonID, const std::string& NomEtasImage, Changer changer) {
+    Rendu rendu;
+    if (!PreparerRendu(rendu, BoutonID, NomEtasImage, Depart::Aucun)) return;
+    const int etat = EtatSelonNom(NomEtasImage);
+    if (etat < 0) return;  // no state: nothing restyled, as the painters do
+    changer(rendu.Etat.Apparence);
+    if (!RendreEtatBouton(rendu)) return;
+    platform::free_font(rendu.FontID);  // recorded nowhere
+    EcrireForme(BoutonID, etat, rendu.Etat.Apparence);
+}
+
+}  // namespace
+
+std::int64_t RayonBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Rayon) {
+    if (DiagnosticsActifs()) DiagnostiquerRayon(BoutonID, NomEtasImage, Rayon);
+    BoutonID = VerificationValeurVariable(BoutonID);
+    Rayon = Borne(Rayon, 0, kMaxDecalage * 16);
+    Restyler(BoutonID, NomEtasImage, [&](Forme& f) { f.rayon = Rayon; });
+    return 0;
+}
+
+std::int64_t OmbreBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t DX,
+                               std::int64_t DY, std::int64_t Flou, std::int64_t CouleurOmbre, std::int64_t Opacite,
+                               std::int64_t Interieure) {
+    if (DiagnosticsActifs())
+        DiagnostiquerOmbre(BoutonID, NomEtasImage, DX, DY, Flou, CouleurOmbre, Opacite, Interieure);
+    BoutonID = VerificationValeurVariable(BoutonID);
+    Ombre o;
+    o.dx = Borne(DX, -kMaxDecalage, kMaxDecalage);
+    o.dy = Borne(DY, -kMaxDecalage, kMaxDecalage);
+    o.flou = Borne(Flou, 0, kMaxDecalage);
+    o.couleur = VerificationValeurVariable(CouleurOmbre) & 0xFFFFFF;
+    o.opacite = Borne(Opacite, 0, 255);
+    o.interieure = Interieure == 1;
+    if (!o.active()) o = Ombre{};
+    Restyler(BoutonID, NomEtasImage, [&](Forme& f) { f.ombre = o; });
+    return 0;
+}
+
+std::int64_t HabillageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Image,
+                                   std::int64_t Gauche, std::int64_t Haut, std::int64_t Droite, std::int64_t Bas,
+                                   std::int64_t Repeter) {
+    if (DiagnosticsActifs())
+        DiagnostiquerHabillage(BoutonID, NomEtasImage, Image, Gauche, Haut, Droite, Bas, Repeter);
+    BoutonID = VerificationValeurVariable(BoutonID);
+    Habillage h;
+    if (platform::is_image(Image)) {
+        h.image = Image;
+        h.gauche = Borne(Gauche, 0, platform::kMaxImageSide);
+        h.haut = Borne(Haut, 0, platform::kMaxImageSide);
+        h.droite = Borne(Droite, 0, platform::kMaxImageSide);
+        h.bas = Borne(Bas, 0, platform::kMaxImageSide);
+        h.repeter = Repeter == 1;
+    }
+    Restyler(BoutonID, NomEtasImage, [&](Forme& f) { f.habillage = h; });
+    return 0;
+}
+
+}  // namespace bouton
