@@ -298,6 +298,11 @@ public:
 
     ~Weston() override { stop(); }
 
+    // Starts weston's desktop-shell client (the panel, the background)
+    // `seconds` late: a client started before its panel is shown is then
+    // mapped before it every time.
+    void start_shell_late(int seconds) { shell_delay_ = seconds; }
+
     bool start(int scale, std::string* reason) override {
         scale_ = scale;
         if (!xtest::have_program("weston")) return fail(reason, "weston is not installed (Debian package weston)");
@@ -316,6 +321,16 @@ public:
             // panel of a colour of its own.
             std::ofstream out(config);
             out << "[shell]\nstartup-animation=none\npanel-color=0xff204060\n";
+            if (shell_delay_ > 0) {
+                const std::string shell = desktop_shell();
+                if (shell.empty()) return fail(reason, "weston-desktop-shell is not where Debian puts it");
+                const std::string late = runtime_.path() + "/late-shell";
+                std::ofstream script(late);
+                script << "#!/bin/sh\nsleep " << shell_delay_ << "\nexec '" << shell << "' \"$@\"\n";
+                script.close();
+                if (!script || chmod(late.c_str(), 0755) != 0) return fail(reason, "cannot write " + late);
+                out << "client=" << late << "\n";
+            }
             if (!out) return fail(reason, "cannot write " + config);
         }
         Demo::Options options;
@@ -395,6 +410,16 @@ public:
 private:
     std::string socket() const { return "bouton-wayland"; }
 
+    // weston's own desktop-shell client, in weston's libexec directory.
+    static std::string desktop_shell() {
+        for (const char* dir : {"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib/i386-linux-gnu",
+                                "/usr/libexec", "/usr/lib/weston", "/usr/local/libexec"}) {
+            const std::string path = std::string(dir) + "/weston-desktop-shell";
+            if (access(path.c_str(), X_OK) == 0) return path;
+        }
+        return "";
+    }
+
     xtest::Xvfb xserver_;
     std::unique_ptr<ToolsDisplay> tools_;
     TempDir runtime_;  // mkdtemp: mode 0700, as a runtime directory must be
@@ -402,6 +427,7 @@ private:
     unsigned long window_ = 0;
     int screen_width_ = 0, screen_height_ = 0;
     int panel_height_ = 0;
+    int shell_delay_ = 0;
 };
 
 // The probes of a look at scale `s`: each logical probe lands on the first
@@ -772,8 +798,19 @@ using OnWeston = WaylandTest<Weston>;
 // Weston places new windows whole on the output, their title bars below
 // the panel, at either scale: the runtime's own window, which maps at once
 // (the test opens it as soon as weston is ready), then the demonstration's.
-TEST_P(OnWeston, PlacesNewWindowsWholeBelowThePanel) {
-    xtest::Watchdog watchdog(90, "OnWeston.PlacesNewWindowsWholeBelowThePanel");
+// Weston's desktop-shell client starts 3 s late here, so that a window
+// mapped before the panel is shown (as the tests' clients were, now and
+// then, before weston was ready only with its panel) lands under it.
+class OnWestonWithALateShell : public WaylandTest<Weston> {
+protected:
+    void SetUp() override {
+        compositor_.start_shell_late(3);
+        WaylandTest<Weston>::SetUp();
+    }
+};
+
+TEST_P(OnWestonWithALateShell, PlacesNewWindowsWholeBelowThePanel) {
+    xtest::Watchdog watchdog(90, "OnWestonWithALateShell.PlacesNewWindowsWholeBelowThePanel");
     {
         Runtime runtime(compositor_);
         ASSERT_TRUE(runtime.started()) << runtime.reason();
@@ -865,5 +902,6 @@ TEST_P(OnWeston, ResizingByTheDecorationResizesTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scale, OnWeston, ::testing::Values(1, 2), scale_name);
+INSTANTIATE_TEST_SUITE_P(Scale, OnWestonWithALateShell, ::testing::Values(1, 2), scale_name);
 
 }  // namespace
