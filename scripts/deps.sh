@@ -71,10 +71,14 @@ TEST_PACKAGES+=(libpango1.0-dev)
 # A window manager for the Dear ImGui example's test under Xvfb (focus and
 # window activation as on a desktop).
 TEST_PACKAGES+=(openbox)
-# The Wayland tests: weston (the reference compositor, run with its X11
-# backend in Xvfb) and libdecor's cairo plugin, which draws SDL's window
-# decorations there.
-WAYLAND_PACKAGES=(weston libdecor-0-plugin-1-cairo xvfb xdotool x11-apps)
+# The Wayland tests: sway (headless, its output read back by grim; the
+# tests drive it through a virtual pointer and keyboard of their own, built
+# with wayland-client, wayland-scanner and xkbcommon, which need xkb-data's
+# keymaps), and weston (the reference compositor, run with its X11 backend
+# in Xvfb, driven by xdotool) with libdecor's cairo plugin, which draws
+# SDL's window decorations there.
+WAYLAND_PACKAGES=(sway grim libwayland-dev libwayland-bin libxkbcommon-dev xkb-data
+    weston libdecor-0-plugin-1-cairo xvfb xdotool x11-apps)
 # The build without X11: ccache keeps its objects between runs.
 NO_X11_PACKAGES=(ccache)
 # The start-up benchmark's desktop font set: the faces GTK and Qt desktops

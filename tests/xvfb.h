@@ -412,6 +412,24 @@ public:
         return true;
     }
 
+    // Takes rows of 8-bit red, green and blue triplets (a binary PPM's
+    // pixels, as grim writes them).
+    bool from_rgb(int width, int height, const std::uint8_t* rgb) {
+        if (width <= 0 || height <= 0) return false;
+        width_ = static_cast<std::uint32_t>(width);
+        height_ = static_cast<std::uint32_t>(height);
+        byte_order_ = 1;  // most significant first: red, green, blue
+        bits_per_pixel_ = 24;
+        bytes_per_line_ = width_ * 3;
+        visual_class_ = TrueColor;
+        masks_[0] = 0xFF0000;
+        masks_[1] = 0x00FF00;
+        masks_[2] = 0x0000FF;
+        colours_.clear();
+        pixels_.assign(rgb, rgb + std::size_t{bytes_per_line_} * height_);
+        return true;
+    }
+
     bool load(const std::string& path, std::string* reason = nullptr) {
         std::ifstream in(path, std::ios::binary);
         if (!in) {
