@@ -2,7 +2,6 @@
 // procedure and says what the procedure is about to do with them.
 #include "diagnostics.h"
 
-#include "etat.h"
 #include "registre.h"
 #include "regles.h"
 

@@ -5,7 +5,6 @@
 #include "formes.h"
 #include "modele.h"
 #include "registre.h"
-#include "rendu.h"
 #include "internal.h"
 #include "draw/looks.h"
 

@@ -43,6 +43,9 @@ std::int64_t ImageDeVue(std::int64_t BoutonID, comportement::Vue vue);
 bool IndicateurVisible(std::int64_t BoutonID);
 // Shows the image of the button's current view (with the indicator).
 void MontrerVue(std::int64_t BoutonID);
+// Shows an image on a button's canvas at (0, 0), with the focus indicator
+// when it belongs there.
+void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image);
 
 // After a render replaced the image of state `etat` (0, 1, 2): EtasBouton
 // follows the new number when it named the old one; the normal state is

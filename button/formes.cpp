@@ -7,9 +7,7 @@
 
 #include <bouton/bouton.h>
 #include "diagnostics.h"
-#include "etat.h"
 #include "registre.h"
-#include "rendu.h"
 #include "internal.h"
 #include "draw/looks.h"
 #include "draw/shapes.h"
@@ -36,61 +34,6 @@ Forme FormeDe(std::int64_t BoutonID, int etat) {
     return e->formes[static_cast<std::size_t>(etat)];
 }
 
-void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme) {
-    EntreeCote* e = CoteBouton(BoutonID);
-    if (!e || etat < 0 || etat > 2) return;
-    const Reach before = button_reach(BoutonID, -1, {});
-    e->formes[static_cast<std::size_t>(etat)] = forme;
-    // The body moved: the other states follow it (this one is rendered by
-    // whoever changed it).
-    if (button_reach(BoutonID, -1, {}) == before) return;
-    for (int other = 0; other < 3; ++other)
-        if (other != etat) render_state_from_record(BoutonID, other);
-}
-
-// ------------------------------------------------------------------ states rendered again
-
-namespace {
-
-const char* const kStateNames[3] = {"normal", "survolé", "appuyé"};
-
-// The working set, kept across renders of other states.
-struct WorkingSetCopy {
-#define BOUTON_COPIER(k, souche, temps, S) decltype(temps) souche = temps;
-    BOUTON_CHAMPS_ETAT(BOUTON_COPIER, Normale)
-#undef BOUTON_COPIER
-    void restore() const {
-#define BOUTON_REMETTRE(k, souche, temps, S) temps = souche;
-        BOUTON_CHAMPS_ETAT(BOUTON_REMETTRE, Normale)
-#undef BOUTON_REMETTRE
-    }
-};
-
-// A window's colour changed: its buttons' shaped states are composed over
-// it again (plain states have no corners to show it).
-void render_shapes_of_window(platform::Number window) {
-    const std::vector<std::int32_t> buttons = EnumerationBouton;
-    for (const std::int32_t id : buttons) {
-        if (!platform::is_gadget(id) || platform::gadget_window(id) != window) continue;
-        const bool inset = !button_reach(id, -1, {}).none();
-        for (int state = 0; state < 3; ++state)
-            if (inset || FormeDe(id, state).active()) render_state_from_record(id, state);
-    }
-}
-
-[[maybe_unused]] const bool kWindowColourFollowed =
-    (pd::add_window_observer({nullptr, nullptr, nullptr, &render_shapes_of_window}), true);
-
-}  // namespace
-
-void render_state_from_record(std::int64_t button, int state) {
-    if (state < 0 || state > 2) return;
-    const WorkingSetCopy working_set;
-    Rendu render;
-    if (PreparerRendu(render, button, kStateNames[state], Depart::Aucun) && RendreEtatBouton(render))
-        platform::free_font(render.FontID);
-    working_set.restore();
-}
 
 // ------------------------------------------------------------------ the body
 
@@ -210,17 +153,15 @@ std::uint32_t Couleur(std::int64_t c) { return static_cast<std::uint32_t>(c) & 0
 
 }  // namespace
 
-bool DessinerBorduresForme(const ProprietesEtat& p, const Corps& corps, std::int64_t cible) {
+bool DessinerBorduresForme(const Forme& f, const Bordures& b, const Corps& corps, std::int64_t cible) {
     pd::ImageRecord* out = pd::find_image(cible);
     if (!out) return false;
-    const Forme& f = p.Apparence;
     if (f.ombre.active() && f.ombre.interieure)
         pd::draw_inset_shadow(*out, corps.Ld, corps.Hd, corps.rayon, Peinture(f.ombre, corps.echelle));
     if (f.habille()) return true;  // the skin has its own edges
     if (corps.rayon <= 0) return false;  // square: the plain bands
-    const std::int64_t T = corps.echelle == 1.0 ? p.TailleBordures : pd::to_device(p.TailleBordures, corps.echelle);
-    const std::uint32_t cotes[4] = {Couleur(p.BordureHaut), Couleur(p.BordureDroite), Couleur(p.BordureBas),
-                                    Couleur(p.BordureGauche)};
+    const std::int64_t T = corps.echelle == 1.0 ? b.taille : pd::to_device(b.taille, corps.echelle);
+    const std::uint32_t cotes[4] = {Couleur(b.haut), Couleur(b.droite), Couleur(b.bas), Couleur(b.gauche)};
     pd::draw_rounded_borders(*out, corps.Ld, corps.Hd, corps.rayon, T, cotes);
     return true;
 }

@@ -17,12 +17,8 @@
 namespace bouton {
 
 // The looks of a state (0, 1, 2) of a button, from its side entry; none
-// for other numbers. Writing them to a number that names no record does
-// nothing.
+// for other numbers (EcrireForme, rendu.h, keeps them).
 Forme FormeDe(std::int64_t BoutonID, int etat);
-// Keeps a state's looks. When that changes the button's reach, the other
-// states are rendered again with the new body.
-void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme);
 
 // How far a state's outer shadow reaches into the button on each side,
 // logical pixels (an inset shadow reaches nothing).
@@ -46,10 +42,6 @@ bool reach_fits(const Reach& reach, std::int64_t L, std::int64_t H);
 // smaller side, rounded up, where the four bands meet and fill it.
 std::int64_t filling_border(std::int64_t thickness, std::int64_t L, std::int64_t H);
 
-// Renders state `state` (0, 1, 2) of a button again from its record and
-// its looks, as the shape procedures do. The working set is left as it was.
-void render_state_from_record(std::int64_t button, int state);
-
 // Where a render draws the body: the whole image, or (with a shape, a
 // shadow or a skin in this state, or a shadow in another) an image of its
 // own, inset by the button's reach.
@@ -67,7 +59,6 @@ struct Corps {
     std::uint32_t fond = 0;  // the window's colour, RGB bytes as drawing takes them
 };
 
-struct ProprietesEtat;
 
 // The body of a state with looks `forme` of a button of logical size L x H
 // whose states reach `reach` (button_reach), drawn at `echelle` in window
@@ -80,7 +71,11 @@ Corps CorpsDeForme(const Forme& forme, const Reach& reach, std::int64_t L, std::
 // following the shape with the inset shadow under them (false when the
 // plain borders are to be drawn).
 bool DessinerHabillage(const Forme& forme, const Corps& corps, std::int64_t cible);
-bool DessinerBorduresForme(const ProprietesEtat& p, const Corps& corps, std::int64_t cible);
+struct Bordures {
+    std::int64_t haut = 0, droite = 0, bas = 0, gauche = 0;  // colours
+    std::int64_t taille = 0;                                 // thickness, logical pixels
+};
+bool DessinerBorduresForme(const Forme& forme, const Bordures& bordures, const Corps& corps, std::int64_t cible);
 
 // Composes the body image into the state image: the shadow, then the body
 // through its shape, over the window's colour; the state image gets the

@@ -1,7 +1,6 @@
 #include "registre.h"
 #include "modele.h"
 #include "regles.h"
-#include "a11y/bridge.h"
 
 #include <bouton/runtime.h>
 
@@ -12,12 +11,6 @@ namespace bouton {
 
 std::deque<Caracteristiques> Bouton;
 std::vector<std::int32_t> EnumerationBouton;
-
-namespace {
-// Every program with buttons has the registry: the accessibility module
-// follows the runtime's windows from the start.
-[[maybe_unused]] const bool kFollowingWindows = (a11y::follow_windows(), true);
-}  // namespace
 
 #define BOUTON_DEFINIR_TEMPS(k, souche, temps, S) BOUTON_TYPE_##k temps{};
 BOUTON_CHAMPS_ETAT(BOUTON_DEFINIR_TEMPS, Normale)

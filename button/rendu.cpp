@@ -7,6 +7,7 @@
 #include "internal.h"
 
 #include <limits>
+#include <vector>
 
 namespace bouton {
 
@@ -173,7 +174,9 @@ bool RendreEtatBouton(Rendu& r) {
     // 5. On a body of its own, a border wider than half of it fills it.
     if (!corps.actif)
         DessinerBordures(p, L, H, p.TailleBordures);
-    else if (!DessinerBorduresForme(p, corps, cible))
+    else if (!DessinerBorduresForme(p.Apparence,
+                                    {p.BordureHaut, p.BordureDroite, p.BordureBas, p.BordureGauche, p.TailleBordures},
+                                    corps, cible))
         DessinerBordures(p, corps.L, corps.H, filling_border(p.TailleBordures, corps.L, corps.H));
     platform::draw_font(r.FontID);  // 6: the default font when loading failed
 
@@ -230,6 +233,62 @@ bool RendreEtatBouton(Rendu& r) {
     if (ancienne != ImageEtasBouton) platform::free_image(ancienne);
     ImageEtatRemplacee(r.BoutonID, etat, ancienne, ImageEtasBouton);
     return true;
+}
+
+// ------------------------------------------------------------------ looks kept, states rendered again
+
+namespace {
+
+const char* const kStateNames[3] = {"normal", "survolé", "appuyé"};
+
+// The working set, kept across renders of other states.
+struct WorkingSetCopy {
+#define BOUTON_COPIER(k, souche, temps, S) decltype(temps) souche = temps;
+    BOUTON_CHAMPS_ETAT(BOUTON_COPIER, Normale)
+#undef BOUTON_COPIER
+    void restore() const {
+#define BOUTON_REMETTRE(k, souche, temps, S) temps = souche;
+        BOUTON_CHAMPS_ETAT(BOUTON_REMETTRE, Normale)
+#undef BOUTON_REMETTRE
+    }
+};
+
+// A window's colour changed: its buttons' shaped states are composed over
+// it again (plain states have no corners to show it).
+void render_shapes_of_window(platform::Number window) {
+    const std::vector<std::int32_t> buttons = EnumerationBouton;
+    for (const std::int32_t id : buttons) {
+        if (!platform::is_gadget(id) || platform::gadget_window(id) != window) continue;
+        const bool inset = !button_reach(id, -1, {}).none();
+        for (int state = 0; state < 3; ++state)
+            if (inset || FormeDe(id, state).active()) render_state_from_record(id, state);
+    }
+}
+
+[[maybe_unused]] const bool kWindowColourFollowed =
+    (platform::detail::add_window_observer({nullptr, nullptr, nullptr, &render_shapes_of_window}), true);
+
+}  // namespace
+
+void render_state_from_record(std::int64_t button, int state) {
+    if (state < 0 || state > 2) return;
+    const WorkingSetCopy working_set;
+    Rendu render;
+    if (PreparerRendu(render, button, kStateNames[state], Depart::Aucun) && RendreEtatBouton(render))
+        platform::free_font(render.FontID);
+    working_set.restore();
+}
+
+void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme) {
+    EntreeCote* e = CoteBouton(BoutonID);
+    if (!e || etat < 0 || etat > 2) return;
+    const Reach before = button_reach(BoutonID, -1, {});
+    e->formes[static_cast<std::size_t>(etat)] = forme;
+    // The body moved: the other states follow it (this one is rendered by
+    // whoever changed it).
+    if (button_reach(BoutonID, -1, {}) == before) return;
+    for (int other = 0; other < 3; ++other)
+        if (other != etat) render_state_from_record(BoutonID, other);
 }
 
 }  // namespace bouton

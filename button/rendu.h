@@ -58,12 +58,18 @@ bool PreparerRendu(Rendu& rendu, std::int64_t BoutonID, const std::string& NomEt
 // when no gadget has the button's number: nothing was done.
 bool RendreEtatBouton(Rendu& rendu);
 
+// Keeps a state's looks (shape, shadow, skin) in the button's side entry;
+// nothing for a number that names no record. When that changes the
+// button's reach, the other states are rendered again with the new body.
+void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme);
+
+// Renders state `state` (0, 1, 2) of a button again from its record and
+// its looks, as the shape procedures do. The working set is left as it was.
+void render_state_from_record(std::int64_t button, int state);
+
 // x + 1, staying at the largest value instead of overflowing.
 std::int64_t DecalageAppuye(std::int64_t valeur);
 // Reads field `champ` (1 X, 2 Y) of a centring string as a number.
 std::int64_t LireCentrage(const std::string& chaine, std::int64_t champ);
-// Shows an image on a button's canvas at (0, 0), with the focus indicator
-// when it belongs there (etat.h).
-void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image);
 
 }  // namespace bouton

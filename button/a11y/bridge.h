@@ -17,7 +17,8 @@ void stop_bridge();
 
 // Registers the module with the runtime as a window observer (once): from
 // then on each window opened may start the bridge, and the runtime
-// stopping stops it. The registry calls it when the library loads.
+// stopping stops it; windows already open count as opened now. Button
+// creation calls it.
 void follow_windows();
 
 }  // namespace bouton::a11y

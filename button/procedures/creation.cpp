@@ -2,6 +2,7 @@
 // default look.
 #include <bouton/bouton.h>
 #include "echecs.h"
+#include "a11y/bridge.h"
 #include "etat.h"
 #include "modele.h"
 #include "diagnostics.h"
@@ -169,6 +170,9 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
                           std::int64_t ImageBouton, std::int64_t XImage, std::int64_t YImage,
                           std::int64_t OptionBouton) {
     SuiviEchecs suivi("BoutonGadget");
+    // A program with buttons is followed by the accessibility module from
+    // its first button on (the windows already open included).
+    a11y::follow_windows();
     // Registry: the number is normalised first, so the list only ever holds
     // numbers that have a record.
     if (DiagnosticsActifs())

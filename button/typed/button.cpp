@@ -19,6 +19,7 @@
 #include "etat.h"
 #include "formes.h"
 #include "registre.h"
+#include "rendu.h"
 
 #include <algorithm>
 #include <cmath>
