@@ -6,6 +6,7 @@
 #include "etat.h"
 #include "internal.h"
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -35,6 +36,30 @@ ProprietesEtat ProprietesDuTemps() {
     p.XImage = XImageBoutonTemps;
     p.YImage = YImageBoutonTemps;
     return p;
+}
+
+void PoserTemps(const ProprietesEtat& p) {
+    TexteBoutonTemps = p.Texte;
+    PocileTexteBoutonTemps = p.Pocile;
+    CouleurBordureHautBoutonTemps = p.BordureHaut;
+    CouleurBordureBasBoutonTemps = p.BordureBas;
+    CouleurBordureGaucheBoutonTemps = p.BordureGauche;
+    CouleurBordureDroiteBoutonTemps = p.BordureDroite;
+    TailleDesBorduresBoutonTemps = p.TailleBordures;
+    CouleurDegrader1InterieurBoutonTemps = p.Degrader1;
+    CouleurDegrader2InterieurBoutonTemps = p.Degrader2;
+    OptionDegraderInterieurBoutonTemps = p.OptionDegrader;
+    ActiverDegraderBoutonTemps = p.ActiverDegrader;
+    XTexteBoutonTemps = p.XTexte;
+    YTexteBoutonTemps = p.YTexte;
+    TailleTexteBoutonTemps = p.TailleTexte;
+    CouleurTexteBoutonTemps = p.CouleurTexte;
+    CouleurFondTexteBoutonTemps = p.CouleurFondTexte;
+    TexteTransparentBoutonTemps = p.TexteTransparent;
+    OptionTexteBoutonTemps = p.OptionTexte;
+    ImageBoutonTemps = p.Image;
+    XImageBoutonTemps = p.XImage;
+    YImageBoutonTemps = p.YImage;
 }
 
 bool PreparerRendu(Rendu& rendu, std::int64_t BoutonID, const std::string& NomEtasImage, Depart mode) {
@@ -289,6 +314,16 @@ void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme) {
     if (button_reach(BoutonID, -1, {}) == before) return;
     for (int other = 0; other < 3; ++other)
         if (other != etat) render_state_from_record(BoutonID, other);
+}
+
+void GarderProprietes(std::int64_t BoutonID, const std::string& NomEtasImage,
+                      const std::function<void(ProprietesEtat&)>& changer) {
+    if (!FicheBouton(BoutonID) || EtatSelonNom(NomEtasImage) < 0) return;
+    ChargerEtasBoutonTemps(BoutonID, NomEtasImage);
+    ProprietesEtat p = ProprietesDuTemps();
+    changer(p);
+    PoserTemps(p);
+    SauvegarderEtasBoutonTemps(BoutonID, NomEtasImage);
 }
 
 }  // namespace bouton

@@ -5,6 +5,7 @@
 #include "registre.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace bouton {
@@ -21,8 +22,16 @@ struct ProprietesEtat {
     Forme Apparence;  // shape, shadow and skin (the side table's, formes.h)
 };
 
-// The working set's values.
+// The working set's values, and the working set given those values.
 ProprietesEtat ProprietesDuTemps();
+void PoserTemps(const ProprietesEtat& p);
+
+// Changes a state's properties in its record without rendering it, for a
+// restyle that changes several groups and renders once at its end: the
+// named state read, `changer` applied, the state written back. Nothing for a
+// number that names no record or a name that names no state.
+void GarderProprietes(std::int64_t BoutonID, const std::string& NomEtasImage,
+                      const std::function<void(ProprietesEtat&)>& changer);
 
 // Where a painter departs from the plain render.
 enum class Depart {

@@ -216,23 +216,24 @@ void PaintOnce(std::int64_t id, int state, const Look& l, Groups g) {
     const bool later = g.text || (g.picture && l.picture.valid());
     const std::string name = state_name(static_cast<State>(state));
     if (g.interior && (later || g.borders)) {
-        ChargerEtasBoutonTemps(id, name);
-        CouleurDegrader1InterieurBoutonTemps = l.fill;
-        CouleurDegrader2InterieurBoutonTemps = l.fill_to;
-        ActiverDegraderBoutonTemps = l.gradient;
-        OptionDegraderInterieurBoutonTemps = l.direction;
-        TexteTransparentBoutonTemps = l.transparent;
-        SauvegarderEtasBoutonTemps(id, name);
+        GarderProprietes(id, name, [&](ProprietesEtat& p) {
+            p.Degrader1 = l.fill;
+            p.Degrader2 = l.fill_to;
+            p.ActiverDegrader = l.gradient;
+            p.OptionDegrader = l.direction;
+            p.TexteTransparent = l.transparent;
+        });
         g.interior = false;
     }
     if (g.borders && later) {
-        ChargerEtasBoutonTemps(id, name);
-        CouleurBordureHautBoutonTemps = l.top;
-        CouleurBordureBasBoutonTemps = l.bottom;
-        CouleurBordureGaucheBoutonTemps = l.left;
-        CouleurBordureDroiteBoutonTemps = l.right;
-        TailleDesBorduresBoutonTemps = drawn_border(id, l);
-        SauvegarderEtasBoutonTemps(id, name);
+        const std::int64_t width = drawn_border(id, l);
+        GarderProprietes(id, name, [&](ProprietesEtat& p) {
+            p.BordureHaut = l.top;
+            p.BordureBas = l.bottom;
+            p.BordureGauche = l.left;
+            p.BordureDroite = l.right;
+            p.TailleBordures = width;
+        });
         g.borders = false;
     }
     Paint(id, state, l, g);
