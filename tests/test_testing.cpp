@@ -227,10 +227,6 @@ TEST_F(Driver, ButtonsAtTheWindowsEdges) {
         {"wholly right of it", {300, 10, 40, 20}, {}, Error::BadArgument, "lies outside window"},
         {"wholly below it", {10, 100, 40, 20}, {}, Error::BadArgument, "lies outside window"},
         {"far away", {5000, 5000, 40, 20}, {}, Error::BadArgument, "(40 x 20 at 5000, 5000) lies outside window"},
-        // Placed at 0 on an axis given a negative position, as the window shows it.
-        {"given a negative position", {-50, -50, 100, 30}, {}, Error::None, "", {50, 15}},
-        {"its far corner", {-50, -50, 100, 30}, bouton::Point{99, 29}, Error::None, "", {99, 29}},
-        {"left of it", {-50, -50, 100, 30}, bouton::Point{-8, 5}, Error::BadArgument, "outside button"},
     };
     for (const Case& c : cases) {
         Button b(*window, c.geometry, "Edge");
@@ -258,10 +254,29 @@ TEST_F(Driver, ButtonsAtTheWindowsEdges) {
         ASSERT_TRUE(bouton::platform::gadget_screen_rect(b.number(), canvas));
         const bouton::Rect g = c.geometry;
         const auto p = bouton::platform::pointer_position();
-        EXPECT_EQ(p.x - (canvas.left - std::max(g.x, 0)), c.pointer.x) << c.what;
-        EXPECT_EQ(p.y - (canvas.top - std::max(g.y, 0)), c.pointer.y) << c.what;
+        EXPECT_EQ(p.x - (canvas.left - g.x), c.pointer.x) << c.what;
+        EXPECT_EQ(p.y - (canvas.top - g.y), c.pointer.y) << c.what;
     }
     EXPECT_EQ(clicks[0] + clicks[1], 0);
+
+    // Left of or above the window: no such button is made, and nothing is
+    // clicked. The procedures place a negative position at 0 on that axis,
+    // where the window shows the button, and the driver takes it there.
+    Button left(*window, {-50, -50, 40, 20}, "Left");
+    EXPECT_BOUTON_ERROR(left.status(), Error::BadArgument);
+    EXPECT_BOUTON_ERROR(bt::click(left), Error::NoSuchButton);
+    bouton::BoutonGadget(900, -50, -50, 100, 30, "Placed", "", 0, 0, 0, 0, 9, 1, 0, 0xF0F0F0, 0, 0, 0, 0, 0);
+    std::vector<bouton::Event> seen;
+    bt::on_event([&](const bouton::Event& e) { seen.push_back(e); });
+    EXPECT_BOUTON_OK(bt::click(900, 99, 29));
+    EXPECT_BOUTON_ERROR(bt::click(900, -8, 5), Error::BadArgument);
+    bt::on_event({});
+    EXPECT_EQ(bouton::platform::pointer_position().x - [] {
+        bouton::platform::Rect r;
+        bouton::platform::gadget_screen_rect(900, r);
+        return r.left;
+    }(), 99);
+    EXPECT_FALSE(seen.empty());
 }
 
 TEST_F(Driver, NeedsTheHeadlessRuntime) {

@@ -107,6 +107,9 @@ TEST_F(Typed, EachWrongInputSaysWhatWentWrong) {
         {"size 0", ok.style(State::Hovered, {.font_size = 0}), Error::BadArgument, "font_size"},
         {"moved-from handle", moved_from.set_text("x"), Error::NoSuchButton, "no button"},
         {"empty size", Button(*window, {0, 0, 0, 10}, "x").status(), Error::BadArgument, "width"},
+        {"left of the window", Button(*window, {-50, -50, 40, 20}, "x").status(), Error::BadArgument, "(-50, -50)"},
+        {"above the window", Button(*window, {10, -1, 40, 20}, "x").status(), Error::BadArgument, "above"},
+        {"moved left of the window", ok.move_to(-8, 10), Error::BadArgument, "(-8, 10)"},
         {"missing file", Picture::load("/nonexistent/picture.png").status(), Error::FileError,
          "/nonexistent/picture.png"},
         {"not a PNG", Picture::load(BOUTON_SOURCE_DIR "/README.md").status(), Error::FileError, "not a PNG"},
@@ -116,7 +119,9 @@ TEST_F(Typed, EachWrongInputSaysWhatWentWrong) {
         EXPECT_NE(c.status.message.find(c.in_message), std::string::npos) << c.what << ": " << c.status.message;
         EXPECT_FALSE(c.status) << c.what;
     }
-    // A rejected style changes nothing.
+    // A rejected move or style changes nothing.
+    EXPECT_EQ(ok.geometry().x, 10);
+    EXPECT_EQ(LireX(ok.number()), 10);
     EXPECT_EQ(LireCouleurDegrader1InterieurBoutonSurvoler(ok.number()),
               LireCouleurDegrader1InterieurBoutonNormale(ok.number()));
 }

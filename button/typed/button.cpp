@@ -189,6 +189,15 @@ Status check_body(const Look (&looks)[3], int width, int height, unsigned given)
     return Status::failure(Error::BadArgument, what);
 }
 
+// A button lies in its window from (0, 0) on: the procedures would place a
+// negative position at 0, where the program did not ask for it.
+Status check_position(int x, int y) {
+    if (x >= 0 && y >= 0) return {};
+    return Status::failure(Error::BadArgument, "a button's position counts from the window's top-left corner: (" +
+                                                   std::to_string(x) + ", " + std::to_string(y) +
+                                                   ") lies left of or above the window");
+}
+
 void Paint(std::int64_t id, int state, const Look& l, const Groups& g) {
     const std::string name = state_name(static_cast<State>(state));
     if (g.shape) {
@@ -347,6 +356,7 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
         return Status::failure(Error::BadArgument, "a button needs a width and a height of at least 1 pixel (got " +
                                                        std::to_string(geometry.width) + " x " +
                                                        std::to_string(geometry.height) + ")");
+    if (Status s = check_position(geometry.x, geometry.y); !s) return s;
     if (Status s = Validate(base); !s) return s;
     if (base.shadow) {
         Look would_be[3];
@@ -555,6 +565,7 @@ Status Button::set_text(std::string text) {
 
 Status Button::move_to(int x, int y) {
     if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (Status s = check_position(x, y); !s) return s;
     geometry_.x = x;
     geometry_.y = y;
     return redraw_all();

@@ -358,6 +358,10 @@ public:
     // A button in `window` at `geometry`, labelled `label` in every state,
     // with `base` applied to all three states. `number` picks the button
     // number; by default the lowest one that no button or gadget uses.
+    // The position counts from the window's top-left corner: a negative x
+    // or y is BadArgument (the button would not be where it was asked for),
+    // and so is a width or height below 1. A button may reach past the
+    // window's right or bottom edge; that part is not shown.
     Button(const Window& window, Rect geometry, std::string label, const Style& base = {},
            std::optional<int> number = std::nullopt);
     Button(platform::Number window, Rect geometry, std::string label, const Style& base = {},
@@ -390,7 +394,8 @@ public:
     // wholly outside its window, FileError and OutOfMemory as for a window.
     Status save_png(std::string_view path) const;
 
-    // Moves or resizes the button; the restyling stays.
+    // Moves or resizes the button; the restyling stays. A negative position
+    // (BadArgument, as for creation) changes nothing.
     Status move_to(int x, int y);
     Status resize(int width, int height);
     Rect geometry() const;

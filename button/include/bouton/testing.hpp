@@ -92,9 +92,9 @@ BOUTON_API Result<std::int64_t> find_button(std::string_view label_or_accessible
 // the button, from its top-left corner (default: its centre). The pointer
 // moves there first when it is elsewhere.
 //
-// The button is taken where its window shows it: one given a negative
-// position lies at 0 on that axis (see BoutonGadget), and its points count
-// from there. Only points inside the window are used: left of it, above it,
+// The button is taken where its window shows it: one made by BoutonGadget
+// with a negative position lies at 0 on that axis, and its points count
+// from there (a typed Button refuses a negative position). Only points inside the window are used: left of it, above it,
 // or at or past its width or height, a point is refused. For a button that
 // lies partly outside its window, the default point is the centre of the
 // part inside the window, where a user would aim (the button's own centre
