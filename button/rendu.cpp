@@ -326,4 +326,12 @@ void GarderProprietes(std::int64_t BoutonID, const std::string& NomEtasImage,
     SauvegarderEtasBoutonTemps(BoutonID, NomEtasImage);
 }
 
+bool GarderFormes(std::int64_t BoutonID, const std::array<Forme, 3>& formes) {
+    EntreeCote* e = CoteBouton(BoutonID);
+    if (!e) return false;
+    const Reach before = button_reach(BoutonID, -1, {});
+    e->formes = formes;
+    return !(button_reach(BoutonID, -1, {}) == before);
+}
+
 }  // namespace bouton

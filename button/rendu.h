@@ -4,6 +4,7 @@
 #include "formes.h"
 #include "registre.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -71,6 +72,11 @@ bool RendreEtatBouton(Rendu& rendu);
 // nothing for a number that names no record. When that changes the
 // button's reach, the other states are rendered again with the new body.
 void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme);
+
+// Keeps the looks of all three states at once, rendering nothing: for a
+// restyle that then renders every state that needs it once. True when the
+// button's reach changed (every state's body moved).
+bool GarderFormes(std::int64_t BoutonID, const std::array<Forme, 3>& formes);
 
 // Renders state `state` (0, 1, 2) of a button again from its record and
 // its looks, as the shape procedures do. The working set is left as it was.

@@ -452,6 +452,8 @@ Status Button::redraw_all() {
     const detail::FailureWatch watch;
     const bool was_enabled = LireActifBouton(number_) != 0;
     if (Status s = recreate(); !s) return s;
+    // The three shapes first, so that the body moves once, not with each state.
+    GarderFormes(number_, {ShapeOf(looks_->state[0]), ShapeOf(looks_->state[1]), ShapeOf(looks_->state[2])});
     for (int s = 0; s < 3; ++s) Paint(number_, s, looks_->state[s], Groups{true, true, true, true, true});
     if (!was_enabled) ActiverBouton(number_, 0);
     show_current();
@@ -672,14 +674,24 @@ Status Button::restyle() {
     }
     constexpr unsigned kStatePseudo[3] = {0, css::kHover, css::kHover | css::kActive};
     css::Values hovered;
+    Look next[3];
+    Groups changed[3];
     for (int s = 0; s < 3; ++s) {
         const css::Values v = sheet ? detail::Themes::Cascade(*sheet, looks_->classes, looks_->id, kStatePseudo[s] | flags)
                                     : css::Values{};
         if (s == 1) hovered = v;
-        const Look l = Compose(looks_->defaults[s], v, looks_->own[s]);
-        const Groups g = Changed(looks_->state[s], l);
-        looks_->state[s] = l;
-        PaintOnce(number_, s, l, g);
+        next[s] = Compose(looks_->defaults[s], v, looks_->own[s]);
+        changed[s] = Changed(looks_->state[s], next[s]);
+    }
+    // The three shapes first: when the body moves, each state is rendered
+    // once, by its painters or from its record.
+    const bool moved = GarderFormes(number_, {ShapeOf(next[0]), ShapeOf(next[1]), ShapeOf(next[2])});
+    for (int s = 0; s < 3; ++s) {
+        looks_->state[s] = next[s];
+        const Groups& g = changed[s];
+        PaintOnce(number_, s, next[s], g);
+        const bool painted = g.interior || g.borders || g.text || (g.picture && next[s].picture.valid()) || g.shape;
+        if (moved && !painted) render_state_from_record(number_, s);
     }
     // The pointer shape shows over a hovered button: the :hover cascade's.
     if (!looks_->own_cursor) {
