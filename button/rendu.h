@@ -68,6 +68,23 @@ bool PreparerRendu(Rendu& rendu, std::int64_t BoutonID, const std::string& NomEt
 // when no gadget has the button's number: nothing was done.
 bool RendreEtatBouton(Rendu& rendu);
 
+// The path every painter takes once its arguments are normalised: the
+// named state prepared (PreparerRendu), `changer` applied to its
+// properties, its image rendered again; then `garder` writes the painter's
+// values into the working set (and owns or frees the render's font), and
+// the state's record takes the working set. False when nothing was
+// rendered (no record, or no canvas): nothing is written then.
+template <class Changer, class Garder>
+bool Peindre(std::int64_t BoutonID, const std::string& NomEtasImage, Depart mode, Changer changer, Garder garder) {
+    Rendu rendu;
+    if (!PreparerRendu(rendu, BoutonID, NomEtasImage, mode)) return false;
+    changer(rendu.Etat);
+    if (!RendreEtatBouton(rendu)) return false;
+    garder(rendu);
+    SauvegarderEtasBoutonTemps(BoutonID, NomEtasImage);
+    return true;
+}
+
 // Keeps a state's looks (shape, shadow, skin) in the button's side entry;
 // nothing for a number that names no record. When that changes the
 // button's reach, the other states are rendered again with the new body.

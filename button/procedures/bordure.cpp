@@ -21,23 +21,23 @@ std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEt
     CouleurBordureGauche = VerificationValeurVariable(CouleurBordureGauche);
     CouleurBordureDroite = VerificationValeurVariable(CouleurBordureDroite);
     TailleDesBordures = regles::Epaisseur(TailleDesBordures);
-    Rendu rendu;
-    if (!PreparerRendu(rendu, BoutonID, NomEtasImage, Depart::Aucun)) return 0;
-
-    rendu.Etat.BordureHaut = CouleurBordureHaut;
-    rendu.Etat.BordureBas = CouleurBordureBas;
-    rendu.Etat.BordureGauche = CouleurBordureGauche;
-    rendu.Etat.BordureDroite = CouleurBordureDroite;
-    rendu.Etat.TailleBordures = TailleDesBordures;
-    if (!RendreEtatBouton(rendu)) return 0;
-    platform::free_font(rendu.FontID);  // recorded nowhere
-
-    CouleurBordureHautBoutonTemps = CouleurBordureHaut;
-    CouleurBordureBasBoutonTemps = CouleurBordureBas;
-    CouleurBordureGaucheBoutonTemps = CouleurBordureGauche;
-    CouleurBordureDroiteBoutonTemps = CouleurBordureDroite;
-    TailleDesBorduresBoutonTemps = TailleDesBordures;
-    SauvegarderEtasBoutonTemps(BoutonID, NomEtasImage);
+    Peindre(
+        BoutonID, NomEtasImage, Depart::Aucun,
+        [&](ProprietesEtat& p) {
+            p.BordureHaut = CouleurBordureHaut;
+            p.BordureBas = CouleurBordureBas;
+            p.BordureGauche = CouleurBordureGauche;
+            p.BordureDroite = CouleurBordureDroite;
+            p.TailleBordures = TailleDesBordures;
+        },
+        [&](const Rendu& rendu) {
+            platform::free_font(rendu.FontID);  // recorded nowhere
+            CouleurBordureHautBoutonTemps = CouleurBordureHaut;
+            CouleurBordureBasBoutonTemps = CouleurBordureBas;
+            CouleurBordureGaucheBoutonTemps = CouleurBordureGauche;
+            CouleurBordureDroiteBoutonTemps = CouleurBordureDroite;
+            TailleDesBorduresBoutonTemps = TailleDesBordures;
+        });
     return 0;
 }
 

@@ -22,14 +22,14 @@ std::int64_t Borne(std::int64_t v, std::int64_t lo, std::int64_t hi) { return st
 // changed, rendered again and kept.
 template <class Changer>
 void Restyler(std::int64_t BoutonID, const std::string& NomEtasImage, Changer changer) {
-    Rendu rendu;
-    if (!PreparerRendu(rendu, BoutonID, NomEtasImage, Depart::Aucun)) return;
     const int etat = EtatSelonNom(NomEtasImage);
     if (etat < 0) return;  // no state: nothing restyled, as the painters do
-    changer(rendu.Etat.Apparence);
-    if (!RendreEtatBouton(rendu)) return;
-    platform::free_font(rendu.FontID);  // recorded nowhere
-    EcrireForme(BoutonID, etat, rendu.Etat.Apparence);
+    Peindre(
+        BoutonID, NomEtasImage, Depart::Aucun, [&](ProprietesEtat& p) { changer(p.Apparence); },
+        [&](const Rendu& rendu) {
+            platform::free_font(rendu.FontID);  // recorded nowhere
+            EcrireForme(BoutonID, etat, rendu.Etat.Apparence);
+        });
 }
 
 }  // namespace

@@ -14,27 +14,27 @@ std::int64_t ImageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtas
     ImageBouton = VerificationValeurVariable(ImageBouton);
     XImage = VerificationValeurVariable(XImage);
     YImage = VerificationValeurVariable(YImage);
-    Rendu rendu;
-    if (!PreparerRendu(rendu, BoutonID, NomEtasImage, Depart::Image)) return 0;
-
-    const bool centrer = XImage == 0 || YImage == 0;
-    const std::string centrage = centrer ? CentreImageSurMonBouton(BoutonID, ImageBouton) : std::string();
-    const std::int64_t PositionImageX = XImage != 0 ? XImage : LireCentrage(centrage, 1);
-    const std::int64_t PositionImageY = YImage != 0 ? YImage : LireCentrage(centrage, 2);
-
-    rendu.Etat.Image = ImageBouton;
-    rendu.Etat.XImage = PositionImageX;
-    rendu.Etat.YImage = PositionImageY;
-    if (!RendreEtatBouton(rendu)) return 0;
-    platform::free_font(rendu.FontID);  // recorded nowhere
-
-    if (platform::is_image(ImageBouton) && EtatSelonNom(NomEtasImage) >= 0) {
-        // Recorded without the pressed shift.
-        ImageBoutonTemps = ImageBouton;
-        XImageBoutonTemps = PositionImageX;
-        YImageBoutonTemps = PositionImageY;
-    }
-    SauvegarderEtasBoutonTemps(BoutonID, NomEtasImage);
+    std::int64_t PositionImageX = 0, PositionImageY = 0;
+    Peindre(
+        BoutonID, NomEtasImage, Depart::Image,
+        [&](ProprietesEtat& p) {
+            const bool centrer = XImage == 0 || YImage == 0;
+            const std::string centrage = centrer ? CentreImageSurMonBouton(BoutonID, ImageBouton) : std::string();
+            PositionImageX = XImage != 0 ? XImage : LireCentrage(centrage, 1);
+            PositionImageY = YImage != 0 ? YImage : LireCentrage(centrage, 2);
+            p.Image = ImageBouton;
+            p.XImage = PositionImageX;
+            p.YImage = PositionImageY;
+        },
+        [&](const Rendu& rendu) {
+            platform::free_font(rendu.FontID);  // recorded nowhere
+            if (platform::is_image(ImageBouton) && EtatSelonNom(NomEtasImage) >= 0) {
+                // Recorded without the pressed shift.
+                ImageBoutonTemps = ImageBouton;
+                XImageBoutonTemps = PositionImageX;
+                YImageBoutonTemps = PositionImageY;
+            }
+        });
     return 0;
 }
 

@@ -21,23 +21,23 @@ std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& Nom
     OptionDegrader = regles::Interrupteur(OptionDegrader);
     ActiverDegrader = regles::Interrupteur(ActiverDegrader);
     TexteTransparent = regles::Interrupteur(TexteTransparent);
-    Rendu rendu;
-    if (!PreparerRendu(rendu, BoutonID, NomEtasImage, Depart::Aucun)) return 0;
-
-    rendu.Etat.Degrader1 = CouleurDegrader1;
-    rendu.Etat.Degrader2 = CouleurDegrader2;
-    rendu.Etat.ActiverDegrader = ActiverDegrader;
-    rendu.Etat.OptionDegrader = OptionDegrader;
-    rendu.Etat.TexteTransparent = TexteTransparent;
-    if (!RendreEtatBouton(rendu)) return 0;
-    platform::free_font(rendu.FontID);  // recorded nowhere
-
-    CouleurDegrader1InterieurBoutonTemps = CouleurDegrader1;
-    CouleurDegrader2InterieurBoutonTemps = CouleurDegrader2;
-    ActiverDegraderBoutonTemps = ActiverDegrader;
-    OptionDegraderInterieurBoutonTemps = OptionDegrader;
-    TexteTransparentBoutonTemps = TexteTransparent;
-    SauvegarderEtasBoutonTemps(BoutonID, NomEtasImage);
+    Peindre(
+        BoutonID, NomEtasImage, Depart::Aucun,
+        [&](ProprietesEtat& p) {
+            p.Degrader1 = CouleurDegrader1;
+            p.Degrader2 = CouleurDegrader2;
+            p.ActiverDegrader = ActiverDegrader;
+            p.OptionDegrader = OptionDegrader;
+            p.TexteTransparent = TexteTransparent;
+        },
+        [&](const Rendu& rendu) {
+            platform::free_font(rendu.FontID);  // recorded nowhere
+            CouleurDegrader1InterieurBoutonTemps = CouleurDegrader1;
+            CouleurDegrader2InterieurBoutonTemps = CouleurDegrader2;
+            ActiverDegraderBoutonTemps = ActiverDegrader;
+            OptionDegraderInterieurBoutonTemps = OptionDegrader;
+            TexteTransparentBoutonTemps = TexteTransparent;
+        });
     return 0;
 }
 

@@ -24,38 +24,40 @@ std::int64_t TexteBoutonGadget(std::int64_t BoutonID, const std::string& NomEtas
     CouleurFondTexte = VerificationValeurVariable(CouleurFondTexte);
     OptionTexte = regles::OptionTexte(OptionTexte);
     const std::int64_t Options = OptionTexte == -1 ? 796 : (OptionTexte | platform::kHighQuality);
-    Rendu rendu;
-    if (!PreparerRendu(rendu, BoutonID, NomEtasImage, Depart::Texte)) return 0;
-
-    rendu.Etat.Texte = Texte;
-    rendu.Etat.Pocile = Pocile;
-    rendu.Etat.TailleTexte = Taille;
-    rendu.Etat.OptionTexte = Options;
-    rendu.Etat.XTexte = XTexte;
-    rendu.Etat.YTexte = YTexte;
-    rendu.Etat.CouleurTexte = CouleurTexte;
-    rendu.Etat.CouleurFondTexte = CouleurFondTexte;
-    if (!RendreEtatBouton(rendu)) return 0;
-
-    const bool etat_valide = EtatSelonNom(NomEtasImage) >= 0;
-    const std::int64_t ancienne_police = NumeroPoliceBoutonTemps;
-    TexteBoutonTemps = Texte;
-    PocileTexteBoutonTemps = Pocile;
-    TailleTexteBoutonTemps = Taille;
-    CouleurTexteBoutonTemps = CouleurTexte;
-    CouleurFondTexteBoutonTemps = CouleurFondTexte;
-    OptionTexteBoutonTemps = Options;
-    NumeroPoliceBoutonTemps = rendu.FontID;
-    XTexteBoutonTemps = rendu.PositionTexteX;
-    YTexteBoutonTemps = rendu.PositionTexteY;
-    SauvegarderEtasBoutonTemps(BoutonID, NomEtasImage);
+    std::int64_t ancienne_police = 0, nouvelle_police = 0;
+    const bool peint = Peindre(
+        BoutonID, NomEtasImage, Depart::Texte,
+        [&](ProprietesEtat& p) {
+            p.Texte = Texte;
+            p.Pocile = Pocile;
+            p.TailleTexte = Taille;
+            p.OptionTexte = Options;
+            p.XTexte = XTexte;
+            p.YTexte = YTexte;
+            p.CouleurTexte = CouleurTexte;
+            p.CouleurFondTexte = CouleurFondTexte;
+        },
+        [&](const Rendu& rendu) {
+            ancienne_police = NumeroPoliceBoutonTemps;
+            nouvelle_police = rendu.FontID;
+            TexteBoutonTemps = Texte;
+            PocileTexteBoutonTemps = Pocile;
+            TailleTexteBoutonTemps = Taille;
+            CouleurTexteBoutonTemps = CouleurTexte;
+            CouleurFondTexteBoutonTemps = CouleurFondTexte;
+            OptionTexteBoutonTemps = Options;
+            NumeroPoliceBoutonTemps = rendu.FontID;
+            XTexteBoutonTemps = rendu.PositionTexteX;
+            YTexteBoutonTemps = rendu.PositionTexteY;
+        });
+    if (!peint) return 0;
     // The state now names the new font: the one it named before goes. A name
     // that selects no state records nothing, so its font goes instead.
-    if (etat_valide) {
-        if (ancienne_police != rendu.FontID) platform::free_font(ancienne_police);
+    if (EtatSelonNom(NomEtasImage) >= 0) {
+        if (ancienne_police != nouvelle_police) platform::free_font(ancienne_police);
         modele::NotifierRenomme(BoutonID);
     } else {
-        platform::free_font(rendu.FontID);
+        platform::free_font(nouvelle_police);
     }
     return 0;
 }
