@@ -3,7 +3,7 @@
 #include "diagnostics.h"
 
 #include "registre.h"
-#include "regles.h"
+#include "rules.h"
 
 #include <bouton/runtime.h>
 
@@ -61,7 +61,7 @@ void VerifierCouleur(const char* proc, const char* arg, std::int64_t c) {
         Diagnostic(proc, std::string(arg) + " " + Nombre(c) + " is above 16777215; only its low 24 bits are used");
 }
 
-// An argument that a normalisation rule (regles.h) changes: "<arg> <value>
+// An argument that a normalisation rule (rules.h) changes: "<arg> <value>
 // became <what it became><why>".
 void VerifierRegle(const char* proc, const char* arg, std::int64_t v, std::int64_t (*regle)(std::int64_t),
                    const char* pourquoi = "") {
@@ -69,7 +69,7 @@ void VerifierRegle(const char* proc, const char* arg, std::int64_t v, std::int64
     if (devient != v) Diagnostic(proc, std::string(arg) + " " + Nombre(v) + " became " + Nombre(devient) + pourquoi);
 }
 
-void VerifierPlancher(const char* proc, const char* arg, std::int64_t v) { VerifierRegle(proc, arg, v, regles::Plancher); }
+void VerifierPlancher(const char* proc, const char* arg, std::int64_t v) { VerifierRegle(proc, arg, v, rules::at_least_zero); }
 
 void VerifierPolice(const char* proc, const char* arg, const std::string& nom) {
     std::string used;
@@ -84,7 +84,7 @@ void VerifierImage(const char* proc, const char* arg, std::int64_t image) {
 }
 
 void VerifierOptionTexte(const char* proc, std::int64_t option) {
-    VerifierRegle(proc, "OptionTexte", option, regles::OptionTexte, " (every style)");
+    VerifierRegle(proc, "OptionTexte", option, rules::text_option, " (every style)");
 }
 
 }  // namespace
@@ -135,8 +135,8 @@ void DiagnostiquerCreation(std::int64_t BoutonID, std::int64_t X, std::int64_t Y
     VerifierPolice(p, "PoliceTexte", PoliceTexte);
     VerifierCouleur(p, "CouleurTexte", CouleurTexte);
     VerifierCouleur(p, "CouleurFondTexte", CouleurFondTexte);
-    VerifierRegle(p, "TailleTexte", TailleTexte, regles::TailleTexte);
-    VerifierRegle(p, "TexteTransparent", TexteTransparent, regles::Interrupteur);
+    VerifierRegle(p, "TailleTexte", TailleTexte, rules::text_size);
+    VerifierRegle(p, "TexteTransparent", TexteTransparent, rules::switch_value);
     VerifierOptionTexte(p, OptionTexte);
     VerifierCouleur(p, "CouleurBouton", CouleurBouton);
     if (CurseurSurBouton < 0 || CurseurSurBouton > 11)
@@ -157,7 +157,7 @@ void DiagnostiquerBordure(std::int64_t BoutonID, const std::string& NomEtasImage
     VerifierCouleur(p, "CouleurBordureBas", Bas);
     VerifierCouleur(p, "CouleurBordureGauche", Gauche);
     VerifierCouleur(p, "CouleurBordureDroite", Droite);
-    VerifierRegle(p, "TailleDesBordures", Taille, regles::Epaisseur);
+    VerifierRegle(p, "TailleDesBordures", Taille, rules::border_thickness);
 }
 
 void DiagnostiquerInterieur(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Couleur1,
@@ -168,9 +168,9 @@ void DiagnostiquerInterieur(std::int64_t BoutonID, const std::string& NomEtasIma
     VerifierEtat(p, NomEtasImage);
     VerifierCouleur(p, "CouleurDegrader1", Couleur1);
     VerifierCouleur(p, "CouleurDegrader2", Couleur2);
-    VerifierRegle(p, "ActiverDegrader", ActiverDegrader, regles::Interrupteur);
-    VerifierRegle(p, "OptionDegrader", OptionDegrader, regles::Interrupteur);
-    VerifierRegle(p, "TexteTransparent", TexteTransparent, regles::Interrupteur);
+    VerifierRegle(p, "ActiverDegrader", ActiverDegrader, rules::switch_value);
+    VerifierRegle(p, "OptionDegrader", OptionDegrader, rules::switch_value);
+    VerifierRegle(p, "TexteTransparent", TexteTransparent, rules::switch_value);
 }
 
 void DiagnostiquerTexte(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t XTexte,

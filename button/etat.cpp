@@ -37,7 +37,7 @@ void DessinerIndicateur(std::int64_t image, std::int64_t L, std::int64_t H) {
 }  // namespace
 
 void NouveauCanevasBouton(std::int64_t BoutonID) {
-    EntreeCote* e = CoteBouton(BoutonID);
+    SideEntry* e = side_entry(BoutonID);
     if (!e) return;
     e->survole = false;
     e->espace = false;
@@ -56,7 +56,7 @@ namespace {
 struct Acces {
     std::int64_t id = 0;
     Caracteristiques* fiche = nullptr;  // nullptr: no record
-    EntreeCote* local = nullptr;        // nullptr exactly when fiche is
+    SideEntry* local = nullptr;        // nullptr exactly when fiche is
     ClavierFenetre* clavier = nullptr;  // nullptr: the canvas has no window
 };
 
@@ -64,7 +64,7 @@ Acces Acceder(std::int64_t BoutonID) {
     Acces a;
     a.id = BoutonID;
     a.fiche = FicheBouton(BoutonID);
-    a.local = CoteBouton(BoutonID);
+    a.local = side_entry(BoutonID);
     // The window kept at creation (events ask for it often), else the runtime's answer.
     const std::int64_t fenetre = a.local && a.local->fenetre >= 0 ? a.local->fenetre : platform::gadget_window(BoutonID);
     if (fenetre >= 0) a.clavier = &Clavier(fenetre);
@@ -92,7 +92,7 @@ void Ecrire(const Acces& a, const comportement::Etat& e, bool fiche) {
         f->EtasBouton = e.enfonce ? f->ImageAppuyer : f->ImageNormale;
         f->EtasBoutonGaucheSouris = e.gauche ? 1 : 0;
     }
-    EntreeCote& l = *a.local;
+    SideEntry& l = *a.local;
     l.survole = e.survole;
     l.espace = e.espace;
     l.actif = e.actif;
@@ -158,7 +158,7 @@ comportement::Resultat AppliquerPointeur(std::int64_t BoutonID, comportement::En
 }
 
 void EcrireImageDesactivee(std::int64_t BoutonID, std::int64_t image) {
-    EntreeCote* e = CoteBouton(BoutonID);
+    SideEntry* e = side_entry(BoutonID);
     if (!e) {
         platform::free_image(image);  // nobody would own it
         return;
@@ -179,20 +179,20 @@ void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image) {
 std::string NomAccessible(std::int64_t BoutonID) {
     const Caracteristiques* f = FicheBouton(BoutonID);
     if (!f || !EstCree(BoutonID)) return {};
-    const std::string& donne = CoteBouton(BoutonID)->nom_accessible;
+    const std::string& donne = side_entry(BoutonID)->nom_accessible;
     return donne.empty() ? f->TexteBoutonNormale : donne;
 }
 
 std::string DescriptionAccessible(std::int64_t BoutonID) {
     if (!EstCree(BoutonID)) return {};
-    return CoteBouton(BoutonID)->description;
+    return side_entry(BoutonID)->description;
 }
 
 void EcrireNomAccessible(std::int64_t BoutonID, const std::string& nom) {
-    if (EntreeCote* e = CoteBouton(BoutonID)) e->nom_accessible = nom;
+    if (SideEntry* e = side_entry(BoutonID)) e->nom_accessible = nom;
 }
 void EcrireDescriptionAccessible(std::int64_t BoutonID, const std::string& description) {
-    if (EntreeCote* e = CoteBouton(BoutonID)) e->description = description;
+    if (SideEntry* e = side_entry(BoutonID)) e->description = description;
 }
 
 void MontrerVue(std::int64_t BoutonID) {
@@ -220,7 +220,7 @@ void ImageEtatRemplacee(std::int64_t BoutonID, int etat, std::int64_t ancienne, 
     // A press in progress survives a restyle: the state keeps naming the
     // image it named, under its new number.
     if (!creation && ancienne != 0 && ancienne != nouvelle && f->EtasBouton == ancienne) f->EtasBouton = nouvelle;
-    EntreeCote* e = CoteBouton(BoutonID);
+    SideEntry* e = side_entry(BoutonID);
     if (!e) return;
     const bool affichee = !creation && ancienne != 0 && e->affichee == ancienne;
     if (etat == 0) {

@@ -29,7 +29,7 @@ namespace pd = platform::detail;
 bool Forme::habille() const { return habillage.image != 0 && platform::is_image(habillage.image); }
 
 Forme FormeDe(std::int64_t BoutonID, int etat) {
-    const EntreeCote* e = CoteBouton(BoutonID);
+    const SideEntry* e = side_entry(BoutonID);
     if (!e || etat < 0 || etat > 2) return {};
     return e->formes[static_cast<std::size_t>(etat)];
 }
@@ -153,7 +153,7 @@ std::uint32_t Couleur(std::int64_t c) { return static_cast<std::uint32_t>(c) & 0
 
 }  // namespace
 
-bool DessinerBorduresForme(const Forme& f, const Bordures& b, const Corps& corps, std::int64_t cible) {
+bool DessinerBorduresForme(const Forme& f, const Borders& b, const Corps& corps, std::int64_t cible) {
     pd::ImageRecord* out = pd::find_image(cible);
     if (!out) return false;
     if (f.ombre.active() && f.ombre.interieure)

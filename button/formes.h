@@ -71,11 +71,11 @@ Corps CorpsDeForme(const Forme& forme, const Reach& reach, std::int64_t L, std::
 // following the shape with the inset shadow under them (false when the
 // plain borders are to be drawn).
 bool DessinerHabillage(const Forme& forme, const Corps& corps, std::int64_t cible);
-struct Bordures {
+struct Borders {
     std::int64_t haut = 0, droite = 0, bas = 0, gauche = 0;  // colours
     std::int64_t taille = 0;                                 // thickness, logical pixels
 };
-bool DessinerBorduresForme(const Forme& forme, const Bordures& bordures, const Corps& corps, std::int64_t cible);
+bool DessinerBorduresForme(const Forme& forme, const Borders& bordures, const Corps& corps, std::int64_t cible);
 
 // Composes the body image into the state image: the shadow, then the body
 // through its shape, over the window's colour; the state image gets the

@@ -1,6 +1,6 @@
 #include "registre.h"
 #include "modele.h"
-#include "regles.h"
+#include "rules.h"
 
 #include <bouton/runtime.h>
 
@@ -19,8 +19,8 @@ BOUTON_CHAMPS_ETAT(BOUTON_DEFINIR_TEMPS, Normale)
 namespace {
 
 // One side entry per record, at the same index.
-std::deque<EntreeCote>& Cotes() {
-    static std::deque<EntreeCote> cotes;
+std::deque<SideEntry>& Cotes() {
+    static std::deque<SideEntry> cotes;
     return cotes;
 }
 
@@ -31,9 +31,9 @@ std::deque<std::pair<std::int64_t, ClavierFenetre>>& Claviers() {
     return claviers;
 }
 
-void Liberer(EntreeCote& e) {
+void Liberer(SideEntry& e) {
     platform::free_image(e.image_desactivee);
-    e = EntreeCote{};
+    e = SideEntry{};
 }
 
 // The side entries follow the records: as many, dropping (and freeing)
@@ -71,7 +71,7 @@ Caracteristiques* FicheBoutonPourCreation(std::int64_t BoutonID) {
     return &Bouton[static_cast<std::size_t>(BoutonID)];
 }
 
-EntreeCote* CoteBouton(std::int64_t BoutonID) {
+SideEntry* side_entry(std::int64_t BoutonID) {
     if (!Valide(BoutonID)) return nullptr;
     // Records made or dropped without FicheBoutonPourCreation (a new
     // registry, a test that empties it) are caught up with here.
@@ -84,7 +84,7 @@ bool EstCree(std::int64_t BoutonID) {
     return std::find(EnumerationBouton.begin(), EnumerationBouton.end(), BoutonID) != EnumerationBouton.end();
 }
 
-void OublierBouton(std::int64_t BoutonID) {
+void forget_button(std::int64_t BoutonID) {
     if (Valide(BoutonID) && static_cast<std::size_t>(BoutonID) < Cotes().size())
         Liberer(Cotes()[static_cast<std::size_t>(BoutonID)]);
     for (auto& [fenetre, clavier] : Claviers())
@@ -92,7 +92,7 @@ void OublierBouton(std::int64_t BoutonID) {
 }
 
 void OublierTousLesEtats() {
-    for (EntreeCote& e : Cotes()) Liberer(e);
+    for (SideEntry& e : Cotes()) Liberer(e);
     Cotes().clear();
     Claviers().clear();
     AccorderCotes();
@@ -113,7 +113,7 @@ int EtatSelonNom(const std::string& NomEtasImage) {
     return -1;
 }
 
-std::int64_t VerificationValeurVariable(std::int64_t Valeur) { return regles::Plancher(Valeur); }
+std::int64_t VerificationValeurVariable(std::int64_t Valeur) { return rules::at_least_zero(Valeur); }
 
 void ChargerEtasBoutonTemps(std::int64_t BoutonID, const std::string& NomEtasImage) {
     Caracteristiques* fiche = FicheBouton(BoutonID);

@@ -35,8 +35,8 @@ extern std::vector<std::int32_t> EnumerationBouton;
 // Everything a button has beyond its record, in one entry kept beside it.
 // There is an entry for every record and for no other number: they grow
 // together (FicheBoutonPourCreation), and forgetting a button clears its
-// entry in one place (OublierBouton).
-struct EntreeCote {
+// entry in one place (forget_button).
+struct SideEntry {
     // The pointer and key state the record has no field for
     // (EtasBouton and EtasBoutonGaucheSouris keep the pointer's press).
     bool survole = false;   // the pointer is over it
@@ -55,14 +55,14 @@ struct EntreeCote {
 
 // The side entry of a button number; nullptr when the number names no
 // record. Valid until the registry next grows or is made again.
-EntreeCote* CoteBouton(std::int64_t BoutonID);
+SideEntry* side_entry(std::int64_t BoutonID);
 
 // Whether a number names a created button (listed in EnumerationBouton).
 bool EstCree(std::int64_t BoutonID);
 
 // Forgets what a button has beyond its record: its side entry (the disabled
 // image is freed) and the focus of its window. For removal.
-void OublierBouton(std::int64_t BoutonID);
+void forget_button(std::int64_t BoutonID);
 // Forgets every side entry and every window's keyboard state.
 void OublierTousLesEtats();
 

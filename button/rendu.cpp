@@ -38,7 +38,7 @@ ProprietesEtat ProprietesDuTemps() {
     return p;
 }
 
-void PoserTemps(const ProprietesEtat& p) {
+void set_working_set(const ProprietesEtat& p) {
     TexteBoutonTemps = p.Texte;
     PocileTexteBoutonTemps = p.Pocile;
     CouleurBordureHautBoutonTemps = p.BordureHaut;
@@ -305,7 +305,7 @@ void render_state_from_record(std::int64_t button, int state) {
 }
 
 void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme) {
-    EntreeCote* e = CoteBouton(BoutonID);
+    SideEntry* e = side_entry(BoutonID);
     if (!e || etat < 0 || etat > 2) return;
     const Reach before = button_reach(BoutonID, -1, {});
     e->formes[static_cast<std::size_t>(etat)] = forme;
@@ -316,18 +316,18 @@ void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme) {
         if (other != etat) render_state_from_record(BoutonID, other);
 }
 
-void GarderProprietes(std::int64_t BoutonID, const std::string& NomEtasImage,
+void keep_state_properties(std::int64_t BoutonID, const std::string& NomEtasImage,
                       const std::function<void(ProprietesEtat&)>& changer) {
     if (!FicheBouton(BoutonID) || EtatSelonNom(NomEtasImage) < 0) return;
     ChargerEtasBoutonTemps(BoutonID, NomEtasImage);
     ProprietesEtat p = ProprietesDuTemps();
     changer(p);
-    PoserTemps(p);
+    set_working_set(p);
     SauvegarderEtasBoutonTemps(BoutonID, NomEtasImage);
 }
 
-bool GarderFormes(std::int64_t BoutonID, const std::array<Forme, 3>& formes) {
-    EntreeCote* e = CoteBouton(BoutonID);
+bool keep_looks(std::int64_t BoutonID, const std::array<Forme, 3>& formes) {
+    SideEntry* e = side_entry(BoutonID);
     if (!e) return false;
     const Reach before = button_reach(BoutonID, -1, {});
     e->formes = formes;

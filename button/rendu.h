@@ -25,13 +25,13 @@ struct ProprietesEtat {
 
 // The working set's values, and the working set given those values.
 ProprietesEtat ProprietesDuTemps();
-void PoserTemps(const ProprietesEtat& p);
+void set_working_set(const ProprietesEtat& p);
 
 // Changes a state's properties in its record without rendering it, for a
 // restyle that changes several groups and renders once at its end: the
 // named state read, `changer` applied, the state written back. Nothing for a
 // number that names no record or a name that names no state.
-void GarderProprietes(std::int64_t BoutonID, const std::string& NomEtasImage,
+void keep_state_properties(std::int64_t BoutonID, const std::string& NomEtasImage,
                       const std::function<void(ProprietesEtat&)>& changer);
 
 // Where a painter departs from the plain render.
@@ -75,7 +75,7 @@ bool RendreEtatBouton(Rendu& rendu);
 // the state's record takes the working set. False when nothing was
 // rendered (no record, or no canvas): nothing is written then.
 template <class Changer, class Garder>
-bool Peindre(std::int64_t BoutonID, const std::string& NomEtasImage, Depart mode, Changer changer, Garder garder) {
+bool paint_state(std::int64_t BoutonID, const std::string& NomEtasImage, Depart mode, Changer changer, Garder garder) {
     Rendu rendu;
     if (!PreparerRendu(rendu, BoutonID, NomEtasImage, mode)) return false;
     changer(rendu.Etat);
@@ -93,7 +93,7 @@ void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme);
 // Keeps the looks of all three states at once, rendering nothing: for a
 // restyle that then renders every state that needs it once. True when the
 // button's reach changed (every state's body moved).
-bool GarderFormes(std::int64_t BoutonID, const std::array<Forme, 3>& formes);
+bool keep_looks(std::int64_t BoutonID, const std::array<Forme, 3>& formes);
 
 // Renders state `state` (0, 1, 2) of a button again from its record and
 // its looks, as the shape procedures do. The working set is left as it was.

@@ -2,7 +2,7 @@
 #include <bouton/bouton.h>
 #include "echecs.h"
 #include "diagnostics.h"
-#include "regles.h"
+#include "rules.h"
 #include "rendu.h"
 
 namespace bouton {
@@ -20,8 +20,8 @@ std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEt
     CouleurBordureBas = VerificationValeurVariable(CouleurBordureBas);
     CouleurBordureGauche = VerificationValeurVariable(CouleurBordureGauche);
     CouleurBordureDroite = VerificationValeurVariable(CouleurBordureDroite);
-    TailleDesBordures = regles::Epaisseur(TailleDesBordures);
-    Peindre(
+    TailleDesBordures = rules::border_thickness(TailleDesBordures);
+    paint_state(
         BoutonID, NomEtasImage, Depart::Aucun,
         [&](ProprietesEtat& p) {
             p.BordureHaut = CouleurBordureHaut;

@@ -6,7 +6,7 @@
 #include "etat.h"
 #include "modele.h"
 #include "diagnostics.h"
-#include "regles.h"
+#include "rules.h"
 #include "rendu.h"
 
 #include <algorithm>
@@ -195,9 +195,9 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
                YTexte,
                VerificationValeurVariable(CouleurTexte),
                VerificationValeurVariable(CouleurFondTexte),
-               regles::TailleTexte(TailleTexte),
-               regles::Interrupteur(TexteTransparent),
-               regles::OptionTexte(OptionTexte),
+               rules::text_size(TailleTexte),
+               rules::switch_value(TexteTransparent),
+               rules::text_option(OptionTexte),
                VerificationValeurVariable(CouleurBouton),
                CurseurSurBouton,
                VerificationValeurVariable(ImageBouton),

@@ -24,7 +24,7 @@ template <class Changer>
 void Restyler(std::int64_t BoutonID, const std::string& NomEtasImage, Changer changer) {
     const int etat = EtatSelonNom(NomEtasImage);
     if (etat < 0) return;  // no state: nothing restyled, as the painters do
-    Peindre(
+    paint_state(
         BoutonID, NomEtasImage, Depart::Aucun, [&](ProprietesEtat& p) { changer(p.Apparence); },
         [&](const Rendu& rendu) {
             platform::free_font(rendu.FontID);  // recorded nowhere

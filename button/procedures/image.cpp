@@ -15,7 +15,7 @@ std::int64_t ImageBoutonGadget(std::int64_t BoutonID, const std::string& NomEtas
     XImage = VerificationValeurVariable(XImage);
     YImage = VerificationValeurVariable(YImage);
     std::int64_t PositionImageX = 0, PositionImageY = 0;
-    Peindre(
+    paint_state(
         BoutonID, NomEtasImage, Depart::Image,
         [&](ProprietesEtat& p) {
             const bool centrer = XImage == 0 || YImage == 0;

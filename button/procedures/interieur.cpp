@@ -2,7 +2,7 @@
 #include <bouton/bouton.h>
 #include "echecs.h"
 #include "diagnostics.h"
-#include "regles.h"
+#include "rules.h"
 #include "rendu.h"
 
 namespace bouton {
@@ -18,10 +18,10 @@ std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& Nom
     BoutonID = VerificationValeurVariable(BoutonID);
     CouleurDegrader1 = VerificationValeurVariable(CouleurDegrader1);
     CouleurDegrader2 = VerificationValeurVariable(CouleurDegrader2);
-    OptionDegrader = regles::Interrupteur(OptionDegrader);
-    ActiverDegrader = regles::Interrupteur(ActiverDegrader);
-    TexteTransparent = regles::Interrupteur(TexteTransparent);
-    Peindre(
+    OptionDegrader = rules::switch_value(OptionDegrader);
+    ActiverDegrader = rules::switch_value(ActiverDegrader);
+    TexteTransparent = rules::switch_value(TexteTransparent);
+    paint_state(
         BoutonID, NomEtasImage, Depart::Aucun,
         [&](ProprietesEtat& p) {
             p.Degrader1 = CouleurDegrader1;

@@ -27,7 +27,7 @@ std::int64_t SupprimerBouton(std::int64_t BoutonID) {
 
     // The state kept beside the record (hover, focus, enabling, the disabled
     // image) goes too.
-    OublierBouton(BoutonID);
+    forget_button(BoutonID);
 
     EnumerationBouton.erase(place);
     *fiche = Caracteristiques{};

@@ -3,7 +3,7 @@
 #include "echecs.h"
 #include "diagnostics.h"
 #include "modele.h"
-#include "regles.h"
+#include "rules.h"
 #include "rendu.h"
 
 namespace bouton {
@@ -22,10 +22,10 @@ std::int64_t TexteBoutonGadget(std::int64_t BoutonID, const std::string& NomEtas
     Taille = VerificationValeurVariable(Taille);
     CouleurTexte = VerificationValeurVariable(CouleurTexte);
     CouleurFondTexte = VerificationValeurVariable(CouleurFondTexte);
-    OptionTexte = regles::OptionTexte(OptionTexte);
+    OptionTexte = rules::text_option(OptionTexte);
     const std::int64_t Options = OptionTexte == -1 ? 796 : (OptionTexte | platform::kHighQuality);
     std::int64_t ancienne_police = 0, nouvelle_police = 0;
-    const bool peint = Peindre(
+    const bool peint = paint_state(
         BoutonID, NomEtasImage, Depart::Texte,
         [&](ProprietesEtat& p) {
             p.Texte = Texte;

@@ -225,7 +225,7 @@ void PaintOnce(std::int64_t id, int state, const Look& l, Groups g) {
     const bool later = g.text || (g.picture && l.picture.valid());
     const std::string name = state_name(static_cast<State>(state));
     if (g.interior && (later || g.borders)) {
-        GarderProprietes(id, name, [&](ProprietesEtat& p) {
+        keep_state_properties(id, name, [&](ProprietesEtat& p) {
             p.Degrader1 = l.fill;
             p.Degrader2 = l.fill_to;
             p.ActiverDegrader = l.gradient;
@@ -236,7 +236,7 @@ void PaintOnce(std::int64_t id, int state, const Look& l, Groups g) {
     }
     if (g.borders && later) {
         const std::int64_t width = drawn_border(id, l);
-        GarderProprietes(id, name, [&](ProprietesEtat& p) {
+        keep_state_properties(id, name, [&](ProprietesEtat& p) {
             p.BordureHaut = l.top;
             p.BordureBas = l.bottom;
             p.BordureGauche = l.left;
@@ -453,7 +453,7 @@ Status Button::redraw_all() {
     const bool was_enabled = LireActifBouton(number_) != 0;
     if (Status s = recreate(); !s) return s;
     // The three shapes first, so that the body moves once, not with each state.
-    GarderFormes(number_, {ShapeOf(looks_->state[0]), ShapeOf(looks_->state[1]), ShapeOf(looks_->state[2])});
+    keep_looks(number_, {ShapeOf(looks_->state[0]), ShapeOf(looks_->state[1]), ShapeOf(looks_->state[2])});
     for (int s = 0; s < 3; ++s) Paint(number_, s, looks_->state[s], Groups{true, true, true, true, true});
     if (!was_enabled) ActiverBouton(number_, 0);
     show_current();
@@ -685,7 +685,7 @@ Status Button::restyle() {
     }
     // The three shapes first: when the body moves, each state is rendered
     // once, by its painters or from its record.
-    const bool moved = GarderFormes(number_, {ShapeOf(next[0]), ShapeOf(next[1]), ShapeOf(next[2])});
+    const bool moved = keep_looks(number_, {ShapeOf(next[0]), ShapeOf(next[1]), ShapeOf(next[2])});
     for (int s = 0; s < 3; ++s) {
         looks_->state[s] = next[s];
         const Groups& g = changed[s];
