@@ -32,11 +32,7 @@ std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEt
         },
         [&](const Rendu& rendu) {
             platform::free_font(rendu.FontID);  // recorded nowhere
-            CouleurBordureHautBoutonTemps = CouleurBordureHaut;
-            CouleurBordureBasBoutonTemps = CouleurBordureBas;
-            CouleurBordureGaucheBoutonTemps = CouleurBordureGauche;
-            CouleurBordureDroiteBoutonTemps = CouleurBordureDroite;
-            TailleDesBorduresBoutonTemps = TailleDesBordures;
+            set_working_set(rendu.Etat);        // the state's values with the new borders
         });
     return 0;
 }

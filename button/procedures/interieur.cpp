@@ -32,11 +32,7 @@ std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& Nom
         },
         [&](const Rendu& rendu) {
             platform::free_font(rendu.FontID);  // recorded nowhere
-            CouleurDegrader1InterieurBoutonTemps = CouleurDegrader1;
-            CouleurDegrader2InterieurBoutonTemps = CouleurDegrader2;
-            ActiverDegraderBoutonTemps = ActiverDegrader;
-            OptionDegraderInterieurBoutonTemps = OptionDegrader;
-            TexteTransparentBoutonTemps = TexteTransparent;
+            set_working_set(rendu.Etat);        // the state's values with the new interior
         });
     return 0;
 }
