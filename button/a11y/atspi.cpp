@@ -43,6 +43,11 @@ constexpr const char* kLauncherPath = "/org/a11y/bus";
 constexpr const char* kRegistry = "org.a11y.atspi.Registry";
 
 constexpr std::uint64_t kOutputRetryUsec = 2000;
+// How long a key waits for the screen reader's verdict, and how long keys
+// go straight to the program after a verdict did not come in time (a hung
+// registry or screen reader slows typing; it never stops it).
+constexpr std::uint64_t kKeyWaitUsec = 1000000;
+constexpr std::uint64_t kKeyQuietUsec = 5000000;
 
 std::uint64_t now_usec() {
     timespec t{};
@@ -302,6 +307,7 @@ private:
         tree_ = std::make_unique<Tree>(application_name());
         server_ = std::make_unique<AtspiServer>(lib_, bus, *tree_);
         tree_->set_listener(this_listener());
+        platform::detail::set_key_listener(&Bridge::key_listener);
         lib_.sd_bus_add_match_async(bus, nullptr,
                                     "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
                                     "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
@@ -334,6 +340,9 @@ private:
             return 0;
         b->server_->set_desktop(name ? name : "", path ? path : "");
         b->embedded_ = true;
+        // A window that took the keyboard before the application was on the
+        // bus is announced now: screen readers follow only active frames.
+        if (b->tree_) b->tree_->announce_active();
         return 0;
     }
 
@@ -365,6 +374,7 @@ private:
     }
 
     void leave() {
+        platform::detail::set_key_listener(nullptr);
         tree_.reset();  // unsubscribes from the model first
         server_.reset();
         link_.reset();
@@ -392,6 +402,69 @@ private:
             leave();
             session_.reset();
         });
+    }
+
+    // Every key goes to the registry before the program sees it, as
+    // toolkits do: screen readers hear it (key echo) and take their own
+    // commands (a consumed key is dropped: a screen reader's "where am I"
+    // must not click the focused button). The wait answers the screen
+    // reader's own questions meanwhile, and is bounded.
+    static bool key_listener(const platform::detail::KeyNotice& key) {
+        Bridge* b = bridge_alive_;
+        return b && b->notify_key(key);
+    }
+
+    struct KeyVerdict {
+        bool done = false;
+        bool consumed = false;
+    };
+    static int on_key_reply(sd_bus_message* m, void* data, sd_bus_error*) {
+        auto* verdict = static_cast<KeyVerdict*>(data);
+        verdict->done = true;
+        const SdBus* lib = sd_bus_library();
+        int consumed = 0;
+        if (lib && !lib->sd_bus_message_is_method_error(m, nullptr) && lib->sd_bus_message_read(m, "b", &consumed) >= 0)
+            verdict->consumed = consumed != 0;
+        return 0;
+    }
+
+    bool notify_key(const platform::detail::KeyNotice& key) {
+        if (!link_ || !embedded_ || link_->broken() || now_usec() < quiet_until_) return false;
+        Link* const link = link_.get();
+        sd_bus* bus = link->bus();
+        sd_bus_message* m = nullptr;
+        // DeviceEvent (type, id, hw_code, modifiers, timestamp, event_string,
+        // is_text), with the 16-bit code and modifiers toolkits send.
+        const int is_text = !key.text.empty() && (key.text.size() > 1 || static_cast<unsigned char>(key.text[0]) > 0x20);
+        const std::string text = AtspiServer::valid_utf8(key.text);
+        if (lib_.sd_bus_message_new_method_call(bus, &m, kRegistry, "/org/a11y/atspi/registry/deviceeventcontroller",
+                                                "org.a11y.atspi.DeviceEventController", "NotifyListenersSync") < 0 ||
+            lib_.sd_bus_message_append(m, "(uinnisb)", static_cast<std::uint32_t>(key.down ? 0 : 1),
+                                       static_cast<std::int32_t>(key.keysym), static_cast<int>(static_cast<std::int16_t>(key.keycode)),
+                                       static_cast<int>(static_cast<std::int16_t>(key.modifiers)),
+                                       static_cast<std::int32_t>(key.time_ms), text.c_str(), is_text) < 0) {
+            if (m) lib_.sd_bus_message_unref(m);
+            return false;
+        }
+        KeyVerdict verdict;
+        sd_bus_slot* slot = nullptr;
+        const int sent = lib_.sd_bus_call_async(bus, &slot, m, &Bridge::on_key_reply, &verdict, kKeyWaitUsec);
+        lib_.sd_bus_message_unref(m);
+        if (sent < 0) return false;
+        const std::uint64_t deadline = now_usec() + kKeyWaitUsec;
+        while (!verdict.done) {
+            const int r = lib_.sd_bus_process(bus, nullptr);
+            if (bridge_alive_ != this || link_.get() != link) return false;  // the bus went away meanwhile
+            if (r < 0) break;
+            if (r > 0) continue;
+            const std::uint64_t now = now_usec();
+            if (now >= deadline) break;
+            if (lib_.sd_bus_wait(bus, deadline - now) < 0) break;
+        }
+        lib_.sd_bus_slot_unref(slot);  // cancels a call still on its way
+        if (!verdict.done) quiet_until_ = now_usec() + kKeyQuietUsec;
+        link->rearm();
+        return verdict.consumed;
     }
 
     struct Relay final : Listener {
@@ -424,6 +497,10 @@ private:
             if (bridge->server_) bridge->server_->window_closed(f);
             bridge->after_event();
         }
+        void window_activated(const Node& f, bool active) override {
+            if (bridge->server_) bridge->server_->window_activated(f, active);
+            bridge->after_event();
+        }
     };
 
 public:
@@ -441,6 +518,7 @@ private:
     bool asking_address_ = false;
     bool retried_ = false;
     bool embedding_ = false, embedded_ = false;
+    std::uint64_t quiet_until_ = 0;
 };
 
 // Whether there is a bus to ask at all: without one nothing is loaded.

@@ -96,6 +96,7 @@ int state_bit(State s) {
     case State::showing: return 25;
     case State::pressed: return 20;
     case State::resizable: return 21;
+    case State::active: return 1;
     }
     return 0;
 }
@@ -694,6 +695,11 @@ void AtspiServer::focus(const Node& node) { emit(node, "org.a11y.atspi.Event.Foc
 void AtspiServer::window_opened(const Node& frame) {
     const std::string name = tree_.name(frame);
     emit(frame, "org.a11y.atspi.Event.Window", "Create", "", 0, 0, 's', &name);
+}
+
+void AtspiServer::window_activated(const Node& frame, bool active) {
+    const std::string name = tree_.name(frame);
+    emit(frame, "org.a11y.atspi.Event.Window", active ? "Activate" : "Deactivate", "", 0, 0, 's', &name);
 }
 
 void AtspiServer::window_closed(const Node& frame) {

@@ -50,6 +50,7 @@ public:
     void focus(const Node& node) override;
     void window_opened(const Node& frame) override;
     void window_closed(const Node& frame) override;
+    void window_activated(const Node& frame, bool active) override;
 
     // One method call being answered (atspi_server.cpp).
     struct Call;
