@@ -414,57 +414,15 @@ private:
         return b && b->notify_key(key);
     }
 
-    struct KeyVerdict {
-        bool done = false;
-        bool consumed = false;
-    };
-    static int on_key_reply(sd_bus_message* m, void* data, sd_bus_error*) {
-        auto* verdict = static_cast<KeyVerdict*>(data);
-        verdict->done = true;
-        const SdBus* lib = sd_bus_library();
-        int consumed = 0;
-        if (lib && !lib->sd_bus_message_is_method_error(m, nullptr) && lib->sd_bus_message_read(m, "b", &consumed) >= 0)
-            verdict->consumed = consumed != 0;
-        return 0;
-    }
-
     bool notify_key(const platform::detail::KeyNotice& key) {
         if (!link_ || !embedded_ || link_->broken() || now_usec() < quiet_until_) return false;
         Link* const link = link_.get();
-        sd_bus* bus = link->bus();
-        sd_bus_message* m = nullptr;
-        // DeviceEvent (type, id, hw_code, modifiers, timestamp, event_string,
-        // is_text), with the 16-bit code and modifiers toolkits send.
-        const int is_text = !key.text.empty() && (key.text.size() > 1 || static_cast<unsigned char>(key.text[0]) > 0x20);
-        const std::string text = AtspiServer::valid_utf8(key.text);
-        if (lib_.sd_bus_message_new_method_call(bus, &m, kRegistry, "/org/a11y/atspi/registry/deviceeventcontroller",
-                                                "org.a11y.atspi.DeviceEventController", "NotifyListenersSync") < 0 ||
-            lib_.sd_bus_message_append(m, "(uinnisb)", static_cast<std::uint32_t>(key.down ? 0 : 1),
-                                       static_cast<std::int32_t>(key.keysym), static_cast<int>(static_cast<std::int16_t>(key.keycode)),
-                                       static_cast<int>(static_cast<std::int16_t>(key.modifiers)),
-                                       static_cast<std::int32_t>(key.time_ms), text.c_str(), is_text) < 0) {
-            if (m) lib_.sd_bus_message_unref(m);
-            return false;
-        }
-        KeyVerdict verdict;
-        sd_bus_slot* slot = nullptr;
-        const int sent = lib_.sd_bus_call_async(bus, &slot, m, &Bridge::on_key_reply, &verdict, kKeyWaitUsec);
-        lib_.sd_bus_message_unref(m);
-        if (sent < 0) return false;
-        const std::uint64_t deadline = now_usec() + kKeyWaitUsec;
-        while (!verdict.done) {
-            const int r = lib_.sd_bus_process(bus, nullptr);
-            if (bridge_alive_ != this || link_.get() != link) return false;  // the bus went away meanwhile
-            if (r < 0) break;
-            if (r > 0) continue;
-            const std::uint64_t now = now_usec();
-            if (now >= deadline) break;
-            if (lib_.sd_bus_wait(bus, deadline - now) < 0) break;
-        }
-        lib_.sd_bus_slot_unref(slot);  // cancels a call still on its way
-        if (!verdict.done) quiet_until_ = now_usec() + kKeyQuietUsec;
+        const int verdict = ask_registry_about_key(lib_, link->bus(), key, kKeyWaitUsec,
+                                                   [this, link] { return bridge_alive_ == this && link_.get() == link; });
+        if (bridge_alive_ != this || link_.get() != link) return false;  // the bus went away meanwhile
+        if (verdict < 0) quiet_until_ = now_usec() + kKeyQuietUsec;
         link->rearm();
-        return verdict.consumed;
+        return verdict > 0;
     }
 
     struct Relay final : Listener {
