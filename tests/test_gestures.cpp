@@ -542,6 +542,18 @@ TEST_F(Gestures, RemovingAButtonStopsItsTimer) {
     EXPECT_FALSE(window->is_open());
 }
 
+// A tick that closes the window: the button repeats no more.
+TEST_F(Gestures, ClosingTheWindowStopsTheRepeat) {
+    ASSERT_BOUTON_OK(buttons[1].set_auto_repeat(100, 10));
+    buttons[1].on_click([this] {
+        ++clicks[1];
+        window->close();
+    });
+    EXPECT_BOUTON_OK(bt::hold(buttons[1], 1000));
+    EXPECT_EQ(clicks[1], 1);
+    EXPECT_EQ(platform::deferred_due_ms(), -1);
+}
+
 // ------------------------------------------------------------------ the procedures' events
 
 // What a program's loop sees: the timer's event, then the reports.

@@ -81,10 +81,16 @@ void Signaler(std::int64_t BoutonID, std::int64_t type) {
         platform::Event{platform::kEventGadget, platform::gadget_window(BoutonID), BoutonID, type});
 }
 
-// A press timer's run: counted, and queued as an input for the event routine.
+// A press timer's run: counted, and queued as an input for the event
+// routine. A button whose canvas went away with its window takes no more
+// input: its timer stops.
 void Sonner(std::int64_t BoutonID) {
     SideEntry* e = side_entry(BoutonID);
-    if (!e || !EstCree(BoutonID)) return;
+    if (!e) return;
+    if (!EstCree(BoutonID) || !platform::is_gadget(BoutonID)) {
+        ArreterGeste(BoutonID);
+        return;
+    }
     ++e->timer_fires;
     Signaler(BoutonID, kTypeGestureTimer);
 }
