@@ -13,7 +13,8 @@ bool Vivant(const Etat& e) { return e.actif && ((e.gauche && e.enfonce) || e.esp
 }  // namespace
 
 Resultat Transition(Etat e, Entree entree) {
-    const Etat avant = e;
+    const bool vivant_avant = Vivant(e);
+    const Timer timer_avant = e.timer;
     Resultat r;
     switch (entree) {
     case Entree::Entrer:
@@ -113,10 +114,10 @@ Resultat Transition(Etat e, Entree entree) {
     // disarmed when it is no longer; a press that is over is no longer spent.
     if (!Vivant(e))
         e.timer = Timer::None;
-    else if (!Vivant(avant))
+    else if (!vivant_avant)
         e.timer = e.repeats ? Timer::Repeat : e.wants_long_press && !e.spent ? Timer::LongPress : Timer::None;
-    if (!e.gauche && !e.espace) e.spent = false;
-    r.timer_changed = e.timer != avant.timer;
+    e.spent = e.spent & (e.gauche | e.espace);
+    r.timer_changed = e.timer != timer_avant;
     r.etat = e;
     return r;
 }

@@ -93,7 +93,7 @@ comportement::Etat Lire(const Acces& a) {
     e.wants_long_press = a.local->long_press;
     e.repeats = a.local->repeat_delay > 0;
     e.timer = a.local->timer;
-    e.spent = a.local->spent && (e.gauche || e.espace);  // a press given up elsewhere is over
+    e.spent = a.local->spent & (e.gauche | e.espace);  // a press given up elsewhere is over
     e.right = droit_appuye == a.id;
     return e;
 }
