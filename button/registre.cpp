@@ -33,6 +33,7 @@ std::deque<std::pair<std::int64_t, ClavierFenetre>>& Claviers() {
 
 void Liberer(SideEntry& e) {
     platform::free_image(e.image_desactivee);
+    platform::stop_timer(e.timer_id);
     e = SideEntry{};
 }
 
