@@ -249,7 +249,9 @@ bool give_focus(std::int64_t BoutonID) {
     return true;
 }
 
-bool is_focused(std::int64_t BoutonID) { return EstCree(BoutonID) && LireEtat(BoutonID).focus; }
+bool is_focused(std::int64_t BoutonID) {
+    return EstCree(BoutonID) && platform::is_window(platform::gadget_window(BoutonID)) && LireEtat(BoutonID).focus;
+}
 
 // The pointer's events of one button. The record keeps what it always
 // kept: "Left" is EtasBoutonGaucheSouris, "Etas" is EtasBouton
