@@ -234,6 +234,8 @@ struct WindowRecord {
     // A window attached by the program (bouton/sdl.h, bouton/pixels.h): its
     // presents, cursor and position go to this host instead of the backend.
     std::shared_ptr<Backend> host;
+    // It has the keyboard: the window system's focus is on it.
+    bool active = false;
 };
 
 // The window system behind the runtime.
@@ -385,6 +387,8 @@ struct WindowObserver {
     void (*stopped)() = nullptr;
     // The window's colour changed (set_window_color).
     void (*recoloured)(Number window) = nullptr;
+    // The window took or lost the keyboard (window_active).
+    void (*activated)(Number window, bool active) = nullptr;
 };
 void add_window_observer(const WindowObserver& observer);
 // The runtime's side of it.
@@ -392,6 +396,31 @@ void tell_observers_opened(Number window);
 void tell_observers_closed(Number window);
 void tell_observers_stopped();
 void tell_observers_recoloured(Number window);
+// The window system moved its focus to or away from a window: recorded,
+// observers told when it changes.
+void set_window_active(Number window, bool active);
+
+// A key as assistive technologies hear of it, in the X Window System's
+// terms that their protocol speaks, before the program acts on it.
+struct KeyNotice {
+    bool down = true;
+    Number window = 0;
+    std::uint32_t keysym = 0;     // the key's X keysym as typed (0 when it has none)
+    std::uint32_t keycode = 0;    // the X server's code of the key, 0 when not known
+    std::uint32_t modifiers = 0;  // X modifier mask: Shift 1, Lock 2, Control 4, Mod1 (Alt) 8, Mod2 (Num Lock) 16, Mod4 64
+    std::uint32_t time_ms = 0;
+    std::string text;             // what it types when that is a graphic character, else the keysym's name
+};
+// One listener hears every key of the runtime's windows and hosts first
+// (the accessibility bridge, which asks the screen reader) and may consume
+// it: the key then never reaches the translator or the program. nullptr
+// removes it.
+void set_key_listener(bool (*listener)(const KeyNotice& key));
+// Asked by backends and hosts for each key press and release.
+bool key_consumed(const KeyNotice& key);
+// A key in the runtime's codes (runtime.h) with its modifiers, as a notice
+// (a key press, window 0, no keycode).
+KeyNotice key_notice(std::int64_t key, std::int64_t modifiers);
 // Whether a picture of a runtime window has reached the screen yet, and
 // whether any open window is shown by the runtime (not by a host).
 bool first_picture_shown();

@@ -359,6 +359,45 @@ void tell_observers_recoloured(Number window) {
         if (auto f = observers()[i].recoloured) f(window);
 }
 
+void set_window_active(Number window, bool active) {
+    WindowRecord* w = find_window(window);
+    if (!w || w->active == active) return;
+    w->active = active;
+    for (std::size_t i = 0; i < observers().size(); ++i)
+        if (auto f = observers()[i].activated) f(window, active);
+}
+
+namespace {
+bool (*key_listener)(const KeyNotice&) = nullptr;
+}  // namespace
+void set_key_listener(bool (*listener)(const KeyNotice& key)) { key_listener = listener; }
+bool key_consumed(const KeyNotice& key) { return key_listener && key_listener(key); }
+
+KeyNotice key_notice(std::int64_t key, std::int64_t modifiers) {
+    KeyNotice k;
+    if (modifiers & kKeyShift) k.modifiers |= 1u;
+    if (modifiers & kKeyControl) k.modifiers |= 4u;
+    if (modifiers & kKeyAlt) k.modifiers |= 8u;
+    switch (key & kKeyCodeMask) {
+#define BOUTON_NAMED_CASE(code, sym, name) \
+    case code:                             \
+        k.keysym = sym;                    \
+        k.text = name;                     \
+        return k;
+        BOUTON_RUNTIME_NAMED_KEYS(BOUTON_NAMED_CASE)
+#undef BOUTON_NAMED_CASE
+    default:
+        break;
+    }
+    const std::int64_t c = key & kKeyCodeMask;
+    if (c > 0x20 && c < 0x7F) {
+        const bool upper = (modifiers & kKeyShift) && c >= 'a' && c <= 'z';
+        k.keysym = static_cast<std::uint32_t>(upper ? c - 32 : c);
+        k.text.assign(1, static_cast<char>(k.keysym));
+    }
+    return k;
+}
+
 void feed_key(const RawKey& input) {
     auto& r = rt();
     if (!find_window(input.window)) return;
@@ -929,6 +968,11 @@ void set_window_color(Number window, std::uint32_t colour) {
 std::uint32_t window_color(Number window) {
     auto* w = detail::find_window(window);
     return w ? w->background : 0;
+}
+
+bool window_active(Number window) {
+    auto* w = detail::find_window(window);
+    return w && w->active;
 }
 
 std::int64_t poll_event() { return wait_event(0); }

@@ -40,7 +40,8 @@ struct Node {
     X(visible)                \
     X(showing)                \
     X(pressed)                \
-    X(resizable)
+    X(resizable)              \
+    X(active)
 
 enum class State {
 #define BOUTON_A11Y_ENUM(s) s,
@@ -72,6 +73,11 @@ public:
     virtual void focus(const Node& node) = 0;
     virtual void window_opened(const Node& frame) = 0;
     virtual void window_closed(const Node& frame) = 0;
+    // The frame took or lost the keyboard (after its active state changed).
+    virtual void window_activated(const Node& frame, bool active) {
+        (void)frame;
+        (void)active;
+    }
 };
 
 class Tree final : public modele::Observateur {
@@ -113,6 +119,10 @@ public:
     void BoutonChange(std::int64_t BoutonID) override;
     void FenetreOuverte(std::int64_t fenetre) override;
     void FenetreFermee(std::int64_t fenetre) override;
+    void FenetreActivee(std::int64_t fenetre, bool active) override;
+    // Tells the listener of the frames that are active now, as if they had
+    // just taken the keyboard (a bridge that joined a bus after they did).
+    void announce_active() const;
 
 private:
     // What the bridge was last told about a button.

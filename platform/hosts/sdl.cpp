@@ -10,6 +10,7 @@
 #include "draw/shapes.h"
 #include "backends/sdl_input.h"
 #include "backends/sdl_keys.h"
+#include "backends/sdl_system.h"
 
 #include <SDL.h>
 
@@ -370,6 +371,13 @@ bool handle_event(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         SdlHost* host = host_for(event.key.windowID, &w);
+        if (!host) return false;
+        // An assistive technology hears of every key first; one it takes
+        // is the program's no more either.
+        KeyNotice notice = key_notice(event.key, w->number);
+        notice.keycode = native_keycode(SDL_GetWindowFromID(event.key.windowID), notice.keysym);
+        if (key_consumed(notice)) return true;
+        host = host_for(event.key.windowID, &w);
         const std::int64_t key = key_code(event.key.keysym.sym);
         if (!host || key == 0) return false;
         feed_key(RawKey{event.type == SDL_KEYDOWN ? RawKey::Down : RawKey::Up, w->number, key,
@@ -383,8 +391,12 @@ bool handle_event(const SDL_Event& event) {
         SdlHost* host = host_for(event.window.windowID, &w);
         if (!host) return false;
         switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            set_window_active(w->number, true);
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             feed_key(RawKey{RawKey::KeyboardLost, w->number, 0, 0});
+            set_window_active(w->number, false);
             break;
         case SDL_WINDOWEVENT_LEAVE:
             host->has_last = false;

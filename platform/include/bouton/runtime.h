@@ -240,6 +240,11 @@ BOUTON_API std::int64_t window_height(Number window);
 // covers; gadgets keep their pixels. window_color gives it (0 when no window).
 BOUTON_API void set_window_color(Number window, std::uint32_t colour);
 BOUTON_API std::uint32_t window_color(Number window);
+// Whether the window has the keyboard: the window system's focus is on it
+// (the active window). False for windows in memory and before the window
+// system first gives the focus; a pixel-buffer host's window counts as
+// active from its first key until keyboard_lost.
+BOUTON_API bool window_active(Number window);
 // A copy of a window's frame as a new 24-bit image (0 when no window).
 BOUTON_API Number grab_window(Number window);
 
