@@ -20,7 +20,10 @@
 //    SDL_TOUCH_MOUSEID): only the finger events are taken;
 //  - game controllers are opened as SDL announces them (it announces those
 //    present at start-up too); SDL delivers their events only while one of
-//    the program's windows has the keyboard.
+//    the program's windows has the keyboard, and reads them only when it is
+//    pumped: while a controller is open a wait pumps every few
+//    milliseconds; with none, an idle wait sleeps, and a controller
+//    plugged in meanwhile is noticed at the next event.
 //
 // What SDL2 cannot do on X11: choose the minimise box or drop the maximise
 // box of a decorated window. The window is created non-resizable, which
@@ -400,7 +403,7 @@ public:
         // goes on with the keyboard and the pointer.
         if (!pads_started_) {
             pads_started_ = true;
-            pads_available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+            SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         }
         fed_ = false;
         SDL_Event event;
@@ -417,12 +420,10 @@ public:
                 left = timeout_ms - static_cast<std::int64_t>(elapsed);
             }
             // Controllers speak through no descriptor the wait watches: SDL
-            // reads them when it is pumped. Often while one is open, now and
-            // then to notice one plugged in.
-            if (pads_available_) {
-                const std::int64_t poll = pads_.empty() ? kPadDetectMs : kPadPollMs;
-                if (left < 0 || left > poll) left = poll;
-            }
+            // reads them when it is pumped, which the wait does often while
+            // one is open. With none open the wait sleeps until input: one
+            // plugged in meanwhile is opened at the next event.
+            if (!pads_.empty() && (left < 0 || left > kPadPollMs)) left = kPadPollMs;
             event.type = 0;
             switch (waiter_->wait(left, event)) {
             case SdlWaiter::Woken:
@@ -768,12 +769,9 @@ private:
     std::int64_t applied_shape_ = -1;  // shape last given to SDL, -1 none
     bool started_ = false;
     bool fed_ = false;
-    bool pads_started_ = false;    // the controller subsystem was asked for
-    bool pads_available_ = false;  // and SDL has it
-    // How often a wait looks at the controllers: while one is open, and
-    // while none is (for one plugged in).
+    bool pads_started_ = false;  // the controller subsystem was asked for
+    // How often a wait looks at the controllers while one is open.
     static constexpr std::int64_t kPadPollMs = 8;
-    static constexpr std::int64_t kPadDetectMs = 500;
     double output_scale_ = -1;  // output_scale()'s answer, -1 before the first ask
     std::unique_ptr<SdlSystem> system_;
     std::unique_ptr<SdlWaiter> waiter_;
