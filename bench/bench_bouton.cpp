@@ -310,6 +310,59 @@ void BM_InputKeyFocusMove(benchmark::State& state) {
 }
 BENCHMARK(BM_InputKeyFocusMove);
 
+// A press and release on the focused button 4 (pressed, then its own view
+// after the click): a controller's A, Space, the mouse's left button.
+void BM_InputGamepadPress(benchmark::State& state) {
+    PadPress(platform::kPadUp);
+    for (int i = 0; i < 4; ++i) PadPress(platform::kPadDown);
+    AllocationCounter count(state);
+    for (auto _ : state) PadPress(platform::kPadA);
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_InputGamepadPress);
+
+void BM_InputKeySpace(benchmark::State& state) {
+    platform::headless::key(Fenetre, platform::kKeyEnd);
+    Drain();
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        platform::headless::key_down(Fenetre, platform::kKeySpace);
+        Drain();
+        platform::headless::key_up(Fenetre, platform::kKeySpace);
+        Drain();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_InputKeySpace);
+
+void BM_InputMousePressRelease(benchmark::State& state) {
+    platform::headless::move(Fenetre, 60, 100);
+    Drain();
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        platform::headless::press(1);
+        Drain();
+        platform::headless::release(1);
+        Drain();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_InputMousePressRelease);
+
+void BM_InputTabFocusMove(benchmark::State& state) {
+    platform::headless::key(Fenetre, platform::kKeyHome);
+    Drain();
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        platform::headless::key(Fenetre, platform::kKeyTab);
+        Drain();
+        platform::headless::key(Fenetre, platform::kKeyTab, platform::kKeyShift);
+        Drain();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_InputTabFocusMove);
+
 // Restyles every state of a button with the four painters for a bounded time
 // and reports the resident memory before and after.
 void BM_RestyleMemory(benchmark::State& state) {
@@ -477,7 +530,9 @@ int main(int argc, char** argv) {
                                   {"BM_StateSwitch", 2, 1},       {"BM_EventEnterLeave", 2, 2},
                                   {"BM_EventPressRelease", 2, 2}, {"BM_EventTouchDownUp", 2, 2},
                                   {"BM_InputMouseEnterLeave", 0, 2}, {"BM_InputTouchTap", 0, 2},
-                                  {"BM_InputGamepadFocusMove", 0, 2}, {"BM_InputKeyFocusMove", 0, 2}};
+                                  {"BM_InputGamepadFocusMove", 0, 2}, {"BM_InputKeyFocusMove", 0, 2},
+                                  {"BM_InputTabFocusMove", 0, 2},     {"BM_InputGamepadPress", 0, 2},
+                                  {"BM_InputKeySpace", 0, 2},         {"BM_InputMousePressRelease", 0, 2}};
         std::printf("\nSummary (floor: %.1f ns for a 9,600-byte copy)\n", floor->second.ns);
         std::printf("%-30s %14s %10s %8s %12s\n", "benchmark", "ns/iter", "x floor", "target", "allocs/iter");
         for (const std::string& name : reporter.order) {

@@ -113,8 +113,11 @@ void DeplacerFocus(std::int64_t fenetre, int sens) {
 // focus goes where navigation::next_focus says, among the window's buttons
 // in Tab order (the disabled ones skipped).
 void NaviguerFocus(std::int64_t fenetre, navigation::Direction direction) {
-    std::vector<std::int64_t> boutons;
-    std::vector<navigation::Candidate> places;
+    // Kept from call to call: a held arrow allocates nothing.
+    static std::vector<std::int64_t> boutons;
+    static std::vector<navigation::Candidate> places;
+    boutons.clear();
+    places.clear();
     std::ptrdiff_t courant = -1;
     for (std::size_t i = 0; i < EnumerationBouton.size(); ++i) {
         const std::int64_t n = EnumerationBouton[i];
