@@ -568,6 +568,8 @@ private:
 
     void controller(const SDL_Event& event) {
         if (event.type == SDL_CONTROLLERDEVICEADDED) {
+            // Announced once more (at start-up, say): opened once.
+            if (pads_.count(SDL_JoystickGetDeviceInstanceID(event.cdevice.which))) return;
             if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
                 pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
             return;
