@@ -348,11 +348,26 @@ std::int64_t touch_window(std::int64_t device, std::int64_t finger);
 void feed_pad(const RawPad& input);
 // Adds an event at the end of the queue (an assistive technology's click).
 void queue_event(const Event& event);
-// Work put off with defer(): what is due runs; the milliseconds until the
-// next one (-1 when none); all of it dropped (at shutdown).
+// Work waiting for the clock (defer(), start_timer(); clock.cpp): what is
+// due runs, each piece once a turn; the milliseconds until the next one (-1
+// when none, or when time stands still for it); all of it dropped (at
+// shutdown).
 void run_due_deferred();
 std::int64_t ms_to_next_deferred();
 void clear_deferred();
+// The virtual clock (the test driver's, bouton/testing.hpp). Switched on, it
+// starts at 0 and moves only when told: now_ms() reads it, defer() queues
+// even on the headless backend (its work waits for the clock like a
+// timer's), and a blocking wait never sleeps for pending work. Pending work
+// keeps what it had left to wait across the switch.
+void use_virtual_clock(bool on);
+bool virtual_clock();
+// Under the virtual clock: the earliest work due at or before `until_ms`
+// (ties: the earliest added) runs, the clock moved to its due time first;
+// false, the clock unmoved, when none is (or the clock is not virtual).
+bool run_next_due(std::int64_t until_ms);
+// Under the virtual clock: moves it forward to `ms` (never back).
+void set_virtual_now(std::int64_t ms);
 // The rectangles of a window's gadgets (clipped to the window), oldest first.
 std::vector<Rect> gadget_rects(Number window);
 // The canvas the pointer would be over at window position (x, y), -1 when none.

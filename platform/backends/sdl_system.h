@@ -95,6 +95,11 @@ protected:
     std::string driver_;  // SDL's video driver, once started
 };
 
+// Makes what the window system tells others of the window right where SDL
+// leaves it wrong (X11: the title's encoding, the window group); nothing
+// elsewhere.
+void mend_window_identity(SDL_Window* window);
+
 // The window system's own code of the key that types `keysym` in that
 // window (an X keycode under X11), 0 where it has none to give.
 std::uint32_t native_keycode(SDL_Window* window, std::uint32_t keysym);

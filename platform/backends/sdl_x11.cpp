@@ -579,6 +579,10 @@ private:
 
 std::unique_ptr<SdlSystem> make_sdl_system() { return std::make_unique<X11System>(); }
 
+void mend_window_identity(SDL_Window* window) {
+    if (window) set_identity(window);
+}
+
 std::uint32_t native_keycode(SDL_Window* window, std::uint32_t keysym) {
     if (!window || !keysym) return 0;
     SDL_SysWMinfo info;

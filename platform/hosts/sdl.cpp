@@ -230,6 +230,10 @@ bool attach(Number number, SDL_Window* window, SDL_Renderer* renderer, std::stri
     if (WindowRecord* old = nullptr; host_for(SDL_GetWindowID(window), &old) && old) close_window(old->number);
     if (!attach_window(number, width, height, host, reason)) return false;
     hosts()[SDL_GetWindowID(window)] = host.get();
+    // What screen readers need of the window: its name readable and its
+    // program findable (X11), and whether it has the keyboard already.
+    mend_window_identity(window);
+    if (SDL_GetKeyboardFocus() == window) set_window_active(number, true);
     if (wake_type.load() == 0) {
         const Uint32 type = SDL_RegisterEvents(1);
         if (type != static_cast<Uint32>(-1)) wake_type.store(type);
