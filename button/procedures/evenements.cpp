@@ -125,7 +125,7 @@ void NaviguerFocus(std::int64_t fenetre, navigation::Direction direction) {
         if (!EstCree(n) || platform::gadget_window(n) != fenetre || !platform::gadget_screen_rect(n, r)) continue;
         if (n == Clavier(fenetre).focus) courant = static_cast<std::ptrdiff_t>(boutons.size());
         boutons.push_back(n);
-        places.push_back({r, LireEtat(n).actif});
+        places.push_back({r, Focalisable(n, fenetre)});  // skipped as Tab skips them
     }
     const std::ptrdiff_t suivant = navigation::next_focus(places, courant, direction);
     if (suivant >= 0) ChangerFocus(fenetre, boutons[static_cast<std::size_t>(suivant)]);
