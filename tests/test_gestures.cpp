@@ -245,6 +245,27 @@ TEST_F(Gestures, LongPressCallsItsHandlerAndGivesNoClick) {
     EXPECT_EQ(clicks[0], 1);
 }
 
+// A finger's press is a press like the mouse's: held still it is a long
+// press (no click, no hover left behind), with auto-repeat it repeats.
+TEST_F(Gestures, AFingerHeldIsALongPressOrRepeats) {
+    EXPECT_BOUTON_OK(bt::touch_down(*window, 0, 60, 25));
+    EXPECT_BOUTON_OK(bt::advance(600));
+    EXPECT_EQ(long_presses[0], 1);
+    EXPECT_EQ(shown(buttons[0]), "pressed");
+    EXPECT_BOUTON_OK(bt::touch_up(*window, 0));
+    EXPECT_EQ(clicks[0], 0);
+    EXPECT_EQ(shown(buttons[0]), "normal");
+    ASSERT_BOUTON_OK(buttons[1].set_auto_repeat(300, 50));
+    EXPECT_BOUTON_OK(bt::touch_down(*window, 3, 170, 25));
+    EXPECT_BOUTON_OK(bt::advance(1000));
+    EXPECT_BOUTON_OK(bt::touch_up(*window, 3));
+    EXPECT_EQ(clicks[1], 15);
+    EXPECT_EQ(long_presses[1], 0);
+    // A tap shorter than the delay is one click.
+    EXPECT_BOUTON_OK(bt::touch(buttons[1]));
+    EXPECT_EQ(clicks[1], 16);
+}
+
 TEST_F(Gestures, LongPressTime) {
     ASSERT_BOUTON_OK(buttons[0].set_long_press_time(200));
     EXPECT_BOUTON_OK(bt::hold(buttons[0], 199));
