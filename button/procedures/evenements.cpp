@@ -13,6 +13,7 @@
 #include "modele.h"
 #include "registre.h"
 #include "rendu.h"
+#include "tooltip.h"
 
 #include <vector>
 
@@ -204,6 +205,7 @@ std::int64_t EventBouton(std::int64_t EventGadget, std::int64_t EventType) {
 }
 
 std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget, std::int64_t EventType) {
+    tooltip_event(Event, EventGadget, EventType);
     switch (Event) {
     case platform::kEventGadget:
         if (!EstCree(EventGadget)) return -1;

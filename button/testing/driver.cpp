@@ -423,4 +423,6 @@ Status advance(int ms) {
     return {};
 }
 
+std::string tooltip() { return platform::tooltip_text(); }
+
 }  // namespace bouton::testing

@@ -17,9 +17,11 @@
 
 #include "diagnostics.h"
 #include "etat.h"
+#include "fade.h"
 #include "formes.h"
 #include "registre.h"
 #include "rendu.h"
+#include "tooltip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -463,7 +465,7 @@ Status Button::redraw_all() {
 // The painters show only a new normal image at once; a button that is
 // hovered or held shows its new look too, as the caller just restyled it.
 void Button::show_current() {
-    if (number_ >= 0 && platform::is_gadget(number_)) MontrerVue(number_);
+    if (number_ >= 0 && platform::is_gadget(number_)) MontrerVue(number_, false);
 }
 
 Button::~Button() { remove(); }
@@ -623,6 +625,40 @@ Status Button::set_accessible_name(std::string name) {
 Status Button::set_description(std::string description) {
     if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
     DescriptionAccessibleBouton(number_, description);
+    return {};
+}
+
+Status Button::set_transition(int ms) {
+    if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (ms < 0)
+        return Status::failure(Error::BadArgument, "a transition lasts 0 ms or more, not " + std::to_string(ms));
+    SideEntry* e = side_entry(number_);
+    if (!e) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    e->transition_ms = std::min<std::int64_t>(ms, kLongestTransitionMs);
+    return {};
+}
+
+int Button::transition() const {
+    const SideEntry* e = number_ >= 0 ? side_entry(number_) : nullptr;
+    return e ? static_cast<int>(e->transition_ms) : 0;
+}
+
+Status Button::set_tooltip(std::string text) {
+    if (number_ < 0 || !EstCree(number_)) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    set_tooltip_text(number_, std::move(text));
+    return {};
+}
+
+std::string Button::tooltip() const {
+    const SideEntry* e = number_ >= 0 ? side_entry(number_) : nullptr;
+    return e ? e->tooltip : std::string();
+}
+
+Status Button::set_tooltip_delay(int ms) {
+    if (number_ < 0 || !EstCree(number_)) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (ms < 0)
+        return Status::failure(Error::BadArgument, "a tooltip's delay is 0 ms or more, not " + std::to_string(ms));
+    bouton::set_tooltip_delay(number_, ms);
     return {};
 }
 
