@@ -111,11 +111,10 @@ void hide_tooltip() {
     detail::Tooltip& t = detail::tip();
     if (t.window < 0) return;
     const Number window = std::exchange(t.window, -1);
-    const Rect bounds = t.bounds;
+    if (detail::WindowRecord* w = detail::find_window(window))
+        if (detail::Backend* b = detail::backend_of(*w)) b->hide_tooltip(*w, t.bounds);
     t.text.clear();
     t.picture.reset();
-    if (detail::WindowRecord* w = detail::find_window(window))
-        if (detail::Backend* b = detail::backend_of(*w)) b->hide_tooltip(*w, bounds);
 }
 
 std::string tooltip_text() { return detail::tip().window >= 0 ? detail::tip().text : std::string(); }
