@@ -173,3 +173,36 @@ TEST_F(Fades, BadArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// transition-duration in a style sheet: milliseconds or seconds; what is
+// not a time, or a negative one, is passed over with the reason.
+TEST_F(Fades, StyleSheetTransitionDuration) {
+    struct Case {
+        const char* value;
+        int ms;  // -1: refused, the button keeps its time
+    };
+    const Case cases[] = {{"120ms", 120}, {"0.12s", 120}, {"0", 0}, {"2S", 2000}, {"60s", 10000},
+                          {"-5ms", -1},   {"12px", -1},   {"fast", -1}, {"1s 2s", -1}};
+    for (const Case& c : cases) {
+        ASSERT_BOUTON_OK(button->set_transition(33));
+        auto theme = bouton::Theme::parse(std::string("* { transition-duration: ") + c.value + " }");
+        ASSERT_TRUE(theme) << theme.status().message;
+        EXPECT_EQ(theme->skipped().empty(), c.ms >= 0) << c.value;
+        ASSERT_BOUTON_OK(window->set_theme(*theme));
+        EXPECT_EQ(button->transition(), c.ms >= 0 ? c.ms : 33) << c.value;
+    }
+    // The sheet's fade is a fade like any other.
+    auto theme = bouton::Theme::parse("* { transition-duration: 120ms }");
+    ASSERT_TRUE(theme);
+    ASSERT_BOUTON_OK(window->set_theme(*theme));
+    const Pixels before = shown();
+    ASSERT_BOUTON_OK(bt::hover(*button));
+    EXPECT_EQ(shown(), before);
+    EXPECT_TRUE(fading());
+    ASSERT_BOUTON_OK(bt::advance(120));
+    EXPECT_FALSE(fading());
+}
+
+}  // namespace

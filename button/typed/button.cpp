@@ -716,6 +716,9 @@ Status Button::restyle() {
         const css::Values v = sheet ? detail::Themes::Cascade(*sheet, looks_->classes, looks_->id, kStatePseudo[s] | flags)
                                     : css::Values{};
         if (s == 1) hovered = v;
+        // The length of the fades, as the button's own rules give it.
+        if (s == 0 && v.transition_ms)
+            if (SideEntry* e = side_entry(number_)) e->transition_ms = *v.transition_ms;
         next[s] = Compose(looks_->defaults[s], v, looks_->own[s]);
         changed[s] = Changed(looks_->state[s], next[s]);
     }
