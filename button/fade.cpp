@@ -68,14 +68,14 @@ void step(std::int64_t BoutonID) {
     if (!canvas_pixels(BoutonID, c) || c.width != f.width || c.height != f.height) return forget(f);
     const std::int64_t elapsed = std::max<std::int64_t>(platform::now_ms() - f.start_ms, 0);
     const auto weight = static_cast<unsigned>(
-        elapsed >= f.duration_ms ? 256 : (512 * elapsed + f.duration_ms) / (2 * f.duration_ms));
+        elapsed >= f.duration_ms ? 128 : (256 * elapsed + f.duration_ms) / (2 * f.duration_ms));
     if (weight == f.weight) return;
     const std::int64_t row = c.width * 3;
     platform::detail::mix_rows(c.first, c.pitch, f.from.data(), row, f.to.data(), row, c.height,
                                static_cast<std::size_t>(row), weight);
     mark(c);
     f.weight = weight;
-    if (weight >= 256) forget(f);
+    if (weight >= 128) forget(f);
 }
 
 void step_all() {

@@ -10,9 +10,9 @@
 // the picture for the time advanced to). At the end the canvas holds the
 // new view exactly, the timer stops and nothing more runs.
 //
-// The weight of the new picture is round(256 * elapsed / duration), 0..256;
-// each channel is (from * (256 - w) + to * w + 128) / 256, truncated: at the
-// halfway point (w = 128), (from + to + 1) / 2.
+// The weight of the new picture is round(128 * elapsed / duration), 0..128
+// (halves up); each channel is (from * (128 - w) + to * w + 64) / 128,
+// truncated: at the halfway point (w = 64), (from + to + 1) / 2.
 #pragma once
 
 #include <cstdint>

@@ -41,7 +41,7 @@ struct Fade {
     std::int64_t width = 0, height = 0;  // device pixels
     std::int64_t start_ms = 0;           // on the runtime's clock
     std::int64_t duration_ms = 0;
-    unsigned weight = 0;                 // of `to`, 0..256, as last shown
+    unsigned weight = 0;                 // of `to`, 0..128, as last shown
     std::int64_t to_image = 0;           // the ready image it ends on
     bool to_indicator = false;           // with the focus indicator
     std::uint64_t timer = 0;             // the frame timer; 0: no fade runs

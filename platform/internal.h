@@ -117,9 +117,9 @@ void copy_rows(std::uint8_t* dst, std::int64_t dst_pitch, const std::uint8_t* sr
                std::int64_t rows, std::size_t bytes);
 
 // A cross-fade of two blocks of rows of the same size into a third (which
-// may be either of them): out = (a * (256 - weight) + b * weight + 128) / 256
-// per byte, truncated, weight 0..256 (larger counts as 256). Exact at the
-// ends: weight 0 gives a, 256 gives b; at 128 each byte is (a + b + 1) / 2.
+// may be either of them): out = (a * (128 - weight) + b * weight + 64) / 128
+// per byte, truncated, weight 0..128 (larger counts as 128). Exact at the
+// ends: weight 0 gives a, 128 gives b; at 64 each byte is (a + b + 1) / 2.
 void mix_rows(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_t* a, std::int64_t a_pitch,
               const std::uint8_t* b, std::int64_t b_pitch, std::int64_t rows, std::size_t bytes, unsigned weight);
 

@@ -5,6 +5,7 @@
 #include "internal.h"
 #include "registre.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -203,6 +204,32 @@ TEST_F(Fades, StyleSheetTransitionDuration) {
     EXPECT_TRUE(fading());
     ASSERT_BOUTON_OK(bt::advance(120));
     EXPECT_FALSE(fading());
+}
+
+}  // namespace
+
+namespace {
+
+// The blend kernel against its formula, for every weight, over rows whose
+// length leaves a tail after the vector blocks; exact copies at the ends.
+TEST(FadeKernel, MatchesTheFormulaForEveryWeight) {
+    constexpr std::int64_t kRows = 3, kBytes = 97, kPitch = 101;
+    std::vector<std::uint8_t> a(kRows * kPitch), b(kRows * kPitch), out(kRows * kPitch);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        a[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        b[i] = static_cast<std::uint8_t>(255 - i * 13);
+    }
+    for (unsigned w = 0; w <= 129; ++w) {
+        std::fill(out.begin(), out.end(), 0xAB);
+        platform::detail::mix_rows(out.data(), kPitch, a.data(), kPitch, b.data(), kPitch, kRows, kBytes, w);
+        const unsigned ww = std::min(w, 128u);
+        for (std::int64_t r = 0; r < kRows; ++r)
+            for (std::int64_t k = 0; k < kPitch; ++k) {
+                const std::size_t i = static_cast<std::size_t>(r * kPitch + k);
+                const unsigned want = k < kBytes ? (a[i] * (128 - ww) + b[i] * ww + 64) >> 7 : 0xAB;
+                ASSERT_EQ(out[i], want) << "weight " << w << " row " << r << " byte " << k;
+            }
+    }
 }
 
 }  // namespace
