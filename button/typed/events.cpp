@@ -19,6 +19,15 @@ Event next_event(std::int64_t timeout_ms) {
 std::int64_t dispatch(const Event& event) {
     const std::int64_t clicked = TraiterEvenementBouton(event.code, event.gadget, event.type);
     detail::Themes::AfterEvent();
+    if (event.code == platform::kEventGadget && (event.type == kTypeLongPress || event.type == kTypeSecondaryClick)) {
+        auto& handlers = event.type == kTypeLongPress ? detail::LongPressHandlers() : detail::SecondaryHandlers();
+        auto it = handlers.find(event.gadget);
+        if (it != handlers.end()) {
+            const std::function<void()> handler = it->second;  // the handler may remove its button
+            handler();
+        }
+        return clicked;
+    }
     if (clicked < 0) return clicked;
     auto it = Handlers().find(clicked);
     if (it == Handlers().end()) return clicked;

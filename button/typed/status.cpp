@@ -20,6 +20,16 @@ std::map<std::int64_t, std::function<void()>>& Handlers() {
     return handlers;
 }
 
+std::map<std::int64_t, std::function<void()>>& LongPressHandlers() {
+    static std::map<std::int64_t, std::function<void()>> handlers;
+    return handlers;
+}
+
+std::map<std::int64_t, std::function<void()>>& SecondaryHandlers() {
+    static std::map<std::int64_t, std::function<void()>> handlers;
+    return handlers;
+}
+
 void ensure_registry() {
     if (Bouton.empty()) AllouerRegistreBouton();
 }
@@ -151,6 +161,7 @@ const char* error_name(Error error) {
     case Error::FontUnreadable: return "FontUnreadable";
     case Error::BadStyleSheet: return "BadStyleSheet";
     case Error::LookMismatch: return "LookMismatch";
+    case Error::Disabled: return "Disabled";
     }
     return "?";
 }

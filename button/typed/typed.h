@@ -18,6 +18,9 @@ namespace bouton::detail {
 // Click handlers, by button number. A handler is copied before it runs, so
 // it may remove its own button, or create others.
 std::map<std::int64_t, std::function<void()>>& Handlers();
+// The same for the long press and the secondary click.
+std::map<std::int64_t, std::function<void()>>& LongPressHandlers();
+std::map<std::int64_t, std::function<void()>>& SecondaryHandlers();
 
 // The procedures' default interior colour (light grey).
 constexpr std::int64_t kDefaultFill = platform::detail::kDefaultWindowBackground;
