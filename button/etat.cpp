@@ -2,6 +2,7 @@
 // the disabled image.
 #include "etat.h"
 
+#include "fade.h"
 #include "formes.h"
 #include "modele.h"
 #include "registre.h"
@@ -41,6 +42,7 @@ void NouveauCanevasBouton(std::int64_t BoutonID) {
     if (!e) return;
     e->survole = false;
     e->espace = false;
+    stop_fade(BoutonID);
     e->spent = false;
     e->timer = comportement::Timer::None;
     platform::stop_timer(e->timer_id);
@@ -159,10 +161,19 @@ bool Indicateur(const Acces& a) {
     return a.local && a.clavier && a.clavier->utilise && a.clavier->focus == a.id && a.local->actif;
 }
 
-void Afficher(const Acces& a, std::int64_t image) {
+// With `fondu`, a button that has a transition time fades to the image
+// instead (fade.h); without, any fade running ends and the image is copied.
+void Afficher(const Acces& a, std::int64_t image, bool fondu = false) {
+    const bool indicateur = Indicateur(a);
+    FadeStart fade = FadeStart::Instant;
+    if (fondu)
+        fade = prepare_fade(a.id, image, indicateur);
+    else
+        stop_fade(a.id);
+    if (fade == FadeStart::Keep) return;
     if (!platform::start_drawing_canvas(a.id)) return;
     platform::draw_image(image, 0, 0);
-    if (Indicateur(a) && !DessinerIndicateurForme(a.id, image)) {
+    if (indicateur && !DessinerIndicateurForme(a.id, image)) {
         // In logical pixels: the image may be held at the window's scale.
         const double echelle = platform::image_scale(image) > 0 ? platform::image_scale(image) : 1.0;
         DessinerIndicateur(image, std::llround(static_cast<double>(platform::image_width(image)) / echelle),
@@ -170,6 +181,7 @@ void Afficher(const Acces& a, std::int64_t image) {
     }
     platform::stop_drawing();
     if (a.local) a.local->affichee = image;
+    if (fade == FadeStart::Begin) begin_fade(a.id, image, indicateur);
 }
 
 }  // namespace
@@ -214,7 +226,7 @@ comportement::Resultat AppliquerPointeur(std::int64_t BoutonID, comportement::En
     // caller's work) leaves the view as it is; one that ends a spent press
     // (a long press, auto-repeat) shows the view that follows.
     if (avant.actif && (entree != comportement::Entree::Haut || !r.annuler_tous))
-        Afficher(a, Image(a, comportement::VueDe(Lire(a))));
+        Afficher(a, Image(a, comportement::VueDe(Lire(a))), true);
     return r;
 }
 
@@ -246,7 +258,9 @@ std::string NomAccessible(std::int64_t BoutonID) {
 
 std::string DescriptionAccessible(std::int64_t BoutonID) {
     if (!EstCree(BoutonID)) return {};
-    return side_entry(BoutonID)->description;
+    // The tooltip says what the button does when nobody said it otherwise.
+    const SideEntry& e = *side_entry(BoutonID);
+    return e.description.empty() ? e.tooltip : e.description;
 }
 
 void EcrireNomAccessible(std::int64_t BoutonID, const std::string& nom) {
@@ -256,9 +270,9 @@ void EcrireDescriptionAccessible(std::int64_t BoutonID, const std::string& descr
     if (SideEntry* e = side_entry(BoutonID)) e->description = description;
 }
 
-void MontrerVue(std::int64_t BoutonID) {
+void MontrerVue(std::int64_t BoutonID, bool fondu) {
     const Acces a = Acceder(BoutonID);
-    Afficher(a, Image(a, comportement::VueDe(Lire(a))));
+    Afficher(a, Image(a, comportement::VueDe(Lire(a))), fondu);
 }
 
 std::int64_t ImageDesactivee(std::int64_t normale) {
@@ -284,6 +298,11 @@ void ImageEtatRemplacee(std::int64_t BoutonID, int etat, std::int64_t ancienne, 
     SideEntry* e = side_entry(BoutonID);
     if (!e) return;
     const bool affichee = !creation && ancienne != 0 && e->affichee == ancienne;
+    // A fade towards the old picture would end on pixels no state has any more.
+    if (affichee && etat != 0 && fading(BoutonID)) {
+        AfficherSurCanevas(BoutonID, nouvelle);
+        return;
+    }
     if (etat == 0) {
         if (!e->actif) {
             EcrireImageDesactivee(BoutonID, ImageDesactivee(nouvelle));

@@ -64,10 +64,12 @@ std::int64_t ImageDeVue(std::int64_t BoutonID, comportement::Vue vue);
 // Whether the focus indicator belongs on the button's canvas: it has its
 // window's focus and the keyboard has been used in that window.
 bool IndicateurVisible(std::int64_t BoutonID);
-// Shows the image of the button's current view (with the indicator).
-void MontrerVue(std::int64_t BoutonID);
+// Shows the image of the button's current view (with the indicator): a
+// state change, so by a fade when the button has a transition time (fade.h);
+// with `fondu` false (a restyle), copied at once.
+void MontrerVue(std::int64_t BoutonID, bool fondu = true);
 // Shows an image on a button's canvas at (0, 0), with the focus indicator
-// when it belongs there.
+// when it belongs there, at once (a fade running ends).
 void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image);
 
 // After a render replaced the image of state `etat` (0, 1, 2): EtasBouton
@@ -84,7 +86,8 @@ void EcrireImageDesactivee(std::int64_t BoutonID, std::int64_t image);
 
 // What assistive technologies call a button: the name the program gave it
 // (NomAccessibleBouton), else its normal state's text; "" for a number that
-// names no created button. And its description ("" when none).
+// names no created button. And its description (the one given, else its
+// tooltip's text; "" when none).
 std::string NomAccessible(std::int64_t BoutonID);
 std::string DescriptionAccessible(std::int64_t BoutonID);
 // Stores them ("" for the name: the normal state's text again).

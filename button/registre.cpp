@@ -34,6 +34,9 @@ std::deque<std::pair<std::int64_t, ClavierFenetre>>& Claviers() {
 void Liberer(SideEntry& e) {
     platform::free_image(e.image_desactivee);
     platform::stop_timer(e.timer_id);
+    platform::stop_timer(e.fondu.timer);
+    platform::stop_timer(e.tooltip_timer);
+    if (e.tooltip_shown) platform::hide_tooltip();
     e = SideEntry{};
 }
 

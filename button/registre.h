@@ -33,6 +33,21 @@ extern std::deque<Caracteristiques> Bouton;
 // The created button numbers, each once, in the order of first creation.
 extern std::vector<std::int32_t> EnumerationBouton;
 
+// A cross-fade running on a button's canvas: the picture it starts from
+// (what the canvas showed) and the one it ends on (the new view as it is
+// shown, focus indicator and all), each a copy of the canvas's device
+// pixels, rows packed; the canvas shows their blend for the time passed.
+struct Fade {
+    std::vector<std::uint8_t> from, to;
+    std::int64_t width = 0, height = 0;  // device pixels
+    std::int64_t start_ms = 0;           // on the runtime's clock
+    std::int64_t duration_ms = 0;
+    unsigned weight = 0;                 // of `to`, 0..128, as last shown
+    std::int64_t to_image = 0;           // the ready image it ends on
+    bool to_indicator = false;           // with the focus indicator
+    std::uint64_t timer = 0;             // the frame timer; 0: no fade runs
+};
+
 // Everything a button has beyond its record, in one entry kept beside it.
 // There is an entry for every record and for no other number: they grow
 // together (FicheBoutonPourCreation), and forgetting a button clears its
@@ -69,6 +84,17 @@ struct SideEntry {
     std::uint64_t timer_id = 0;
     std::int64_t timer_fires = 0;
     std::int32_t press_x = 0, press_y = 0;  // the pointer when the timer was armed (the slop)
+    // Smooth state changes: the length of a fade between two views (0: the
+    // new view is copied at once), and the fade running.
+    std::int64_t transition_ms = 0;
+    Fade fondu;
+    // The tooltip: its text ("" none), how long the pointer rests before it
+    // shows, and the timer counting that rest (0: none).
+    std::string tooltip;
+    std::int64_t tooltip_delay_ms = 700;
+    std::uint64_t tooltip_timer = 0;
+    bool tooltip_shown = false;  // this button's tooltip is the one on show
+    bool tooltip_quiet = false;  // pressed, wheeled or keyed since the pointer came
 };
 
 // The side entry of a button number; nullptr when the number names no

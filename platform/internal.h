@@ -118,6 +118,13 @@ void fill_rows(std::uint8_t* first, std::int64_t pitch, std::int64_t rows, std::
 void copy_rows(std::uint8_t* dst, std::int64_t dst_pitch, const std::uint8_t* src, std::int64_t src_pitch,
                std::int64_t rows, std::size_t bytes);
 
+// A cross-fade of two blocks of rows of the same size into a third (which
+// may be either of them): out = (a * (128 - weight) + b * weight + 64) / 128
+// per byte, truncated, weight 0..128 (larger counts as 128). Exact at the
+// ends: weight 0 gives a, 128 gives b; at 64 each byte is (a + b + 1) / 2.
+void mix_rows(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_t* a, std::int64_t a_pitch,
+              const std::uint8_t* b, std::int64_t b_pitch, std::int64_t rows, std::size_t bytes, unsigned weight);
+
 // ------------------------------------------------------------------ failures
 // Implemented in failures.cpp. What drawing could not make though it was
 // asked (an image past the largest size or with memory short, a font file
@@ -269,6 +276,14 @@ public:
     virtual void wake() {}
     // The scale factor for new windows (scale.cpp: BOUTON_SCALE, else 1).
     virtual double display_scale();
+    // The tooltip over `owner` (tooltip.cpp): its picture, device pixels at
+    // the window's scale, to show at `bounds` (the window's logical pixels)
+    // until hide_tooltip. Windows in memory show nothing.
+    virtual void show_tooltip(WindowRecord& /*owner*/, const ImageRecord& /*picture*/, const Rect& /*bounds*/) {}
+    virtual void hide_tooltip(WindowRecord& /*owner*/, const Rect& /*bounds*/) {}
+    // Where a tooltip over the window may lie, in its logical pixels: the
+    // screen's usable area; by default the window itself.
+    virtual Rect tooltip_area(const WindowRecord& window);
 };
 
 std::unique_ptr<Backend> make_sdl_backend(std::string& reason);
@@ -387,7 +402,24 @@ void set_drawing_scale(double scale);
 void mark_dirty(WindowRecord& window, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height);
 // Presents every window's dirty rectangles, one backend call a window.
 void flush_presents();
+// Work that brings what windows show up to the clock (a fade between two
+// pictures), run at the start of every flush_presents(), so that a picture
+// that reaches the screen is the one for that moment. Hooks are kept for the
+// life of the process; adding one twice adds it once.
+void add_present_hook(void (*hook)());
+
 void free_all_images();
+
+// ------------------------------------------------------------------ tooltip
+// Implemented in tooltip.cpp. The tooltip's picture for a text at a scale,
+// with its logical size; nullptr when memory is short.
+std::unique_ptr<ImageRecord> tooltip_picture(std::string_view text, double scale, std::int64_t& width,
+                                             std::int64_t& height);
+// The picture of the tooltip on show over `window` and its bounds (the
+// window's logical pixels); nullptr when none is on show there.
+const ImageRecord* tooltip_on_show(Number window, Rect& bounds);
+// A window closes: its tooltip goes.
+void tooltip_window_closed(Number window);
 
 // ------------------------------------------------------------------ window observers
 // Code above the runtime that follows its windows (the accessibility

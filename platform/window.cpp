@@ -265,7 +265,20 @@ void release_start_up_memory() {
 }
 }  // namespace
 
+namespace {
+std::vector<void (*)()>& present_hooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+}  // namespace
+
+void add_present_hook(void (*hook)()) {
+    auto& hooks = present_hooks();
+    if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
 void flush_presents() {
+    for (auto* hook : present_hooks()) hook();
     auto& r = rt();
     for (auto& [number, w] : r.windows) {
         // A host window's rectangles wait for the host's own update().
@@ -548,6 +561,7 @@ void close_window(Number window) {
     auto& r = rt();
     auto it = r.windows.find(window);
     if (it == r.windows.end()) return;
+    detail::tooltip_window_closed(window);
     std::vector<Number> gadgets;
     for (auto& [n, g] : r.gadgets)
         if (g.window == window) gadgets.push_back(n);

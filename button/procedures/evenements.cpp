@@ -16,6 +16,7 @@
 #include "navigation.h"
 #include "registre.h"
 #include "rendu.h"
+#include "tooltip.h"
 
 #include <algorithm>
 #include <optional>
@@ -410,6 +411,7 @@ std::int64_t EventBouton(std::int64_t EventGadget, std::int64_t EventType) {
 }
 
 std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget, std::int64_t EventType) {
+    tooltip_event(Event, EventGadget, EventType);
     switch (Event) {
     case platform::kEventGadget:
         if (!EstCree(EventGadget)) return -1;

@@ -608,4 +608,6 @@ Status advance(int ms) {
     return {};
 }
 
+std::string tooltip() { return platform::tooltip_text(); }
+
 }  // namespace bouton::testing

@@ -17,9 +17,11 @@
 
 #include "diagnostics.h"
 #include "etat.h"
+#include "fade.h"
 #include "formes.h"
 #include "registre.h"
 #include "rendu.h"
+#include "tooltip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -463,7 +465,7 @@ Status Button::redraw_all() {
 // The painters show only a new normal image at once; a button that is
 // hovered or held shows its new look too, as the caller just restyled it.
 void Button::show_current() {
-    if (number_ >= 0 && platform::is_gadget(number_)) MontrerVue(number_);
+    if (number_ >= 0 && platform::is_gadget(number_)) MontrerVue(number_, false);
 }
 
 Button::~Button() { remove(); }
@@ -715,6 +717,40 @@ Status Button::set_description(std::string description) {
     return {};
 }
 
+Status Button::set_transition(int ms) {
+    if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (ms < 0)
+        return Status::failure(Error::BadArgument, "a transition lasts 0 ms or more, not " + std::to_string(ms));
+    SideEntry* e = side_entry(number_);
+    if (!e) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    e->transition_ms = std::min<std::int64_t>(ms, kLongestTransitionMs);
+    return {};
+}
+
+int Button::transition() const {
+    const SideEntry* e = number_ >= 0 ? side_entry(number_) : nullptr;
+    return e ? static_cast<int>(e->transition_ms) : 0;
+}
+
+Status Button::set_tooltip(std::string text) {
+    if (number_ < 0 || !EstCree(number_)) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    set_tooltip_text(number_, std::move(text));
+    return {};
+}
+
+std::string Button::tooltip() const {
+    const SideEntry* e = number_ >= 0 ? side_entry(number_) : nullptr;
+    return e ? e->tooltip : std::string();
+}
+
+Status Button::set_tooltip_delay(int ms) {
+    if (number_ < 0 || !EstCree(number_)) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (ms < 0)
+        return Status::failure(Error::BadArgument, "a tooltip's delay is 0 ms or more, not " + std::to_string(ms));
+    bouton::set_tooltip_delay(number_, ms);
+    return {};
+}
+
 // ------------------------------------------------------------------ style sheets
 
 Status Button::set_class(std::string classes) {
@@ -769,6 +805,9 @@ Status Button::restyle() {
         const css::Values v = sheet ? detail::Themes::Cascade(*sheet, looks_->classes, looks_->id, kStatePseudo[s] | flags)
                                     : css::Values{};
         if (s == 1) hovered = v;
+        // The length of the fades, as the button's own rules give it.
+        if (s == 0 && v.transition_ms)
+            if (SideEntry* e = side_entry(number_)) e->transition_ms = *v.transition_ms;
         next[s] = Compose(looks_->defaults[s], v, looks_->own[s]);
         changed[s] = Changed(looks_->state[s], next[s]);
     }

@@ -89,6 +89,7 @@ struct Selector {
 struct Values {
     Style style;
     std::optional<platform::Cursor> cursor;
+    std::optional<int> transition_ms;  // transition-duration, 0..10000 ms
     std::optional<bool> border_none;  // border: none or width 0: borders take the interior's colour
     // A border-image's file (resolved against the sheet's folder) while its
     // picture is not loaded: the runtime may not run yet when a sheet is read.

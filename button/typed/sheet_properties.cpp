@@ -2,6 +2,7 @@
 // value into the Style fields it sets, or says why it cannot. Colours and
 // lengths are read here too.
 #include "css.h"
+#include "fade.h"
 
 #include <algorithm>
 #include <cmath>
@@ -619,6 +620,24 @@ bool Cursor(const std::vector<Node>& value, Values& out, std::string& why, const
     return why = "\"" + last[0]->token.text + "\" is not a cursor we have", false;
 }
 
+// One time: "120ms", "0.12s" or 0; negative times are refused, longer
+// ones than the longest fade are cut to it.
+bool TransitionDuration(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    const Nodes parts = Significant(value);
+    if (parts.size() != 1) return why = "takes one time, as 120ms or 0.12s", false;
+    const Token& t = parts[0]->token;
+    double ms = 0;
+    if (t.type == Tok::Dimension && Lower(t.text) == "ms")
+        ms = t.number;
+    else if (t.type == Tok::Dimension && Lower(t.text) == "s")
+        ms = t.number * 1000;
+    else if (!(t.type == Tok::Number && t.number == 0))
+        return why = Describe(*parts[0]) + " is not a time (ms or s)", false;
+    if (ms < 0) return why = "a transition cannot last less than 0 s", false;
+    out.transition_ms = static_cast<int>(std::lround(std::min(ms, double(kLongestTransitionMs))));
+    return true;
+}
+
 // Sorted by name.
 constexpr Property kProperties[] = {
     {"background", Background, false},
@@ -647,6 +666,7 @@ constexpr Property kProperties[] = {
     {"font-weight", FontWeight, false},
     {"text-decoration", TextDecoration, false},
     {"text-decoration-line", TextDecoration, false},
+    {"transition-duration", TransitionDuration, false},
 };
 static_assert([] {
     for (std::size_t k = 1; k < std::size(kProperties); ++k)

@@ -22,6 +22,7 @@ namespace css {
 void Overlay(Values& base, const Values& top) {
     detail::Accumulate(base.style, top.style);
     if (top.cursor) base.cursor = top.cursor;
+    if (top.transition_ms) base.transition_ms = top.transition_ms;
     if (top.border_none) base.border_none = top.border_none;
     if (!top.families.empty()) base.families = top.families;
     if (top.style.skin) base.skin_path = top.skin_path;

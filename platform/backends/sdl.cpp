@@ -158,6 +158,7 @@ public:
             delete entry.native;
         }
         ids_.clear();
+        close_tooltip();
         for (SDL_Cursor*& cursor : cursors_) {
             if (cursor) SDL_FreeCursor(cursor);
             cursor = nullptr;
@@ -438,7 +439,64 @@ public:
         }
     }
 
+    // The tooltip: an SDL tooltip window (override-redirect under X11, so
+    // that no window manager frames, places or focuses it; not in the
+    // taskbar), shown where the core placed it, its picture copied once.
+    void show_tooltip(WindowRecord& owner, const ImageRecord& picture, const Rect& bounds) override {
+        close_tooltip();
+        const NativeWindow* native = native_of(owner);
+        if (!native || !native->window) return;
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(native->window, &wx, &wy);
+        const double to_points = owner.scale / native->pixels_per_point;
+        const int x = wx + static_cast<int>(std::lround(bounds.left * to_points));
+        const int y = wy + static_cast<int>(std::lround(bounds.top * to_points));
+        const int w = std::max(1, static_cast<int>(picture.width / native->pixels_per_point));
+        const int h = std::max(1, static_cast<int>(picture.height / native->pixels_per_point));
+        tooltip_ = SDL_CreateWindow("", x, y, w, h,
+                                    SDL_WINDOW_TOOLTIP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
+                                        SDL_WINDOW_HIDDEN);
+        if (!tooltip_) return;
+        tooltip_id_ = SDL_GetWindowID(tooltip_);
+        tooltip_picture_ = &picture;
+        SDL_ShowWindow(tooltip_);
+        draw_tooltip();
+    }
+
+    void hide_tooltip(WindowRecord&, const Rect&) override { close_tooltip(); }
+
+    Rect tooltip_area(const WindowRecord& window) override {
+        const NativeWindow* native = native_of(window);
+        SDL_Rect usable{};
+        if (!native || !native->window ||
+            SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(native->window)), &usable) != 0)
+            return Backend::tooltip_area(window);
+        int wx = 0, wy = 0;
+        SDL_GetWindowPosition(native->window, &wx, &wy);
+        // Points to the window's logical pixels.
+        const double to_logical = native->pixels_per_point / window.scale;
+        auto logical = [&](int v) { return static_cast<std::int32_t>(std::floor(v * to_logical)); };
+        return Rect{logical(usable.x - wx), logical(usable.y - wy), logical(usable.x + usable.w - wx),
+                    logical(usable.y + usable.h - wy)};
+    }
+
 private:
+    void draw_tooltip() {
+        if (!tooltip_ || !tooltip_picture_) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(tooltip_);
+        if (!surface) return;
+        copy_to_surface(*tooltip_picture_, surface, 0, 0, std::min<std::int64_t>(tooltip_picture_->width, surface->w),
+                        std::min<std::int64_t>(tooltip_picture_->height, surface->h));
+        SDL_UpdateWindowSurface(tooltip_);
+    }
+
+    void close_tooltip() {
+        if (tooltip_) SDL_DestroyWindow(tooltip_);
+        tooltip_ = nullptr;
+        tooltip_id_ = 0;
+        tooltip_picture_ = nullptr;
+    }
+
     SDL_Cursor* system_cursor(std::int64_t shape) {
         static constexpr std::array<SDL_SystemCursor, 11> kShapes = {
             SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,
@@ -706,6 +764,12 @@ private:
             break;
         }
         case SDL_WINDOWEVENT: {
+            // The tooltip's picture again when the window system lost it.
+            if (tooltip_ && event.window.windowID == tooltip_id_) {
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN)
+                    draw_tooltip();
+                break;
+            }
             WindowRecord* record = record_for(event.window.windowID);
             if (!record) break;
             NativeWindow* native = native_of(*record);
@@ -764,6 +828,9 @@ private:
         NativeWindow* native = nullptr;  // owned; also in WindowRecord::native
     };
     std::unordered_map<Uint32, Entry> ids_;  // SDL window id -> our window
+    SDL_Window* tooltip_ = nullptr;  // the tooltip on show, nullptr when none
+    Uint32 tooltip_id_ = 0;
+    const ImageRecord* tooltip_picture_ = nullptr;  // the core's, alive while it shows
     std::array<SDL_Cursor*, 11> cursors_{};
     std::unordered_map<SDL_JoystickID, SDL_GameController*> pads_;  // opened controllers
     std::vector<SDL_Rect> update_rects_;  // kept between presents: no allocation per hover

@@ -503,6 +503,58 @@ void blend_coverage(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_
 #endif
 }
 
+// A cross-fade: out = (a * (128 - w) + b * w + 64) >> 7 per byte, w 1..127
+// (0 and 128 are plain copies). Each pair (a, b) times (128 - w, w) is one
+// multiply-add of bytes into 16 bits (at most 255 * 128 + 64, no
+// saturation), so AVX2 blends 32 bytes in a handful of instructions.
+namespace {
+
+inline void mix_tail(std::uint8_t* out, const std::uint8_t* a, const std::uint8_t* b, std::size_t k, std::size_t bytes,
+                     unsigned w) {
+    for (; k < bytes; ++k) out[k] = static_cast<std::uint8_t>((a[k] * (128 - w) + b[k] * w + 64) >> 7);
+}
+
+void mix_rows_plain(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_t* a, std::int64_t a_pitch,
+                    const std::uint8_t* b, std::int64_t b_pitch, std::int64_t rows, std::size_t bytes, unsigned w) {
+    for (std::int64_t r = 0; r < rows; ++r, out += out_pitch, a += a_pitch, b += b_pitch) mix_tail(out, a, b, 0, bytes, w);
+}
+
+#if defined(BOUTON_WIDE_KERNELS)
+__attribute__((target("avx2"))) void mix_rows_avx2(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_t* a,
+                                                   std::int64_t a_pitch, const std::uint8_t* b, std::int64_t b_pitch,
+                                                   std::int64_t rows, std::size_t bytes, unsigned w) {
+    const __m256i weights = _mm256_set1_epi16(static_cast<short>(((w & 0xFF) << 8) | ((128 - w) & 0xFF)));
+    const __m256i half = _mm256_set1_epi16(64);
+    for (std::int64_t r = 0; r < rows; ++r, out += out_pitch, a += a_pitch, b += b_pitch) {
+        std::size_t k = 0;
+        for (; k + 32 <= bytes; k += 32) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k));
+            const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k));
+            const __m256i lo = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(x, y), weights), half), 7);
+            const __m256i hi = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(x, y), weights), half), 7);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_packus_epi16(lo, hi));
+        }
+        mix_tail(out, a, b, k, bytes, w);
+    }
+}
+#endif
+
+}  // namespace
+
+void mix_rows(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_t* a, std::int64_t a_pitch,
+              const std::uint8_t* b, std::int64_t b_pitch, std::int64_t rows, std::size_t bytes, unsigned weight) {
+    if (rows <= 0 || bytes == 0) return;
+    if (weight == 0) return copy_rows(out, out_pitch, a, a_pitch, rows, bytes);
+    if (weight >= 128) return copy_rows(out, out_pitch, b, b_pitch, rows, bytes);
+#if defined(BOUTON_WIDE_KERNELS)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return mix_rows_avx2(out, out_pitch, a, a_pitch, b, b_pitch, rows, bytes, weight);
+#endif
+    mix_rows_plain(out, out_pitch, a, a_pitch, b, b_pitch, rows, bytes, weight);
+}
+
 bool use_row_kernels(RowKernels width) {
 #if defined(BOUTON_WIDE_KERNELS)
     const Kernels k = kernels_for(width);

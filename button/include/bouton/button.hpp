@@ -471,6 +471,36 @@ public:
     Status set_accessible_name(std::string name);
     Status set_description(std::string description);
 
+    // Smooth state changes: a state change (hover, press, focus, enabling)
+    // cross-fades from what the button shows to the new state's look over
+    // `ms` milliseconds instead of showing it at once. Each frame (about 60
+    // a second) is one blend of two ready pictures, never a render; the
+    // button's state changes at once and events are never held back; a
+    // change during a fade starts from what is on screen. When the fade
+    // ends the button shows exactly the new look, and nothing more runs.
+    // Halfway through, each colour channel is (from + to + 1) / 2. 0 (the
+    // default) shows the new look at once; a restyle always does. A time
+    // above 10 000 ms is cut to 10 s. BadArgument for a negative time,
+    // NoSuchButton for a handle that holds none. Style sheets:
+    // `transition-duration` (a theme's value wins over this call).
+    Status set_transition(int ms);
+    int transition() const;
+
+    // A tooltip: once the pointer has rested on the button for the delay
+    // (counted from its entering and again from each move until it shows),
+    // the text shows in a small box below-right of the pointer, inside the
+    // screen: a pop-up window of its own for the runtime's windows, drawn
+    // over the buttons in a host's target. Leaving, a press, the wheel or a
+    // key hides it (it comes back once the pointer leaves and returns).
+    // "" removes it. It is also what screen readers read as the button's
+    // description when set_description gave none. NoSuchButton for a
+    // handle that holds none.
+    Status set_tooltip(std::string text);
+    std::string tooltip() const;
+    // The delay before it shows, 700 ms by default; above 60 000 ms it is
+    // cut to a minute. BadArgument for a negative delay.
+    Status set_tooltip_delay(int ms);
+
     // The classes (space-separated) and the id a style sheet's `.class` and
     // `#id` selectors match; the look follows at once.
     Status set_class(std::string classes);

@@ -61,6 +61,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace bouton::testing {
@@ -245,6 +246,13 @@ BOUTON_API Status key(const Button& button, std::string_view keys);
 // moment (the clock cannot pass it); NoRuntime when the driver is not
 // started.
 BOUTON_API Status advance(int ms);
+
+// ------------------------------------------------------------------ tooltips
+
+// The text of the tooltip on show ("" when none): a button's tooltip shows
+// once the pointer has rested on it for its delay, so hover() then
+// advance() past the delay shows it.
+BOUTON_API std::string tooltip();
 
 // ------------------------------------------------------------------ events
 

@@ -504,6 +504,27 @@ BOUTON_API TimerId start_timer(std::int64_t delay_ms, std::function<void()> fn, 
 // ended or was stopped. A timer may stop itself.
 BOUTON_API void stop_timer(TimerId timer);
 
+// ---------------------------------------------------------------- tooltips
+
+// One tooltip at a time: a line of text in a small framed box (dark text on
+// pale yellow, drawn by the text engine at the window's scale), shown
+// below-right of a point of a window given in its logical pixels, moved
+// inside the screen's usable area (to the left at its right edge, above the
+// point at its bottom). With the SDL backend it is a pop-up window of its
+// own (a tooltip window: override-redirect under X11, no decorations, not
+// in the taskbar, never taking the keyboard); a host draws it over the
+// window's pixels in its own target, kept inside that target; windows in
+// memory only keep it. Showing one hides the one on show; so does closing
+// its window. False, with nothing shown, for a window that is not open or
+// an empty text. The text is not wrapped.
+BOUTON_API bool show_tooltip(Number window, std::int64_t x, std::int64_t y, std::string_view text);
+BOUTON_API void hide_tooltip();
+// The text of the tooltip on show, "" when none.
+BOUTON_API std::string tooltip_text();
+// Its window and its place in that window (logical pixels, right and bottom
+// exclusive); false when none is on show.
+BOUTON_API bool tooltip_bounds(Number& window, Rect& bounds);
+
 // ---------------------------------------------------------------- debug
 
 // Writes one line on standard error.

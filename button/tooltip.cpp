@@ -1,0 +1,108 @@
+// Tooltips (tooltip.h): the rest of the pointer counted by a runtime timer
+// per button, kept in the button's side entry; the tooltip itself is the
+// runtime's (platform::show_tooltip).
+#include "tooltip.h"
+
+#include "etat.h"
+#include "modele.h"
+#include "registre.h"
+#include "internal.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace bouton {
+namespace {
+
+void hide(SideEntry& e) {
+    platform::stop_timer(std::exchange(e.tooltip_timer, 0));
+    if (std::exchange(e.tooltip_shown, false)) platform::hide_tooltip();
+}
+
+void show(std::int64_t BoutonID) {
+    SideEntry* e = side_entry(BoutonID);
+    if (!e) return;
+    e->tooltip_timer = 0;
+    const auto* g = platform::detail::find_gadget(BoutonID);
+    platform::Rect r;
+    if (!e->survole || e->tooltip.empty() || !g || !platform::gadget_screen_rect(BoutonID, r)) return;
+    // The pointer in the window's logical pixels.
+    const platform::Point p = platform::pointer_position();
+    const std::int64_t x = p.x - (r.left - g->x), y = p.y - (r.top - g->y);
+    e->tooltip_shown = platform::show_tooltip(g->window, x, y, e->tooltip);
+}
+
+// The rest is counted again from now.
+void restart(std::int64_t BoutonID, SideEntry& e) {
+    platform::stop_timer(e.tooltip_timer);
+    e.tooltip_timer = platform::start_timer(e.tooltip_delay_ms, [BoutonID] { show(BoutonID); });
+}
+
+// Every button's tooltip goes, and comes back only after the pointer leaves.
+void hide_all(bool quiet) {
+    for (std::size_t i = 0; i < EnumerationBouton.size(); ++i)
+        if (SideEntry* e = side_entry(EnumerationBouton[i]); e && (e->tooltip_timer || e->tooltip_shown)) {
+            hide(*e);
+            e->tooltip_quiet = quiet;
+        }
+}
+
+}  // namespace
+
+void set_tooltip_text(std::int64_t BoutonID, std::string text) {
+    SideEntry* e = side_entry(BoutonID);
+    if (!e) return;
+    if (e->tooltip == text) return;
+    hide(*e);
+    e->tooltip = std::move(text);
+    // The pointer already resting on it: the rest counts from now.
+    if (!e->tooltip.empty() && e->survole && !e->tooltip_quiet) restart(BoutonID, *e);
+    modele::NotifierRenomme(BoutonID);
+}
+
+void set_tooltip_delay(std::int64_t BoutonID, std::int64_t ms) {
+    if (SideEntry* e = side_entry(BoutonID)) e->tooltip_delay_ms = std::clamp<std::int64_t>(ms, 0, kLongestTooltipDelayMs);
+}
+
+void tooltip_event(std::int64_t event, std::int64_t gadget, std::int64_t type) {
+    switch (event) {
+    case platform::kEventGadget: {
+        if (!EstCree(gadget)) return;
+        SideEntry* e = side_entry(gadget);
+        if (!e) return;
+        switch (type) {
+        case platform::kTypeMouseEnter:
+            e->tooltip_quiet = false;
+            if (!e->tooltip.empty()) restart(gadget, *e);
+            return;
+        case platform::kTypeMouseMove:
+            if (!e->tooltip.empty() && !e->tooltip_shown && !e->tooltip_quiet) restart(gadget, *e);
+            return;
+        case platform::kTypeMouseLeave:
+            hide(*e);
+            e->tooltip_quiet = false;
+            return;
+        case platform::kTypeLeftButtonDown:
+        case platform::kTypeRightButtonDown:
+        case platform::kTypeMiddleButtonDown:
+        case platform::kTypeMouseWheel:
+            hide(*e);
+            e->tooltip_quiet = true;
+            return;
+        default:
+            return;
+        }
+    }
+    case platform::kEventKeyDown:
+        hide_all(true);
+        return;
+    case platform::kEventNonClientMove:
+    case platform::kEventCloseWindow:
+        hide_all(false);
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace bouton
