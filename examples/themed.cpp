@@ -64,6 +64,11 @@ int main(int argc, char** argv) {
         if (!s) std::fprintf(stderr, "themed: %s\n", s.message.c_str());
     };
     show(0);
+    // Resting the pointer on a button tells what it does.
+    buttons[0].set_tooltip("Start a new game");
+    buttons[1].set_tooltip("Sound, screen and controls");
+    buttons[2].set_tooltip("Close the window");
+    change.set_tooltip("Change the style sheet");
     buttons[0].on_click([] { std::fprintf(stderr, "themed: play\n"); });
     buttons[1].on_click([] { std::fprintf(stderr, "themed: settings\n"); });
     buttons[2].on_click([&] { window.close(); });

@@ -53,7 +53,7 @@ PACKAGING_PACKAGES=(abigail-tools doxygen graphviz debhelper dpkg-dev fakeroot l
 # fonts-kacst-one (Arabic, 51 kB) and fonts-motoya-l-cedar (Japanese, 1.1 MB): the
 # smallest fallback faces for those scripts. DejaVu Sans draws the Arabic and
 # Hebrew golden labels itself; the Latin + CJK label needs the Japanese face.
-TEST_PACKAGES=(fonts-kacst-one fonts-motoya-l-cedar libgtest-dev libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb xdotool x11-apps)
+TEST_PACKAGES=(fonts-kacst-one fonts-motoya-l-cedar libgtest-dev libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb xdotool x11-apps x11-utils)
 # The examples of buttons inside a program's own window: Dear ImGui with its
 # SDL2 and OpenGL 2 backends, and OpenGL headers.
 TEST_PACKAGES+=(libimgui-dev libgl-dev)
