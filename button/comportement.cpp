@@ -6,10 +6,28 @@ namespace {
 
 void Terminer(Etat& e) { e.gauche = e.enfonce = e.espace = false; }
 
+// Whether a hidden button takes this input.
+bool PourUnBoutonCache(Entree entree) {
+    switch (entree) {
+    case Entree::Annuler:
+    case Entree::EspacePerdu:
+    case Entree::PerdreFocus:
+    case Entree::Desactiver:
+    case Entree::Activer:
+    case Entree::Cacher:
+    case Entree::Montrer: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 Resultat Transition(Etat e, Entree entree) {
     Resultat r;
+    if (!e.visible && !PourUnBoutonCache(entree)) {
+        r.etat = e;
+        return r;
+    }
     switch (entree) {
     case Entree::Entrer:
         e.survole = true;
@@ -57,6 +75,7 @@ Resultat Transition(Etat e, Entree entree) {
         }
         break;
     case Entree::Action:
+    case Entree::Raccourci:
         if (e.actif) {
             Terminer(e);
             r.clic = true;
@@ -78,6 +97,19 @@ Resultat Transition(Etat e, Entree entree) {
     case Entree::Activer:
         e.actif = true;
         break;
+    case Entree::Cacher:
+        Terminer(e);
+        e.survole = false;
+        e.focus = false;
+        e.visible = false;
+        break;
+    case Entree::Montrer:
+        e.visible = true;
+        break;
+    }
+    if (r.clic && e.cochable) {
+        e.coche = !e.coche;
+        r.bascule = true;
     }
     r.etat = e;
     return r;

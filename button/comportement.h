@@ -13,10 +13,14 @@ struct Etat {
     bool espace = false;   // Space went down while it had the focus and is still down
     bool actif = true;     // enabled
     bool focus = false;    // it has its window's focus
+    bool visible = true;   // shown
+    bool cochable = false; // checkable: a click flips `coche`
+    bool coche = false;    // checked
 
     bool operator==(const Etat& o) const {
         return survole == o.survole && gauche == o.gauche && enfonce == o.enfonce && espace == o.espace &&
-               actif == o.actif && focus == o.focus;
+               actif == o.actif && focus == o.focus && visible == o.visible && cochable == o.cochable &&
+               coche == o.coche;
     }
 };
 
@@ -36,6 +40,10 @@ enum class Entree {
     Desactiver,
     Activer,
     Action,        // an assistive technology's click (a screen reader's action)
+    Raccourci,     // a key that names the button wherever the focus is: its mnemonic,
+                   // Return for the default button, Escape for the cancel button
+    Cacher,        // the button is hidden
+    Montrer,       // the button is shown again
 };
 
 struct Resultat {
@@ -43,6 +51,7 @@ struct Resultat {
     bool clic = false;         // the input completed an activation
     bool annuler_tous = false; // every button's pending left press is given up
     bool eclair = false;       // show the pressed view briefly (an activation with no press shown)
+    bool bascule = false;      // the click flipped the checked state (a checkable button)
 };
 
 // The rules, in one place:
@@ -53,13 +62,18 @@ struct Resultat {
 //  - Space shows the press while held and clicks on release; Escape, the
 //    focus moving away or the window losing the keyboard give it up;
 //    Return clicks at once;
-//  - an assistive technology's action clicks an enabled button at once,
-//    wherever the pointer and the focus are;
+//  - an assistive technology's action, and a key that names the button
+//    (Raccourci), click an enabled button at once, wherever the pointer and
+//    the focus are;
 //  - a click ends every press of the button, pointer and Space alike: one
 //    activation, one click;
 //  - a disabled button keeps track of the pointer only (so that enabling it
 //    shows what fits), never clicks and gives up its presses and focus when
-//    it is disabled; a release over it gives up the other presses.
+//    it is disabled; a release over it gives up the other presses;
+//  - a hidden button takes no input: it gives up its presses, the pointer
+//    and its focus when hidden, and only enabling, disabling, showing and
+//    the giving up of presses reach it until it is shown again;
+//  - a click of a checkable button flips its checked state (`bascule`).
 Resultat Transition(Etat etat, Entree entree);
 
 // Which ready image the button shows.

@@ -33,6 +33,7 @@ std::deque<std::pair<std::int64_t, ClavierFenetre>>& Claviers() {
 
 void Liberer(SideEntry& e) {
     platform::free_image(e.image_desactivee);
+    for (const std::int64_t image : e.images_cochees) platform::free_image(image);
     e = SideEntry{};
 }
 
@@ -87,8 +88,11 @@ bool EstCree(std::int64_t BoutonID) {
 void forget_button(std::int64_t BoutonID) {
     if (Valide(BoutonID) && static_cast<std::size_t>(BoutonID) < Cotes().size())
         Liberer(Cotes()[static_cast<std::size_t>(BoutonID)]);
-    for (auto& [fenetre, clavier] : Claviers())
+    for (auto& [fenetre, clavier] : Claviers()) {
         if (clavier.focus == BoutonID) clavier.focus = -1;
+        if (clavier.defaut == BoutonID) clavier.defaut = -1;
+        if (clavier.annulation == BoutonID) clavier.annulation = -1;
+    }
 }
 
 void OublierTousLesEtats() {

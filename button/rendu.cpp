@@ -7,6 +7,7 @@
 #include "internal.h"
 
 #include <functional>
+#include <utility>
 #include <limits>
 #include <vector>
 
@@ -73,6 +74,7 @@ bool PreparerRendu(Rendu& rendu, std::int64_t BoutonID, const std::string& NomEt
     ChargerEtasBoutonTemps(BoutonID, NomEtasImage);
     rendu.Etat = ProprietesDuTemps();
     rendu.Etat.Apparence = FormeDe(BoutonID, EtatSelonNom(NomEtasImage));
+    rendu.Etat.Mnemonique = SoulignementDe(BoutonID, EtatSelonNom(NomEtasImage));
     return true;
 }
 
@@ -142,6 +144,10 @@ bool RendreEtatBouton(Rendu& r) {
     // 1. The button must have its canvas.
     if (!platform::is_gadget(r.BoutonID)) return false;
     const int etat = EtatSelonNom(r.NomEtasImage);
+    // Whose looks this render's stand for among the button's states.
+    const int place = r.Cochee >= 0 ? kEtatsCoches + r.Cochee : etat;
+    const bool texte_peint = r.Mode == Depart::Texte || r.Mode == Depart::Peintres;
+    const bool image_peinte = r.Mode == Depart::Image || r.Mode == Depart::Peintres;
     const ProprietesEtat& p = r.Etat;
     const std::int64_t L = r.Largeur, H = r.Hauteur;
 
@@ -155,7 +161,7 @@ bool RendreEtatBouton(Rendu& r) {
     r.FontID = platform::load_font(p.Pocile, p.TailleTexte, p.OptionTexte);
     // With a shape, a shadow or a skin the body is drawn in an image of its
     // own, then composed into the state image (formes.cpp).
-    const Corps corps = CorpsDeForme(p.Apparence, button_reach(r.BoutonID, etat, p.Apparence), L, H, echelle,
+    const Corps corps = CorpsDeForme(p.Apparence, button_reach(r.BoutonID, place, p.Apparence), L, H, echelle,
                                      platform::gadget_window(r.BoutonID));
     // A gradient, or two halves one above the other, covers every pixel of
     // the image: it need not be cleared first.
@@ -208,7 +214,12 @@ bool RendreEtatBouton(Rendu& r) {
     // 7. The picture.
     if (platform::is_image(p.Image) && (r.Mode != Depart::Image || etat >= 0)) {
         std::int64_t x = p.XImage, y = p.YImage;
-        if (r.Mode == Depart::Image && etat == 2) {
+        if (r.Mode == Depart::Peintres && (x == 0 || y == 0)) {
+            const std::string centrage = CentreImageSurMonBouton(r.BoutonID, p.Image);
+            if (x == 0) x = LireCentrage(centrage, 1);
+            if (y == 0) y = LireCentrage(centrage, 2);
+        }
+        if (image_peinte && etat == 2) {
             x = DecalageAppuye(x);
             y = DecalageAppuye(y);
         }
@@ -218,7 +229,7 @@ bool RendreEtatBouton(Rendu& r) {
     }
 
     std::int64_t x_texte = p.XTexte, y_texte = p.YTexte;
-    if (r.Mode == Depart::Texte) {
+    if (texte_peint) {
         const bool centrer = p.XTexte == 0 || p.YTexte == 0;
         const std::string centrage = centrer ? CentreTexteSurMonBouton(r.BoutonID, p.Texte) : std::string();
         x_texte = position_texte(p.XTexte, 1, centrage);
@@ -235,10 +246,14 @@ bool RendreEtatBouton(Rendu& r) {
     const bool transparent = p.Degrader1 != p.Degrader2 || p.TexteTransparent == 1;
     platform::drawing_mode(transparent ? platform::kModeTransparent : platform::kModeDefault);
 
-    // 9. The text.
-    if (r.Mode != Depart::Texte || etat >= 0)
+    // 9. The text, with its mnemonic underlined.
+    if (r.Mode != Depart::Texte || etat >= 0) {
         platform::draw_text(Decaler(x_texte, corps.dx), Decaler(y_texte, corps.dy), p.Texte, Couleur(p.CouleurTexte),
                             Couleur(p.CouleurFondTexte));
+        if (p.Mnemonique.actif() && p.Mnemonique.texte == p.Texte)
+            platform::detail::draw_text_underline(Decaler(x_texte, corps.dx), Decaler(y_texte, corps.dy), p.Texte,
+                                                  p.Mnemonique.debut, Couleur(p.CouleurTexte));
+    }
 
     platform::stop_drawing();  // 10
     if (corps.actif) {
@@ -246,10 +261,25 @@ bool RendreEtatBouton(Rendu& r) {
         platform::free_image(cible);
     }
 
+    // The default button's frame, over everything.
+    if (etat >= 0) DessinerCadreDefaut(r.BoutonID, ImageEtasBouton, p.Apparence, place);
+
     // 11. Store the image; the normal one is shown at once.
     Caracteristiques* fiche = FicheBouton(r.BoutonID);
     if (etat < 0 || !fiche) {
         platform::free_image(ImageEtasBouton);
+        return true;
+    }
+    if (r.Cochee >= 0) {
+        SideEntry* e = side_entry(r.BoutonID);
+        if (!e || !e->cochable || r.Cochee >= kEtatsCoches) {
+            platform::free_image(ImageEtasBouton);
+            return true;
+        }
+        std::int64_t& cochee = e->images_cochees[static_cast<std::size_t>(r.Cochee)];
+        const std::int64_t ancienne = std::exchange(cochee, ImageEtasBouton);
+        if (ancienne != ImageEtasBouton) platform::free_image(ancienne);
+        ImageCocheeRemplacee(r.BoutonID, r.Cochee);
         return true;
     }
     std::int64_t& champ = ImageEtat(*fiche, etat);
@@ -265,6 +295,12 @@ bool RendreEtatBouton(Rendu& r) {
 namespace {
 
 const char* const kStateNames[3] = {"normal", "survolé", "appuyé"};
+
+// How many states a button's looks are kept for: three, six when checkable.
+int states_of(std::int64_t button) {
+    const SideEntry* e = side_entry(button);
+    return e && e->cochable ? kTousLesEtats : 3;
+}
 
 // The working set, kept across renders of other states.
 struct WorkingSetCopy {
@@ -285,7 +321,7 @@ void render_shapes_of_window(platform::Number window) {
     for (const std::int32_t id : buttons) {
         if (!platform::is_gadget(id) || platform::gadget_window(id) != window) continue;
         const bool inset = !button_reach(id, -1, {}).none();
-        for (int state = 0; state < 3; ++state)
+        for (int state = 0; state < states_of(id); ++state)
             if (inset || FormeDe(id, state).active()) render_state_from_record(id, state);
     }
 }
@@ -296,6 +332,21 @@ void render_shapes_of_window(platform::Number window) {
 }  // namespace
 
 void render_state_from_record(std::int64_t button, int state) {
+    if (state >= kEtatsCoches && state < kTousLesEtats) {
+        const SideEntry* e = side_entry(button);
+        const Caracteristiques* f = FicheBouton(button);
+        if (!e || !f || !e->cochable) return;
+        Rendu render;
+        render.BoutonID = button;
+        render.NomEtasImage = kStateNames[2];  // drawn as when pressed
+        render.Largeur = f->Largeur;
+        render.Hauteur = f->Hauteur;
+        render.Etat = e->cochees[static_cast<std::size_t>(state - kEtatsCoches)];
+        render.Mode = Depart::Peintres;
+        render.Cochee = state - kEtatsCoches;
+        if (RendreEtatBouton(render)) platform::free_font(render.FontID);
+        return;
+    }
     if (state < 0 || state > 2) return;
     const WorkingSetCopy working_set;
     Rendu render;
@@ -312,8 +363,21 @@ void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme) {
     // The body moved: the other states follow it (this one is rendered by
     // whoever changed it).
     if (button_reach(BoutonID, -1, {}) == before) return;
-    for (int other = 0; other < 3; ++other)
+    for (int other = 0; other < states_of(BoutonID); ++other)
         if (other != etat) render_state_from_record(BoutonID, other);
+}
+
+bool keep_checked_looks(std::int64_t button, const std::array<ProprietesEtat, 3>& looks) {
+    SideEntry* e = side_entry(button);
+    if (!e || !e->cochable) return false;
+    const Reach before = button_reach(button, -1, {});
+    e->cochees = looks;
+    return !(button_reach(button, -1, {}) == before);
+}
+
+void keep_underline(std::int64_t button, int state, const Souligne& underline) {
+    SideEntry* e = side_entry(button);
+    if (e && state >= 0 && state < 3) e->soulignes[static_cast<std::size_t>(state)] = underline;
 }
 
 void keep_state_properties(std::int64_t BoutonID, const std::string& NomEtasImage,

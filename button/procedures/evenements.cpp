@@ -60,7 +60,8 @@ Resultat Appliquer(std::int64_t BoutonID, Entree entree) {
     const bool indicateur_avant = IndicateurVisible(BoutonID);
     const Resultat r = Transition(avant, entree);
     EcrireEtat(BoutonID, r.etat, false);
-    if (VueDe(avant) != VueDe(r.etat) || indicateur_avant != IndicateurVisible(BoutonID)) MontrerVue(BoutonID);
+    if (VueDe(avant) != VueDe(r.etat) || r.bascule || indicateur_avant != IndicateurVisible(BoutonID))
+        MontrerVue(BoutonID);
     return r;
 }
 
@@ -80,7 +81,9 @@ std::int64_t Activer(std::int64_t BoutonID, Entree entree) {
 }
 
 bool Focalisable(std::int64_t BoutonID, std::int64_t fenetre) {
-    return EstCree(BoutonID) && platform::gadget_window(BoutonID) == fenetre && LireEtat(BoutonID).actif;
+    if (!EstCree(BoutonID) || platform::gadget_window(BoutonID) != fenetre) return false;
+    const Etat e = LireEtat(BoutonID);
+    return e.actif && e.visible;
 }
 
 void ChangerFocus(std::int64_t fenetre, std::int64_t nouveau) {
@@ -116,6 +119,31 @@ void MarquerClavier(std::int64_t fenetre) {
     if (Focalisable(focus, fenetre)) MontrerVue(focus);
 }
 
+// Alt and a letter in a window whose labels mark mnemonics: the one button
+// with that mnemonic takes the focus and clicks; among several, the focus
+// goes to the next one after the focused button (in creation order,
+// wrapping around) and nothing clicks, so that repeating the key visits
+// them all.
+std::int64_t Mnemonique(std::int64_t fenetre, std::int64_t touche) {
+    const char32_t lettre = TouchePourMnemonique(touche);
+    if (lettre == 0) return -1;
+    std::vector<std::int64_t> portent;
+    for (const std::int32_t n : EnumerationBouton)
+        if (Focalisable(n, fenetre) && MnemoniqueDe(n) == lettre) portent.push_back(n);
+    if (portent.empty()) return -1;
+    MarquerClavier(fenetre);
+    if (portent.size() == 1) {
+        ChangerFocus(fenetre, portent.front());
+        return Activer(portent.front(), Entree::Raccourci);
+    }
+    const std::int64_t focus = Clavier(fenetre).focus;
+    std::size_t suivant = 0;
+    for (std::size_t i = 0; i < portent.size(); ++i)
+        if (portent[i] == focus) suivant = (i + 1) % portent.size();
+    ChangerFocus(fenetre, portent[suivant]);
+    return -1;
+}
+
 std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
     if (!platform::is_window(fenetre)) return -1;
     const std::int64_t touche = type & platform::kKeyCodeMask;
@@ -125,7 +153,11 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
     const std::int64_t focus = Clavier(fenetre).focus;
     const bool focus_valide = Focalisable(focus, fenetre);
     if (bas) {
-        // Shortcuts with Control or Alt belong to the program.
+        // Shortcuts with Control or Alt belong to the program, but for the
+        // mnemonics of a window that has them.
+        if ((type & platform::kKeyAlt) && !(type & platform::kKeyControl) && !repetition &&
+            Clavier(fenetre).mnemoniques)
+            return Mnemonique(fenetre, touche);
         if (autres) return -1;
         switch (touche) {
         case platform::kKeyTab:
@@ -142,12 +174,19 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
             // A held key is one activation: its repeats do nothing.
             if (repetition) return -1;
             MarquerClavier(fenetre);
-            if (!focus_valide) return -1;
-            return Activer(focus, Entree::Valider);
+            // A focused button takes Return itself; else the default button.
+            if (focus_valide) return Activer(focus, Entree::Valider);
+            const std::int64_t defaut = Clavier(fenetre).defaut;
+            return Focalisable(defaut, fenetre) ? Activer(defaut, Entree::Raccourci) : -1;
         }
-        case platform::kKeyEscape:
+        case platform::kKeyEscape: {
+            // Escape gives up a Space press first; then it clicks the cancel button.
+            const bool appui = focus_valide && LireEtat(focus).espace;
             if (focus_valide) Appliquer(focus, Entree::Echap);
-            return -1;
+            const std::int64_t annulation = Clavier(fenetre).annulation;
+            if (appui || repetition || !Focalisable(annulation, fenetre)) return -1;
+            return Activer(annulation, Entree::Raccourci);
+        }
         default:
             return -1;
         }
@@ -238,7 +277,7 @@ std::int64_t ActiverBouton(std::int64_t BoutonID, std::int64_t Actif) {
     if (LireEtat(BoutonID).actif == actif) return 1;
     if (!actif) {
         // The disabled image first, so that the view drawn next is it.
-        const std::int64_t normale = FicheBouton(BoutonID)->ImageNormale;
+        const std::int64_t normale = ImageDeVue(BoutonID, comportement::Vue::Normale);
         EcrireImageDesactivee(BoutonID, ImageDesactivee(normale));
     }
     const Etat avant = LireEtat(BoutonID);

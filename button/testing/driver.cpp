@@ -195,9 +195,17 @@ std::optional<platform::Point> free_point(platform::Number window) {
     return std::nullopt;
 }
 
+// A hidden button is not there for the pointer.
+Status reachable(const Target& t) {
+    if (LireEtat(t.number).visible) return {};
+    return Status::failure(Error::BadArgument, "button " + std::to_string(t.number) +
+                                                   " is hidden (set_visible(false)): the pointer cannot reach it");
+}
+
 Status act(Act what, const Result<Target>& target, std::optional<platform::Point> at) {
     if (!target) return target.status();
     const Target& t = target.value();
+    if (Status s = reachable(t); !s) return s;
     const auto p = aim(t, at);
     if (!p) return p.status();
     auto press_release = [&](bool down) {
@@ -221,6 +229,7 @@ Status act(Act what, const Result<Target>& target, std::optional<platform::Point
             // The first click's handler may have moved, covered or removed the button.
             if (i == 1) {
                 if (auto again = find_target(t.number); !again) return again.status();
+                if (Status s = reachable(t); !s) return s;
                 if (auto still = aim(t, at); !still) return still.status();
             }
             press_release(true);

@@ -15,8 +15,8 @@ namespace bouton {
 
 namespace detail {
 
-std::map<std::int64_t, std::function<void()>>& Handlers() {
-    static std::map<std::int64_t, std::function<void()>> handlers;
+std::map<std::int64_t, ButtonHandlers>& Handlers() {
+    static std::map<std::int64_t, ButtonHandlers> handlers;
     return handlers;
 }
 

@@ -81,8 +81,9 @@ BOUTON_API void stop();
 
 // ------------------------------------------------------------------ finding
 
-// The number of the button whose label (its normal state's text) or
-// accessible name is exactly `label_or_accessible_name`. Error::NoSuchButton
+// The number of the button whose label (its normal state's text, as shown:
+// "Save" for a label "&Save" in a window with mnemonics) or accessible name
+// is exactly `label_or_accessible_name`; hidden buttons are found too. Error::NoSuchButton
 // when none is (the message lists the buttons there are), BadArgument when
 // several are.
 BOUTON_API Result<std::int64_t> find_button(std::string_view label_or_accessible_name);
@@ -105,7 +106,8 @@ BOUTON_API Result<std::int64_t> find_button(std::string_view label_or_accessible
 // moved from), a button whose window is closed, a point outside the button
 // or outside its window, a button wholly outside its window, or a point
 // where another gadget lies over the button: a Status that says so, and no
-// input at all.
+// input at all. A hidden button (Button::set_visible(false)) is refused the
+// same way, with BadArgument and a message that says it is hidden.
 
 // Moves the pointer onto the button.
 BOUTON_API Status hover(std::int64_t button);
