@@ -295,6 +295,44 @@ TEST_F(Kinds, SetCheckedIsTheProgramsOwnAndReportsNothing) {
     EXPECT_FALSE(b.checked());
 }
 
+TEST_F(Kinds, StyleCheckedRefusesWhatStyleRefuses) {
+    Window& w = Open();
+    Button& b = Make(w, {10, 10, 100, 30}, "Bold");
+    ASSERT_BOUTON_OK(b.set_checkable(true));
+    const std::int64_t shown = Side(b).images_cochees[0];
+    EXPECT_BOUTON_ERROR(b.style_checked(State::Normal, {.fill = "#12G"}), Error::BadColour);
+    EXPECT_BOUTON_ERROR(b.style_checked(State::Hovered, {.shadow = Shadow{.blur = 40}}), Error::BadArgument);
+    EXPECT_BOUTON_ERROR(b.style_checked(State::Pressed, {.border_width = 0}), Error::BadArgument);
+    EXPECT_EQ(Side(b).images_cochees[0], shown) << "a refused call changes nothing";
+    EXPECT_BOUTON_ERROR(b.style_checked(State::Normal, {.font = "NoSuchFontAtAll"}), Error::FontNotFound);
+    b.remove();
+    EXPECT_BOUTON_ERROR(b.style_checked(State::Normal, {.fill = 0x20A040}), Error::NoSuchButton);
+}
+
+// Checked looks are rendered again with the others: a shaped checked look
+// follows the window's colour, and a checked shadow moves every body.
+TEST_F(Kinds, CheckedLooksFollowTheWindowAndTheBody) {
+    Window& w = Open();
+    Button& b = Make(w, {10, 10, 100, 40}, "Round", {.corner_radius = 10});
+    ASSERT_BOUTON_OK(b.set_checkable(true));
+    ASSERT_BOUTON_OK(b.style_checked(State::Normal, {.fill = 0x20A040}));
+    platform::set_window_color(w.number(), 0x102030);
+    EXPECT_EQ(PixelOf(Side(b).images_cochees[0], 0, 0), Colour::from_native(0x102030).hex()) << "the corner";
+    EXPECT_EQ(PixelOf(Side(b).images_cochees[0], 50, 5), 0x20A040u);
+
+    const int top_before = [&] {
+        for (int y = 0; y < 40; ++y)
+            if (PixelOf(Record(b).ImageNormale, 50, y) != Colour::from_native(0x102030).hex()) return y;
+        return -1;
+    }();
+    ASSERT_BOUTON_OK(b.style_checked(State::Hovered, {.shadow = Shadow{.dx = 0, .dy = 0, .blur = 4}}));
+    int top_after = -1;
+    for (int y = 0; y < 40 && top_after < 0; ++y)
+        if (PixelOf(Record(b).ImageNormale, 50, y) == 0xFFFFFFu) top_after = y;  // the white top border
+    EXPECT_GT(top_after, top_before) << "the normal body moved in with the checked shadow's reach";
+    EXPECT_EQ(PixelOf(Side(b).images_cochees[0], 50, top_after + 2), 0x20A040u) << "and the checked one with it";
+}
+
 // ------------------------------------------------------------------ default and cancel buttons
 
 TEST_F(Kinds, ReturnClicksTheDefaultButtonAndEscapeTheCancelButton) {
