@@ -30,6 +30,11 @@ public:
     // A runtime window was opened (or attached) or closed.
     virtual void FenetreOuverte(std::int64_t fenetre) = 0;
     virtual void FenetreFermee(std::int64_t fenetre) = 0;
+    // A runtime window took or lost the keyboard (platform::window_active).
+    virtual void FenetreActivee(std::int64_t fenetre, bool active) {
+        (void)fenetre;
+        (void)active;
+    }
 };
 
 // The observer, nullptr when none.

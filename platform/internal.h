@@ -239,6 +239,8 @@ struct WindowRecord {
     // A window attached by the program (bouton/sdl.h, bouton/pixels.h): its
     // presents, cursor and position go to this host instead of the backend.
     std::shared_ptr<Backend> host;
+    // It has the keyboard: the window system's focus is on it.
+    bool active = false;
 };
 
 // The window system behind the runtime.
@@ -340,11 +342,26 @@ bool feed_input(const RawInput& input);
 void feed_key(const RawKey& input);
 // Adds an event at the end of the queue (an assistive technology's click).
 void queue_event(const Event& event);
-// Work put off with defer(): what is due runs; the milliseconds until the
-// next one (-1 when none); all of it dropped (at shutdown).
+// Work waiting for the clock (defer(), start_timer(); clock.cpp): what is
+// due runs, each piece once a turn; the milliseconds until the next one (-1
+// when none, or when time stands still for it); all of it dropped (at
+// shutdown).
 void run_due_deferred();
 std::int64_t ms_to_next_deferred();
 void clear_deferred();
+// The virtual clock (the test driver's, bouton/testing.hpp). Switched on, it
+// starts at 0 and moves only when told: now_ms() reads it, defer() queues
+// even on the headless backend (its work waits for the clock like a
+// timer's), and a blocking wait never sleeps for pending work. Pending work
+// keeps what it had left to wait across the switch.
+void use_virtual_clock(bool on);
+bool virtual_clock();
+// Under the virtual clock: the earliest work due at or before `until_ms`
+// (ties: the earliest added) runs, the clock moved to its due time first;
+// false, the clock unmoved, when none is (or the clock is not virtual).
+bool run_next_due(std::int64_t until_ms);
+// Under the virtual clock: moves it forward to `ms` (never back).
+void set_virtual_now(std::int64_t ms);
 // The rectangles of a window's shown gadgets (clipped to the window), oldest first.
 std::vector<Rect> gadget_rects(Number window);
 // The numbers of a window's shown gadgets, from the bottom one to the top one.
@@ -385,6 +402,8 @@ struct WindowObserver {
     void (*stopped)() = nullptr;
     // The window's colour changed (set_window_color).
     void (*recoloured)(Number window) = nullptr;
+    // The window took or lost the keyboard (window_active).
+    void (*activated)(Number window, bool active) = nullptr;
 };
 void add_window_observer(const WindowObserver& observer);
 // The runtime's side of it.
@@ -392,6 +411,31 @@ void tell_observers_opened(Number window);
 void tell_observers_closed(Number window);
 void tell_observers_stopped();
 void tell_observers_recoloured(Number window);
+// The window system moved its focus to or away from a window: recorded,
+// observers told when it changes.
+void set_window_active(Number window, bool active);
+
+// A key as assistive technologies hear of it, in the X Window System's
+// terms that their protocol speaks, before the program acts on it.
+struct KeyNotice {
+    bool down = true;
+    Number window = 0;
+    std::uint32_t keysym = 0;     // the key's X keysym as typed (0 when it has none)
+    std::uint32_t keycode = 0;    // the X server's code of the key, 0 when not known
+    std::uint32_t modifiers = 0;  // X modifier mask: Shift 1, Lock 2, Control 4, Mod1 (Alt) 8, Mod2 (Num Lock) 16, Mod4 64
+    std::uint32_t time_ms = 0;
+    std::string text;             // what it types when that is a graphic character, else the keysym's name
+};
+// One listener hears every key of the runtime's windows and hosts first
+// (the accessibility bridge, which asks the screen reader) and may consume
+// it: the key then never reaches the translator or the program. nullptr
+// removes it.
+void set_key_listener(bool (*listener)(const KeyNotice& key));
+// Asked by backends and hosts for each key press and release.
+bool key_consumed(const KeyNotice& key);
+// A key in the runtime's codes (runtime.h) with its modifiers, as a notice
+// (a key press, window 0, no keycode).
+KeyNotice key_notice(std::int64_t key, std::int64_t modifiers);
 // Whether a picture of a runtime window has reached the screen yet, and
 // whether any open window is shown by the runtime (not by a host).
 bool first_picture_shown();

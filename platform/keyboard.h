@@ -32,6 +32,15 @@ struct RawKey {
     std::int64_t modifiers = 0;  // kKeyShift, kKeyControl, kKeyAlt
 };
 
+// The keys the runtime knows, as assistive technologies name them: runtime
+// code, X keysym, the keysym's name. Character keys are their characters.
+#define BOUTON_RUNTIME_NAMED_KEYS(X)                                                                        \
+    X(kKeyBackspace, 0xff08, "BackSpace") X(kKeyTab, 0xff09, "Tab") X(kKeyReturn, 0xff0d, "Return")       \
+    X(kKeyEscape, 0xff1b, "Escape") X(kKeySpace, 0x20, "space") X(kKeyDelete, 0xffff, "Delete")           \
+    X(kKeyKeypadEnter, 0xff8d, "KP_Enter") X(kKeyLeft, 0xff51, "Left") X(kKeyRight, 0xff53, "Right")      \
+    X(kKeyUp, 0xff52, "Up") X(kKeyDown, 0xff54, "Down") X(kKeyHome, 0xff50, "Home") X(kKeyEnd, 0xff57, "End") \
+    X(kKeyPageUp, 0xff55, "Page_Up") X(kKeyPageDown, 0xff56, "Page_Down")
+
 class KeyTranslator {
 public:
     void feed(const RawKey& input, std::vector<Event>& out);

@@ -356,6 +356,45 @@ void tell_observers_recoloured(Number window) {
         if (auto f = observers()[i].recoloured) f(window);
 }
 
+void set_window_active(Number window, bool active) {
+    WindowRecord* w = find_window(window);
+    if (!w || w->active == active) return;
+    w->active = active;
+    for (std::size_t i = 0; i < observers().size(); ++i)
+        if (auto f = observers()[i].activated) f(window, active);
+}
+
+namespace {
+bool (*key_listener)(const KeyNotice&) = nullptr;
+}  // namespace
+void set_key_listener(bool (*listener)(const KeyNotice& key)) { key_listener = listener; }
+bool key_consumed(const KeyNotice& key) { return key_listener && key_listener(key); }
+
+KeyNotice key_notice(std::int64_t key, std::int64_t modifiers) {
+    KeyNotice k;
+    if (modifiers & kKeyShift) k.modifiers |= 1u;
+    if (modifiers & kKeyControl) k.modifiers |= 4u;
+    if (modifiers & kKeyAlt) k.modifiers |= 8u;
+    switch (key & kKeyCodeMask) {
+#define BOUTON_NAMED_CASE(code, sym, name) \
+    case code:                             \
+        k.keysym = sym;                    \
+        k.text = name;                     \
+        return k;
+        BOUTON_RUNTIME_NAMED_KEYS(BOUTON_NAMED_CASE)
+#undef BOUTON_NAMED_CASE
+    default:
+        break;
+    }
+    const std::int64_t c = key & kKeyCodeMask;
+    if (c > 0x20 && c < 0x7F) {
+        const bool upper = (modifiers & kKeyShift) && c >= 'a' && c <= 'z';
+        k.keysym = static_cast<std::uint32_t>(upper ? c - 32 : c);
+        k.text.assign(1, static_cast<char>(k.keysym));
+    }
+    return k;
+}
+
 void feed_key(const RawKey& input) {
     auto& r = rt();
     if (!find_window(input.window)) return;
@@ -652,7 +691,9 @@ std::int64_t wait_event(std::int64_t timeout_ms) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
             wait = std::max<std::int64_t>(left, 0);
         }
-        const std::int64_t due = detail::ms_to_next_deferred();
+        // Work waiting for the clock wakes the wait when due (the virtual
+        // clock of the test driver moves only when told: no wait for it).
+        const std::int64_t due = detail::virtual_clock() ? -1 : detail::ms_to_next_deferred();
         const bool deferred_first = due >= 0 && (wait < 0 || due < wait);
         if (deferred_first) wait = due;
         r.backend->pump(wait);
@@ -692,58 +733,6 @@ void pause(std::int64_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(ms, 10000)));
 }
 
-namespace detail {
-namespace {
-struct Deferred {
-    std::chrono::steady_clock::time_point due;
-    std::function<void()> fn;
-};
-std::vector<Deferred>& deferred() {
-    static std::vector<Deferred> d;
-    return d;
-}
-}  // namespace
-
-void run_due_deferred() {
-    auto& d = deferred();
-    const auto now = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < d.size();) {
-        if (d[i].due > now) {
-            ++i;
-            continue;
-        }
-        std::function<void()> fn = std::move(d[i].fn);
-        d.erase(d.begin() + static_cast<std::ptrdiff_t>(i));
-        fn();  // may defer again: the list is only indexed, never iterated by reference
-    }
-}
-
-std::int64_t ms_to_next_deferred() {
-    std::int64_t best = -1;
-    const auto now = std::chrono::steady_clock::now();
-    for (const Deferred& e : deferred()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(e.due - now).count();
-        const std::int64_t ms = std::max<std::int64_t>(left, 0);
-        if (best < 0 || ms < best) best = ms;
-    }
-    return best;
-}
-
-void clear_deferred() { deferred().clear(); }
-}  // namespace detail
-
-void defer(std::int64_t ms, std::function<void()> fn) {
-    auto& r = rt();
-    if (!fn) return;
-    if (!r.backend || !r.backend->capabilities().keeps_time || ms <= 0) {
-        fn();
-        return;
-    }
-    ms = std::min<std::int64_t>(ms, 10000);
-    detail::deferred().push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(ms), std::move(fn)});
-}
-
-std::int64_t deferred_due_ms() { return detail::ms_to_next_deferred(); }
 
 void debug(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -923,6 +912,11 @@ void set_window_color(Number window, std::uint32_t colour) {
 std::uint32_t window_color(Number window) {
     auto* w = detail::find_window(window);
     return w ? w->background : 0;
+}
+
+bool window_active(Number window) {
+    auto* w = detail::find_window(window);
+    return w && w->active;
 }
 
 std::int64_t poll_event() { return wait_event(0); }

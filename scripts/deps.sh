@@ -60,9 +60,10 @@ TEST_PACKAGES+=(libimgui-dev libgl-dev)
 # Accessibility: libsystemd's headers for the AT-SPI bridge (sd-bus, loaded at
 # run time); for the screen reader test, a private D-Bus session
 # (dbus-run-session), the accessibility bus (at-spi2-core) and libatspi's
-# Python binding.
+# Python binding; for the test with a real screen reader, Orca and
+# speech-dispatcher (its dummy module speaks into ALSA's null device).
 BUILD_PACKAGES+=(libsystemd-dev)
-TEST_PACKAGES+=(dbus-daemon at-spi2-core python3-pyatspi)
+TEST_PACKAGES+=(dbus-daemon at-spi2-core python3-pyatspi orca speech-dispatcher)
 # Cairo: the reference renderer of the rounded-corner test and of the looks'
 # benchmark (never linked into the library).
 TEST_PACKAGES+=(libcairo2-dev)

@@ -7,6 +7,7 @@
 #include <bouton/headless.h>
 #include <bouton/pixels.h>
 #include "a11y/tree.h"
+#include "internal.h"
 #include "etat.h"
 #include "registre.h"
 
@@ -81,6 +82,9 @@ struct Journal final : a11y::Listener {
     void focus(const Node& n) override { lines.push_back(Name(n) + " focus"); }
     void window_opened(const Node& f) override { lines.push_back(Name(f) + " opened"); }
     void window_closed(const Node& f) override { lines.push_back(Name(f) + " closed"); }
+    void window_activated(const Node& f, bool active) override {
+        lines.push_back(Name(f) + (active ? " activated" : " deactivated"));
+    }
     std::vector<std::string> take() { return std::exchange(lines, {}); }
 };
 
@@ -284,6 +288,33 @@ TEST_F(Accessible, TheTreeTellsWhatChangedAndOnlyThat) {
     EXPECT_EQ(j.take(), (Lines{"w1 remove 0 b2", "w1 closed", "app remove 1 w1"}));
     AllouerRegistreBouton();
     EXPECT_EQ(j.take(), (Lines{"w0 remove 0 b5"}));
+}
+
+// Screen readers follow only the active frame: it is active while its window
+// has the keyboard, each change is told once (state, then the window's
+// event), and a bridge that joins late announces the frame that has it.
+TEST_F(Accessible, AFrameIsActiveWhileItsWindowHasTheKeyboard) {
+    Creer(1, 10, "Un");
+    ASSERT_TRUE(platform::open_window(1, 0, 0, 100, 100, "Autre", 0));
+    a11y::Tree tree("demo");
+    Journal j;
+    tree.set_listener(&j);
+    EXPECT_FALSE(tree.states({Role::Frame, 0}).active);
+    platform::detail::set_window_active(0, true);
+    platform::detail::set_window_active(0, true);
+    EXPECT_TRUE(tree.states({Role::Frame, 0}).active);
+    EXPECT_FALSE(tree.states({Role::Frame, 1}).active);
+    EXPECT_EQ(j.take(), (Lines{"w0 active 1", "w0 activated"}));
+    // The window system moves the focus: the one losing it says so first.
+    platform::detail::set_window_active(0, false);
+    platform::detail::set_window_active(1, true);
+    EXPECT_EQ(j.take(), (Lines{"w0 active 0", "w0 deactivated", "w1 active 1", "w1 activated"}));
+    tree.announce_active();
+    EXPECT_EQ(j.take(), (Lines{"w1 active 1", "w1 activated"}));
+    platform::close_window(1);
+    j.take();
+    platform::detail::set_window_active(1, true);  // a closed window: nothing
+    EXPECT_EQ(j.take(), (Lines{}));
 }
 
 TEST_F(Accessible, AnActionClicksOnceThroughTheProgramsLoop) {

@@ -7,14 +7,19 @@
 #include "a11y/tree.h"
 #include "atspi_peer.h"
 #include "etat.h"
+#include "internal.h"
 #include "modele.h"
 #include "registre.h"
 #include "rendu.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace bouton;
@@ -244,6 +249,150 @@ TEST_F(Atspi, EveryWrongCallGetsADBusError) {
     SupprimerBouton(3);
     EXPECT_EQ(Call(Button(3).c_str(), "org.a11y.atspi.Action", "DoAction", i(0)), unknown_object);
     EXPECT_EQ(Traiter(), (std::vector<std::int64_t>{}));
+}
+
+// A registry on the other end of the connection, in a thread of its own, as
+// the real one is another process: it answers NotifyListenersSync after
+// asking the application something first (as a screen reader does), or
+// never.
+class FakeRegistry {
+public:
+    enum class Mode { Consume, Pass, AskFirst, Never };
+
+    FakeRegistry(const a11y::SdBus& lib, sd_bus* bus, Mode mode) : lib_(lib), bus_(bus), mode_(mode) {
+        lib_.sd_bus_add_fallback(bus_, &slot_, "/org/a11y/atspi/registry", &FakeRegistry::on_call, this);
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                if (lib_.sd_bus_process(bus_, nullptr) > 0) continue;
+                lib_.sd_bus_wait(bus_, 2000);
+            }
+        });
+    }
+    ~FakeRegistry() {
+        stop_ = true;
+        thread_.join();
+        lib_.sd_bus_slot_unref(slot_);
+    }
+
+    struct Heard {
+        std::uint32_t type = 9;
+        std::int32_t id = 0;
+        std::int16_t code = 0, modifiers = 0;
+        std::string text;
+        int is_text = -1;
+    };
+    Heard heard() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return heard_;
+    }
+    std::string asked() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return asked_;
+    }
+
+private:
+    static int on_call(sd_bus_message* m, void* self, sd_bus_error*) {
+        auto* r = static_cast<FakeRegistry*>(self);
+        const char* member = r->lib_.sd_bus_message_get_member(m);
+        if (!member || std::strcmp(member, "NotifyListenersSync") != 0) return 0;
+        Heard h;
+        const char* text = nullptr;
+        if (r->lib_.sd_bus_message_read(m, "(uinnisb)", &h.type, &h.id, &h.code, &h.modifiers, nullptr, &text,
+                                        &h.is_text) < 0)
+            return 0;
+        h.text = text ? text : "";
+        {
+            std::lock_guard<std::mutex> lock(r->mutex_);
+            r->heard_ = h;
+        }
+        switch (r->mode_) {
+        case Mode::Never: return 1;
+        case Mode::Consume:
+        case Mode::Pass: r->reply(m, r->mode_ == Mode::Consume); return 1;
+        case Mode::AskFirst: {
+            // The key's verdict waits for the application's answer.
+            r->pending_ = r->lib_.sd_bus_message_ref(m);
+            sd_bus_message* q = nullptr;
+            r->lib_.sd_bus_message_new_method_call(r->bus_, &q, nullptr, kRoot, kAccessible, "GetRole");
+            r->lib_.sd_bus_call_async(r->bus_, nullptr, q, &FakeRegistry::on_role, r, 0);
+            r->lib_.sd_bus_message_unref(q);
+            return 1;
+        }
+        }
+        return 1;
+    }
+    static int on_role(sd_bus_message* m, void* self, sd_bus_error*) {
+        auto* r = static_cast<FakeRegistry*>(self);
+        std::uint32_t role = 0;
+        if (r->lib_.sd_bus_message_read(m, "u", &role) >= 0) {
+            std::lock_guard<std::mutex> lock(r->mutex_);
+            r->asked_ = "role " + std::to_string(role);
+        }
+        r->reply(r->pending_, true);
+        r->lib_.sd_bus_message_unref(r->pending_);
+        return 1;
+    }
+    void reply(sd_bus_message* call, bool consumed) {
+        sd_bus_message* answer = nullptr;
+        if (lib_.sd_bus_message_new_method_return(call, &answer) < 0) return;
+        lib_.sd_bus_message_append(answer, "b", consumed ? 1 : 0);
+        lib_.sd_bus_send(bus_, answer, nullptr);
+        lib_.sd_bus_message_unref(answer);
+    }
+
+    const a11y::SdBus& lib_;
+    sd_bus* bus_;
+    Mode mode_;
+    sd_bus_slot* slot_ = nullptr;
+    sd_bus_message* pending_ = nullptr;
+    std::mutex mutex_;
+    Heard heard_;
+    std::string asked_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Every key goes to the registry first: its verdict decides whether the
+// program sees the key, the application answers the screen reader while it
+// waits, and a registry that never answers costs one bounded wait.
+TEST_F(Atspi, KeysGoToTheRegistryFirst) {
+    peer->settle();  // the fixture's own pair, unused here, finishes its handshake
+    platform::detail::KeyNotice enter;
+    enter.keysym = 0xff8d;  // KP_Enter
+    enter.keycode = 104;
+    enter.modifiers = 1 | 16;
+    enter.time_ms = 1234;
+    enter.text = "KP_Enter";
+    const std::uint64_t wait = 200000;
+    using Mode = FakeRegistry::Mode;
+    struct Case {
+        Mode mode;
+        int verdict;
+    } cases[] = {{Mode::Consume, 1}, {Mode::Pass, 0}, {Mode::AskFirst, 1}, {Mode::Never, -1}};
+    for (const Case& c : cases) {
+        AtspiPeer pair(*lib);
+        ASSERT_TRUE(pair.ok());
+        AtspiServer app(*lib, pair.server(), *tree);
+        FakeRegistry registry(*lib, pair.client(), c.mode);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(a11y::ask_registry_about_key(*lib, pair.server(), enter, wait, {}), c.verdict)
+            << static_cast<int>(c.mode);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::milliseconds(c.mode == Mode::Never ? 1000 : 150));
+        if (c.mode == Mode::Never) {
+            EXPECT_GE(took, std::chrono::milliseconds(190));
+        }
+        const FakeRegistry::Heard h = registry.heard();
+        EXPECT_EQ(h.type, 0u);
+        EXPECT_EQ(h.id, 0xff8d);
+        EXPECT_EQ(h.code, 104);
+        EXPECT_EQ(h.modifiers, 17);
+        EXPECT_EQ(h.text, "KP_Enter");
+        EXPECT_EQ(h.is_text, 1);
+        if (c.mode == Mode::AskFirst) {
+            EXPECT_EQ(registry.asked(), "role 75");  // ROLE_APPLICATION, answered meanwhile
+        }
+    }
 }
 
 TEST_F(Atspi, EventsGoOutAsSignals) {

@@ -5,6 +5,7 @@
 
 #include <bouton/pixels.h>
 #include <bouton/sdl.h>
+#include "backends/sdl_keys.h"
 
 #include <SDL.h>
 
@@ -278,6 +279,103 @@ TEST_F(HoteSdl, SurfaceDeLaFenetre) {
     EXPECT_FALSE(sdl::handle_event(fermer));
     EXPECT_EQ(platform::poll_event(), platform::kEventCloseWindow);
     EXPECT_EQ(platform::event_window(), 0);
+}
+
+// Keys as assistive technologies hear of them, in the X terms their
+// protocol speaks: a keysym, its name or the character typed, the modifier
+// mask. Num Lock turns the keypad's digits from moves into digits; Shift
+// and Caps Lock cancel out on letters.
+TEST(KeyNotices, SdlKeysInXTerms) {
+    struct Case {
+        SDL_Keycode key;
+        Uint16 mod;
+        std::uint32_t keysym;
+        const char* text;
+        std::uint32_t modifiers;
+    } cases[] = {
+        {SDLK_TAB, KMOD_NONE, 0xff09, "Tab", 0},
+        {SDLK_KP_ENTER, KMOD_NONE, 0xff8d, "KP_Enter", 0},
+        {SDLK_INSERT, KMOD_NONE, 0xff63, "Insert", 0},
+        {SDLK_SPACE, KMOD_NONE, 0x20, "space", 0},
+        {SDLK_APPLICATION, KMOD_NONE, 0xff67, "Menu", 0},
+        {SDLK_KP_7, KMOD_NONE, 0xff95, "KP_Home", 0},
+        {SDLK_KP_7, KMOD_NUM, 0xffb7, "KP_7", 16},
+        {SDLK_a, KMOD_NONE, 'a', "a", 0},
+        {SDLK_a, KMOD_LSHIFT, 'A', "A", 1},
+        {SDLK_a, KMOD_CAPS, 'A', "A", 2},
+        {SDLK_a, static_cast<Uint16>(KMOD_CAPS | KMOD_RSHIFT), 'a', "a", 3},
+        {SDLK_s, static_cast<Uint16>(KMOD_LALT | KMOD_LCTRL | KMOD_LGUI), 's', "s", 4 | 8 | 64},
+        {0xE9, KMOD_NONE, 0xE9, "\xC3\xA9", 0},            // é: Latin-1 keysyms are the code point
+        {0x20AC, KMOD_NONE, 0x10020AC, "\xE2\x82\xAC", 0},  // €: past Latin-1, 0x1000000 plus it
+        {SDLK_F13, KMOD_NONE, 0, "", 0},                    // no keysym known: nothing to match
+    };
+    for (const Case& c : cases) {
+        SDL_KeyboardEvent e{};
+        e.type = SDL_KEYUP;
+        e.timestamp = 77;
+        e.keysym.sym = c.key;
+        e.keysym.mod = c.mod;
+        const platform::detail::KeyNotice k = platform::detail::key_notice(e, 3);
+        EXPECT_EQ(k.keysym, c.keysym) << c.key;
+        EXPECT_EQ(k.text, c.text) << c.key;
+        EXPECT_EQ(k.modifiers, c.modifiers) << c.key;
+        EXPECT_FALSE(k.down);
+        EXPECT_EQ(k.window, 3);
+        EXPECT_EQ(k.time_ms, 77u);
+    }
+    // The runtime's own codes (the pixel-buffer host's keys).
+    EXPECT_EQ(platform::detail::key_notice(platform::kKeyKeypadEnter, 0).text, "KP_Enter");
+    EXPECT_EQ(platform::detail::key_notice('q', platform::kKeyShift).keysym, static_cast<std::uint32_t>('Q'));
+    EXPECT_EQ(platform::detail::key_notice(platform::kKeyTab, platform::kKeyAlt).modifiers, 8u);
+}
+
+namespace {
+int heard_keys = 0;
+bool take_keypad_enter(const platform::detail::KeyNotice& key) {
+    ++heard_keys;
+    return key.keysym == 0xff8d;
+}
+}  // namespace
+
+// A key the listener (the screen reader's registry) takes is nobody else's:
+// the host claims it and the program gets no event; other keys go on; the
+// window is active between the focus events.
+TEST_F(HoteSdl, AKeyTheScreenReaderTakesIsNotThePrograms) {
+    std::string raison;
+    ASSERT_TRUE(sdl::attach_surface(0, fenetre, &raison)) << raison;
+    Boutons();
+    auto event = [&](Uint32 type, SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(fenetre);
+        e.key.keysym.sym = k;
+        return sdl::handle_event(e);
+    };
+    auto focus = [&](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.windowID = SDL_GetWindowID(fenetre);
+        sdl::handle_event(e);
+    };
+    focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(platform::window_active(0));
+    heard_keys = 0;
+    platform::detail::set_key_listener(&take_keypad_enter);
+    EXPECT_TRUE(event(SDL_KEYDOWN, SDLK_TAB));
+    EXPECT_TRUE(event(SDL_KEYUP, SDLK_TAB));
+    EXPECT_TRUE(event(SDL_KEYDOWN, SDLK_KP_ENTER));
+    EXPECT_TRUE(event(SDL_KEYUP, SDLK_KP_ENTER));
+    EXPECT_FALSE(event(SDL_KEYDOWN, SDLK_INSERT));  // heard, not a key of the buttons
+    platform::detail::set_key_listener(nullptr);
+    EXPECT_EQ(heard_keys, 5);
+    // Tab came through (button 1 has the focus), KP_Enter did not (no click).
+    std::vector<std::int64_t> keys;
+    while (const std::int64_t e = platform::poll_event())
+        if (e == platform::kEventKeyDown) keys.push_back(platform::event_type() & platform::kKeyCodeMask);
+    EXPECT_EQ(keys, (std::vector<std::int64_t>{platform::kKeyTab}));
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(platform::window_active(0));
 }
 
 // The renderer's streaming texture: updated in the dirty rectangles only,

@@ -43,6 +43,11 @@ constexpr const char* kLauncherPath = "/org/a11y/bus";
 constexpr const char* kRegistry = "org.a11y.atspi.Registry";
 
 constexpr std::uint64_t kOutputRetryUsec = 2000;
+// How long a key waits for the screen reader's verdict, and how long keys
+// go straight to the program after a verdict did not come in time (a hung
+// registry or screen reader slows typing; it never stops it).
+constexpr std::uint64_t kKeyWaitUsec = 1000000;
+constexpr std::uint64_t kKeyQuietUsec = 5000000;
 
 std::uint64_t now_usec() {
     timespec t{};
@@ -302,6 +307,7 @@ private:
         tree_ = std::make_unique<Tree>(application_name());
         server_ = std::make_unique<AtspiServer>(lib_, bus, *tree_);
         tree_->set_listener(this_listener());
+        platform::detail::set_key_listener(&Bridge::key_listener);
         lib_.sd_bus_add_match_async(bus, nullptr,
                                     "type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
                                     "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
@@ -334,6 +340,9 @@ private:
             return 0;
         b->server_->set_desktop(name ? name : "", path ? path : "");
         b->embedded_ = true;
+        // A window that took the keyboard before the application was on the
+        // bus is announced now: screen readers follow only active frames.
+        if (b->tree_) b->tree_->announce_active();
         return 0;
     }
 
@@ -365,6 +374,7 @@ private:
     }
 
     void leave() {
+        platform::detail::set_key_listener(nullptr);
         tree_.reset();  // unsubscribes from the model first
         server_.reset();
         link_.reset();
@@ -392,6 +402,27 @@ private:
             leave();
             session_.reset();
         });
+    }
+
+    // Every key goes to the registry before the program sees it, as
+    // toolkits do: screen readers hear it (key echo) and take their own
+    // commands (a consumed key is dropped: a screen reader's "where am I"
+    // must not click the focused button). The wait answers the screen
+    // reader's own questions meanwhile, and is bounded.
+    static bool key_listener(const platform::detail::KeyNotice& key) {
+        Bridge* b = bridge_alive_;
+        return b && b->notify_key(key);
+    }
+
+    bool notify_key(const platform::detail::KeyNotice& key) {
+        if (!link_ || !embedded_ || link_->broken() || now_usec() < quiet_until_) return false;
+        Link* const link = link_.get();
+        const int verdict = ask_registry_about_key(lib_, link->bus(), key, kKeyWaitUsec,
+                                                   [this, link] { return bridge_alive_ == this && link_.get() == link; });
+        if (bridge_alive_ != this || link_.get() != link) return false;  // the bus went away meanwhile
+        if (verdict < 0) quiet_until_ = now_usec() + kKeyQuietUsec;
+        link->rearm();
+        return verdict > 0;
     }
 
     struct Relay final : Listener {
@@ -424,6 +455,10 @@ private:
             if (bridge->server_) bridge->server_->window_closed(f);
             bridge->after_event();
         }
+        void window_activated(const Node& f, bool active) override {
+            if (bridge->server_) bridge->server_->window_activated(f, active);
+            bridge->after_event();
+        }
     };
 
 public:
@@ -441,6 +476,7 @@ private:
     bool asking_address_ = false;
     bool retried_ = false;
     bool embedding_ = false, embedded_ = false;
+    std::uint64_t quiet_until_ = 0;
 };
 
 // Whether there is a bus to ask at all: without one nothing is loaded.

@@ -1,7 +1,10 @@
 // The AT-SPI 2 objects of one connection (see atspi_server.h).
 #include "atspi_server.h"
 
+#include "internal.h"
+
 #include <clocale>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -102,6 +105,7 @@ int state_bit(State s) {
     case State::showing: return 25;
     case State::pressed: return 20;
     case State::resizable: return 21;
+    case State::active: return 1;
     case State::checkable: return 41;
     case State::checked: return 4;
     case State::is_default: return 39;
@@ -710,6 +714,78 @@ void AtspiServer::focus(const Node& node) { emit(node, "org.a11y.atspi.Event.Foc
 void AtspiServer::window_opened(const Node& frame) {
     const std::string name = tree_.name(frame);
     emit(frame, "org.a11y.atspi.Event.Window", "Create", "", 0, 0, 's', &name);
+}
+
+namespace {
+std::uint64_t monotonic_usec() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000u;
+}
+
+struct KeyVerdict {
+    const SdBus* lib = nullptr;
+    bool done = false;
+    int answer = -1;
+};
+
+// An error (sd-bus's own time-out among them) is no verdict.
+int on_key_verdict(sd_bus_message* m, void* data, sd_bus_error*) {
+    auto* verdict = static_cast<KeyVerdict*>(data);
+    verdict->done = true;
+    int consumed = 0;
+    if (!verdict->lib->sd_bus_message_is_method_error(m, nullptr) &&
+        verdict->lib->sd_bus_message_read(m, "b", &consumed) >= 0)
+        verdict->answer = consumed ? 1 : 0;
+    return 0;
+}
+}  // namespace
+
+int ask_registry_about_key(const SdBus& lib, sd_bus* bus, const platform::detail::KeyNotice& key,
+                           std::uint64_t wait_usec, const std::function<bool()>& still_there) {
+    sd_bus_message* m = nullptr;
+    // DeviceEvent: type (0 pressed, 1 released), keysym, keycode, modifiers,
+    // time, text, whether it types text; the code and the modifiers in the
+    // 16 bits toolkits send.
+    const std::string text = AtspiServer::valid_utf8(key.text);
+    const int is_text = !text.empty() && (text.size() > 1 || static_cast<unsigned char>(text[0]) > 0x20);
+    if (lib.sd_bus_message_new_method_call(bus, &m, "org.a11y.atspi.Registry",
+                                           "/org/a11y/atspi/registry/deviceeventcontroller",
+                                           "org.a11y.atspi.DeviceEventController", "NotifyListenersSync") < 0 ||
+        lib.sd_bus_message_append(m, "(uinnisb)", static_cast<std::uint32_t>(key.down ? 0 : 1),
+                                  static_cast<std::int32_t>(key.keysym),
+                                  static_cast<int>(static_cast<std::int16_t>(key.keycode)),
+                                  static_cast<int>(static_cast<std::int16_t>(key.modifiers)),
+                                  static_cast<std::int32_t>(key.time_ms), text.c_str(), is_text) < 0) {
+        if (m) lib.sd_bus_message_unref(m);
+        return -1;
+    }
+    KeyVerdict verdict;
+    verdict.lib = &lib;
+    sd_bus_slot* slot = nullptr;
+    const int sent = lib.sd_bus_call_async(bus, &slot, m, &on_key_verdict, &verdict, wait_usec);
+    lib.sd_bus_message_unref(m);
+    if (sent < 0) return -1;
+    const std::uint64_t deadline = monotonic_usec() + wait_usec;
+    while (!verdict.done) {
+        const int r = lib.sd_bus_process(bus, nullptr);
+        if (still_there && !still_there()) {
+            lib.sd_bus_slot_unref(slot);  // the slot keeps the connection it belongs to until then
+            return -1;
+        }
+        if (r < 0) break;
+        if (r > 0) continue;
+        const std::uint64_t now = monotonic_usec();
+        if (now >= deadline) break;
+        if (lib.sd_bus_wait(bus, deadline - now) < 0) break;
+    }
+    lib.sd_bus_slot_unref(slot);  // cancels a call still on its way
+    return verdict.done ? verdict.answer : -1;
+}
+
+void AtspiServer::window_activated(const Node& frame, bool active) {
+    const std::string name = tree_.name(frame);
+    emit(frame, "org.a11y.atspi.Event.Window", active ? "Activate" : "Deactivate", "", 0, 0, 's', &name);
 }
 
 void AtspiServer::window_closed(const Node& frame) {

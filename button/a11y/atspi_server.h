@@ -14,9 +14,25 @@
 #include "sdbus.h"
 #include "tree.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
+namespace bouton::platform::detail {
+struct KeyNotice;
+}
+
 namespace bouton::a11y {
+
+// Asks the registry on `bus` whether a listener (a screen reader) takes the
+// key: org.a11y.atspi.DeviceEventController.NotifyListenersSync, as
+// toolkits send it. While waiting it keeps answering what arrives on `bus`
+// (the screen reader may ask about the focused object before it answers),
+// and it gives up after `wait_usec` or once `still_there` says the
+// connection is no longer the caller's. 1: consumed, 0: not, -1: no
+// answer (time ran out, the call failed or the connection went away).
+int ask_registry_about_key(const SdBus& lib, sd_bus* bus, const platform::detail::KeyNotice& key,
+                           std::uint64_t wait_usec, const std::function<bool()>& still_there);
 
 class AtspiServer final : public Listener {
 public:
@@ -50,6 +66,7 @@ public:
     void focus(const Node& node) override;
     void window_opened(const Node& frame) override;
     void window_closed(const Node& frame) override;
+    void window_activated(const Node& frame, bool active) override;
 
     // One method call being answered (atspi_server.cpp).
     struct Call;

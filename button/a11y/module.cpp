@@ -41,6 +41,10 @@ void window_closed(Number window) {
     if (modele::observateur) modele::observateur->FenetreFermee(window);
 }
 
+void window_activated(Number window, bool active) {
+    if (modele::observateur) modele::observateur->FenetreActivee(window, active);
+}
+
 void runtime_stopped() {
     if (!started) return;
     started = false;
@@ -53,7 +57,12 @@ void follow_windows() {
     static bool following = false;
     if (following) return;
     following = true;
-    platform::detail::add_window_observer({window_opened, window_closed, runtime_stopped});
+    platform::detail::WindowObserver observer;
+    observer.opened = window_opened;
+    observer.closed = window_closed;
+    observer.stopped = runtime_stopped;
+    observer.activated = window_activated;
+    platform::detail::add_window_observer(observer);
 }
 
 }  // namespace bouton::a11y

@@ -23,6 +23,7 @@ namespace bouton::a11y {
     X(sd_bus_get_events)                \
     X(sd_bus_get_timeout)               \
     X(sd_bus_process)                   \
+    X(sd_bus_wait)                      \
     X(sd_bus_get_unique_name)           \
     X(sd_bus_is_open)                   \
     X(sd_bus_add_fallback)              \

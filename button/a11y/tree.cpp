@@ -146,6 +146,7 @@ States Tree::states(const Node& node) const {
         s.enabled = s.sensitive = s.visible = s.showing = true;
         const WindowRecord* w = find_window(node.number);
         s.resizable = w && !w->host && (w->flags & platform::kWindowResizable);
+        s.active = platform::window_active(node.number);
         break;
     }
     case Role::PushButton: {
@@ -305,6 +306,23 @@ void Tree::BoutonChange(std::int64_t BoutonID) { sync_button(BoutonID); }
 void Tree::FenetreOuverte(std::int64_t fenetre) {
     if (buttons_.count(fenetre)) FenetreFermee(fenetre);  // a number opened again: a new window
     add_window(fenetre, true);
+}
+
+void Tree::FenetreActivee(std::int64_t fenetre, bool active) {
+    if (!listener_ || std::find(windows_.begin(), windows_.end(), fenetre) == windows_.end()) return;
+    const Node frame{Role::Frame, fenetre};
+    listener_->state_changed(frame, State::active, active);
+    listener_->window_activated(frame, active);
+}
+
+void Tree::announce_active() const {
+    if (!listener_) return;
+    for (const std::int64_t w : windows_)
+        if (platform::window_active(w)) {
+            const Node frame{Role::Frame, w};
+            listener_->state_changed(frame, State::active, true);
+            listener_->window_activated(frame, true);
+        }
 }
 
 void Tree::FenetreFermee(std::int64_t fenetre) {

@@ -41,6 +41,7 @@ struct Node {
     X(showing)                \
     X(pressed)                \
     X(resizable)              \
+    X(active)                 \
     X(checkable)              \
     X(checked)                \
     X(is_default)
@@ -75,6 +76,11 @@ public:
     virtual void focus(const Node& node) = 0;
     virtual void window_opened(const Node& frame) = 0;
     virtual void window_closed(const Node& frame) = 0;
+    // The frame took or lost the keyboard (after its active state changed).
+    virtual void window_activated(const Node& frame, bool active) {
+        (void)frame;
+        (void)active;
+    }
 };
 
 class Tree final : public modele::Observateur {
@@ -121,6 +127,10 @@ public:
     void BoutonChange(std::int64_t BoutonID) override;
     void FenetreOuverte(std::int64_t fenetre) override;
     void FenetreFermee(std::int64_t fenetre) override;
+    void FenetreActivee(std::int64_t fenetre, bool active) override;
+    // Tells the listener of the frames that are active now, as if they had
+    // just taken the keyboard (a bridge that joined a bus after they did).
+    void announce_active() const;
 
 private:
     // What the bridge was last told about a button.

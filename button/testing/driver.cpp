@@ -272,6 +272,8 @@ Status start(std::string_view font_directory) {
     std::string why;
     if (!platform::init("headless", &why))
         return Status::failure(Error::NoRuntime, "the headless runtime could not start: " + why);
+    // Time is the test's: it moves only with advance().
+    platform::detail::use_virtual_clock(true);
     bouton::detail::ensure_registry();
     if (font_directory.empty()) return {};
     if (!platform::detail::pin_fonts(font_directory, &why))
@@ -281,6 +283,7 @@ Status start(std::string_view font_directory) {
 
 void stop() {
     platform::shutdown();
+    platform::detail::use_virtual_clock(false);
     platform::detail::pin_fonts("");
     Bouton.clear();
     EnumerationBouton.clear();
@@ -398,5 +401,35 @@ void run_until_idle() {
 }
 
 void on_event(std::function<void(const Event&)> handler) { driver().handler = std::move(handler); }
+
+// ------------------------------------------------------------------ time
+
+Status advance(int ms) {
+    if (ms < 0)
+        return Status::failure(Error::BadArgument,
+                               "time only moves forward: advance(" + std::to_string(ms) + ") asks to go back");
+    if (!headless() || !platform::detail::virtual_clock()) return not_started();
+    const std::int64_t until = platform::now_ms() + ms;
+    run_until_idle();
+    // Each piece of work in the order it falls due, with the clock at its
+    // due time, and what it caused handled before the next: a timer that
+    // starts itself again (an auto-repeat) runs again within the same
+    // advance when its next time comes before the end.
+    constexpr int kMostRunsAtOneTime = 100000;
+    int at_one_time = 0;
+    for (std::int64_t before = platform::now_ms(); platform::detail::run_next_due(until);) {
+        run_until_idle();
+        const std::int64_t after = platform::now_ms();
+        at_one_time = after == before ? at_one_time + 1 : 0;
+        before = after;
+        if (at_one_time >= kMostRunsAtOneTime)
+            return Status::failure(Error::BadArgument,
+                                   "the work waiting for the clock keeps putting itself off to the same moment (" +
+                                       std::to_string(after) + " ms): advance() gave up there");
+    }
+    platform::detail::set_virtual_now(until);
+    run_until_idle();
+    return {};
+}
 
 }  // namespace bouton::testing

@@ -251,6 +251,7 @@ public:
             reason = std::string("cannot open a window: ") + SDL_GetError();
             return false;
         }
+        system_->created(window);
         auto* native = new NativeWindow;
         native->window = window;
         native->id = SDL_GetWindowID(window);
@@ -569,6 +570,13 @@ private:
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             WindowRecord* record = record_for(event.key.windowID);
+            if (!record) break;
+            // An assistive technology hears of every key first and may
+            // take it (a screen reader's own command).
+            KeyNotice notice = key_notice(event.key, record->number);
+            notice.keycode = native_keycode(SDL_GetWindowFromID(event.key.windowID), notice.keysym);
+            if (key_consumed(notice)) break;
+            record = record_for(event.key.windowID);  // the listener may have run the program's calls
             const std::int64_t key = key_code(event.key.keysym.sym);
             if (!record || key == 0) break;
             fed_ = true;
@@ -608,9 +616,13 @@ private:
                 // Outside our windows the pointer is not ours to hide.
                 if (applied_shape_ == kHiddenShape) apply_shape(kCursorDefault);
                 break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                set_window_active(record->number, true);
+                break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 fed_ = true;
                 feed_key(RawKey{RawKey::KeyboardLost, record->number, 0, 0});
+                set_window_active(record->number, false);
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 feed(RawInput::CloseRequest, record->number);

@@ -69,6 +69,9 @@ public:
     // for the backend (0 when none could be).
     virtual std::unique_ptr<SdlWaiter> make_waiter(Uint32 wake_type);
 
+    // A window was made (hidden): what the window system reads of it is
+    // set before it is mapped.
+    virtual void created(SDL_Window*) {}
     // A presenter for a new window, or nullptr for SDL's window surface.
     virtual std::unique_ptr<SdlPresenter> make_presenter(SDL_Window*) { return nullptr; }
     // Maps a window whose window surface holds its first picture (before
@@ -91,6 +94,15 @@ protected:
     bool driver_pixels_ = false;
     std::string driver_;  // SDL's video driver, once started
 };
+
+// Makes what the window system tells others of the window right where SDL
+// leaves it wrong (X11: the title's encoding, the window group); nothing
+// elsewhere.
+void mend_window_identity(SDL_Window* window);
+
+// The window system's own code of the key that types `keysym` in that
+// window (an X keycode under X11), 0 where it has none to give.
+std::uint32_t native_keycode(SDL_Window* window, std::uint32_t keysym);
 
 // Presents through an SDL renderer: a texture of the frame's pixels copied
 // one to one onto the window's drawable. For high-DPI windows, whose window

@@ -460,6 +460,41 @@ private:
     Display* const& display_;  // the system's, known from the first window
 };
 
+// ------------------------------------------------------------- identity
+
+// What window managers and assistive tools read to name a window and find
+// its program, mended before the window is mapped:
+//  - WM_NAME: SDL stores the title's UTF-8 bytes with the type STRING,
+//    which means Latin-1, so "Fenêtre" reads "FenÃªtre". It is written
+//    again in the ICC's encoding (STRING when Latin-1 holds the title,
+//    COMPOUND_TEXT otherwise); _NET_WM_NAME keeps SDL's UTF8_STRING.
+//  - WM_HINTS: SDL names a group leader that is no window (a number made
+//    from the process id), and tools that follow it (libwnck, thus a screen
+//    reader's mouse review) find no program behind the window. The window
+//    leads its own group, as a lone top-level window does.
+void set_identity(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const Window xwindow = info.info.x11.window;
+    const char* title = SDL_GetWindowTitle(window);
+    char* list[] = {const_cast<char*>(title ? title : "")};
+    XTextProperty name{};
+    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &name) >= Success) {
+        XSetWMName(display, xwindow, &name);
+        XSetWMIconName(display, xwindow, &name);
+        XFree(name.value);
+    }
+    XWMHints* hints = XGetWMHints(display, xwindow);
+    XWMHints fresh{};
+    XWMHints* use = hints ? hints : &fresh;
+    use->flags |= WindowGroupHint;
+    use->window_group = xwindow;
+    XSetWMHints(display, xwindow, use);
+    if (hints) XFree(hints);
+}
+
 // ------------------------------------------------------------- the system
 
 // Whether SDL_Init is about to try X11 first: the driver asked for
@@ -524,6 +559,10 @@ public:
         return std::make_unique<X11Presenter>(window, target, shared_);
     }
 
+    void created(SDL_Window* window) override {
+        if (x11_) set_identity(window);
+    }
+
     void show(SDL_Window* window, SDL_Surface* surface) override {
         const bool background = x11_ && set_background(window, surface);
         SDL_ShowWindow(window);
@@ -539,5 +578,17 @@ private:
 }  // namespace
 
 std::unique_ptr<SdlSystem> make_sdl_system() { return std::make_unique<X11System>(); }
+
+void mend_window_identity(SDL_Window* window) {
+    if (window) set_identity(window);
+}
+
+std::uint32_t native_keycode(SDL_Window* window, std::uint32_t keysym) {
+    if (!window || !keysym) return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return XKeysymToKeycode(info.info.x11.display, static_cast<KeySym>(keysym));
+}
 
 }  // namespace bouton::platform::detail

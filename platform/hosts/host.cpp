@@ -250,12 +250,20 @@ void pointer_leave(Number window) { feed(window, platform::RawInput::LeaveWindow
 void close_request(Number window) { feed(window, platform::RawInput::CloseRequest); }
 void key(Number window, std::int64_t key, bool down, std::int64_t modifiers) {
     if (!pixel_host(window)) return;
+    platform::detail::set_window_active(window, true);
+    // An assistive technology hears of the key first (by its keysym: the
+    // program's window system has the key's own code).
+    platform::detail::KeyNotice notice = platform::detail::key_notice(key, modifiers);
+    notice.down = down;
+    notice.window = window;
+    if (platform::detail::key_consumed(notice) || !pixel_host(window)) return;
     platform::detail::feed_key(platform::RawKey{down ? platform::RawKey::Down : platform::RawKey::Up, window, key,
                                                 modifiers & platform::kKeyModifierMask});
 }
 void keyboard_lost(Number window) {
     if (!pixel_host(window)) return;
     platform::detail::feed_key(platform::RawKey{platform::RawKey::KeyboardLost, window, 0, 0});
+    platform::detail::set_window_active(window, false);
 }
 bool pointer_taken() { return taken; }
 bool is_attached(Number window) { return pixel_host(window) != nullptr; }

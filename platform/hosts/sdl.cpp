@@ -9,6 +9,7 @@
 #include "internal.h"
 #include "draw/shapes.h"
 #include "backends/sdl_keys.h"
+#include "backends/sdl_system.h"
 
 #include <SDL.h>
 
@@ -228,6 +229,10 @@ bool attach(Number number, SDL_Window* window, SDL_Renderer* renderer, std::stri
     if (WindowRecord* old = nullptr; host_for(SDL_GetWindowID(window), &old) && old) close_window(old->number);
     if (!attach_window(number, width, height, host, reason)) return false;
     hosts()[SDL_GetWindowID(window)] = host.get();
+    // What screen readers need of the window: its name readable and its
+    // program findable (X11), and whether it has the keyboard already.
+    mend_window_identity(window);
+    if (SDL_GetKeyboardFocus() == window) set_window_active(number, true);
     if (wake_type.load() == 0) {
         const Uint32 type = SDL_RegisterEvents(1);
         if (type != static_cast<Uint32>(-1)) wake_type.store(type);
@@ -304,6 +309,13 @@ bool handle_event(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         SdlHost* host = host_for(event.key.windowID, &w);
+        if (!host) return false;
+        // An assistive technology hears of every key first; one it takes
+        // is the program's no more either.
+        KeyNotice notice = key_notice(event.key, w->number);
+        notice.keycode = native_keycode(SDL_GetWindowFromID(event.key.windowID), notice.keysym);
+        if (key_consumed(notice)) return true;
+        host = host_for(event.key.windowID, &w);
         const std::int64_t key = key_code(event.key.keysym.sym);
         if (!host || key == 0) return false;
         feed_key(RawKey{event.type == SDL_KEYDOWN ? RawKey::Down : RawKey::Up, w->number, key,
@@ -317,8 +329,12 @@ bool handle_event(const SDL_Event& event) {
         SdlHost* host = host_for(event.window.windowID, &w);
         if (!host) return false;
         switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            set_window_active(w->number, true);
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             feed_key(RawKey{RawKey::KeyboardLost, w->number, 0, 0});
+            set_window_active(w->number, false);
             break;
         case SDL_WINDOWEVENT_LEAVE:
             host->has_last = false;

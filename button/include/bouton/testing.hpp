@@ -159,6 +159,27 @@ BOUTON_API Status key(std::string_view keys);
 BOUTON_API Status key(const Window& window, std::string_view keys);
 BOUTON_API Status key(const Button& button, std::string_view keys);
 
+// ------------------------------------------------------------------ time
+// The driver's runtime keeps a virtual clock (platform::now_ms()), which
+// start() sets at 0 and only advance() moves: nothing in the driver sleeps,
+// and a test of a one-second hold takes microseconds. Every timer of the
+// library reads it: the pressed flash of Return and of Button::click(), a
+// long press, auto-repeat, and any work put off with platform::defer()
+// (which, under this clock, waits for its time instead of running at once).
+// So, as a user would see it, a button clicked by Return or by click()
+// shows its pressed look until advance() has moved the clock past the
+// flash (a tenth of a second).
+
+// Moves the clock `ms` milliseconds forward and runs what falls due on the
+// way, in order, each piece with the clock at its own due time and the
+// events it causes handled (as run_until_idle) before the next: a repeat
+// timer that fires again 50 ms later within the same advance runs again;
+// work due exactly at the end runs. BadArgument for a negative `ms` (time
+// does not go back), or when work keeps putting itself off to the same
+// moment (the clock cannot pass it); NoRuntime when the driver is not
+// started.
+BOUTON_API Status advance(int ms);
+
 // ------------------------------------------------------------------ events
 
 // Handles every pending event and the deferred work that is due, then

@@ -58,7 +58,9 @@ struct BackendCapabilities {
     // Time passes for it: waits can sleep until input, a wake-up or a
     // deadline, and defer() runs its work when due. Without it (windows in
     // memory, input fed by the program) a wait returns at once, pause()
-    // does not sleep and deferred work runs at once.
+    // does not sleep, deferred work runs at once and timers never come due
+    // (time stands still for them), unless the test driver's virtual clock
+    // is on (see now_ms()).
     bool keeps_time = false;
 };
 // All false when the runtime is not started.
@@ -240,6 +242,11 @@ BOUTON_API std::int64_t window_height(Number window);
 // covers; gadgets keep their pixels. window_color gives it (0 when no window).
 BOUTON_API void set_window_color(Number window, std::uint32_t colour);
 BOUTON_API std::uint32_t window_color(Number window);
+// Whether the window has the keyboard: the window system's focus is on it
+// (the active window). False for windows in memory and before the window
+// system first gives the focus; a pixel-buffer host's window counts as
+// active from its first key until keyboard_lost.
+BOUTON_API bool window_active(Number window);
 // A copy of a window's frame as a new 24-bit image (0 when no window).
 BOUTON_API Number grab_window(Number window);
 
@@ -417,13 +424,44 @@ BOUTON_API void pause(std::int64_t ms);
 // Runs `fn` once `ms` milliseconds have passed, on the event thread, from
 // inside wait_event() or poll_event(): a blocking wait wakes up for it, a
 // program polling in its own loop runs it at the first poll after it is
-// due. It runs at once with the headless backend or when ms <= 0. The
-// buttons use it to end a Return's pressed flash without stopping the loop.
+// due. It runs at once with the headless backend or when ms <= 0, except
+// under the test driver's virtual clock, where it always waits for its
+// time (bouton::testing::advance; ms <= 0: the next wait_event or
+// poll_event). Waits are cut to 10 seconds. The buttons use it to end a
+// Return's pressed flash without stopping the loop.
 BOUTON_API void defer(std::int64_t ms, std::function<void()> fn);
-// Milliseconds until the earliest work put off with defer() is due (0 when
-// it is due now), -1 when there is none: how long a program that sleeps in
-// a loop of its own may sleep before it polls again.
+// Milliseconds until the earliest work put off with defer() or a timer is
+// due (0 when it is due now), -1 when there is none (or time stands still
+// for it): how long a program that sleeps in a loop of its own may sleep
+// before it polls again.
 BOUTON_API std::int64_t deferred_due_ms();
+
+// ---------------------------------------------------------------- time
+
+// The runtime's clock, in milliseconds from an arbitrary start; it never
+// goes back. Every timer of the library reads it: defer(), start_timer(),
+// the buttons' long press and auto-repeat. The test driver replaces it
+// with a virtual clock that starts at 0 and moves only when a test says so
+// (bouton::testing::advance), so that timing tests never sleep.
+BOUTON_API std::int64_t now_ms();
+
+// A timer, as start_timer() names it; 0 names none.
+using TimerId = std::uint64_t;
+// Runs `fn` on the event thread, from inside wait_event() or poll_event(),
+// once `delay_ms` milliseconds have passed on the runtime's clock (now_ms),
+// then, when interval_ms > 0, every interval_ms after that until
+// stop_timer(). Unlike defer() it never runs at once, from inside this
+// call, even with a delay of 0 (it is then due at the next wait): a timer
+// that starts itself again cannot recurse. A blocking wait sleeps until the
+// earliest timer is due, and no longer. On a backend where no time passes
+// (headless) timers never come due unless the test driver's virtual clock
+// is on. A repeating timer that falls behind (a loop that did not come
+// back to wait in time) skips the ticks it missed. Negative delays count as
+// 0, waits are cut to a day. Returns 0 for an empty function.
+BOUTON_API TimerId start_timer(std::int64_t delay_ms, std::function<void()> fn, std::int64_t interval_ms = 0);
+// Stops a timer before its next run; nothing for 0, or for a timer that
+// ended or was stopped. A timer may stop itself.
+BOUTON_API void stop_timer(TimerId timer);
 
 // ---------------------------------------------------------------- debug
 

@@ -71,8 +71,11 @@ BOUTON_API bool attach_renderer(Number window, SDL_Window* sdl_window, SDL_Rende
 // a close request queues platform::kEventCloseWindow, a size change of the
 // window resizes the runtime window (platform::kEventSizeWindow). Events of
 // other windows are left alone. True when the event was the library's: the
-// pointer input went to a button (the program need not act on it), or it
-// is the wake-up event (see platform::wake()).
+// pointer input went to a button (the program need not act on it), a key
+// the buttons take or a screen reader took for its own command (see
+// docs/accessibility.md: every key of an attached window is offered to the
+// screen reader first), or the wake-up event (see platform::wake()). The
+// window's focus events tell which window is active (platform::window_active).
 BOUTON_API bool handle_event(const SDL_Event& event);
 
 // Copies the rectangles changed since the last call into the surface (and
