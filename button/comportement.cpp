@@ -7,15 +7,15 @@ namespace {
 void Terminer(Etat& e) { e.gauche = e.enfonce = e.espace = false; }
 
 // Whether a hidden button takes this input.
-bool PourUnBoutonCache(Entree entree) {
+bool reaches_a_hidden_button(Entree entree) {
     switch (entree) {
     case Entree::Annuler:
     case Entree::EspacePerdu:
     case Entree::PerdreFocus:
     case Entree::Desactiver:
     case Entree::Activer:
-    case Entree::Cacher:
-    case Entree::Montrer: return true;
+    case Entree::Hide:
+    case Entree::Show: return true;
     default: return false;
     }
 }
@@ -24,7 +24,7 @@ bool PourUnBoutonCache(Entree entree) {
 
 Resultat Transition(Etat e, Entree entree) {
     Resultat r;
-    if (!e.visible && !PourUnBoutonCache(entree)) {
+    if (!e.visible && !reaches_a_hidden_button(entree)) {
         r.etat = e;
         return r;
     }
@@ -75,7 +75,7 @@ Resultat Transition(Etat e, Entree entree) {
         }
         break;
     case Entree::Action:
-    case Entree::Raccourci:
+    case Entree::Shortcut:
         if (e.actif) {
             Terminer(e);
             r.clic = true;
@@ -97,19 +97,19 @@ Resultat Transition(Etat e, Entree entree) {
     case Entree::Activer:
         e.actif = true;
         break;
-    case Entree::Cacher:
+    case Entree::Hide:
         Terminer(e);
         e.survole = false;
         e.focus = false;
         e.visible = false;
         break;
-    case Entree::Montrer:
+    case Entree::Show:
         e.visible = true;
         break;
     }
-    if (r.clic && e.cochable) {
-        e.coche = !e.coche;
-        r.bascule = true;
+    if (r.clic && e.checkable) {
+        e.checked = !e.checked;
+        r.toggled = true;
     }
     r.etat = e;
     return r;

@@ -14,13 +14,13 @@ struct Etat {
     bool actif = true;     // enabled
     bool focus = false;    // it has its window's focus
     bool visible = true;   // shown
-    bool cochable = false; // checkable: a click flips `coche`
-    bool coche = false;    // checked
+    bool checkable = false;  // a click flips `checked`
+    bool checked = false;
 
     bool operator==(const Etat& o) const {
         return survole == o.survole && gauche == o.gauche && enfonce == o.enfonce && espace == o.espace &&
-               actif == o.actif && focus == o.focus && visible == o.visible && cochable == o.cochable &&
-               coche == o.coche;
+               actif == o.actif && focus == o.focus && visible == o.visible && checkable == o.checkable &&
+               checked == o.checked;
     }
 };
 
@@ -40,10 +40,10 @@ enum class Entree {
     Desactiver,
     Activer,
     Action,        // an assistive technology's click (a screen reader's action)
-    Raccourci,     // a key that names the button wherever the focus is: its mnemonic,
+    Shortcut,      // a key that names the button wherever the focus is: its mnemonic,
                    // Return for the default button, Escape for the cancel button
-    Cacher,        // the button is hidden
-    Montrer,       // the button is shown again
+    Hide,          // the button is hidden
+    Show,          // the button is shown again
 };
 
 struct Resultat {
@@ -51,7 +51,7 @@ struct Resultat {
     bool clic = false;         // the input completed an activation
     bool annuler_tous = false; // every button's pending left press is given up
     bool eclair = false;       // show the pressed view briefly (an activation with no press shown)
-    bool bascule = false;      // the click flipped the checked state (a checkable button)
+    bool toggled = false;      // the click flipped the checked state (a checkable button)
 };
 
 // The rules, in one place:
@@ -63,7 +63,7 @@ struct Resultat {
 //    focus moving away or the window losing the keyboard give it up;
 //    Return clicks at once;
 //  - an assistive technology's action, and a key that names the button
-//    (Raccourci), click an enabled button at once, wherever the pointer and
+//    (Shortcut), click an enabled button at once, wherever the pointer and
 //    the focus are;
 //  - a click ends every press of the button, pointer and Space alike: one
 //    activation, one click;
@@ -73,7 +73,7 @@ struct Resultat {
 //  - a hidden button takes no input: it gives up its presses, the pointer
 //    and its focus when hidden, and only enabling, disabling, showing and
 //    the giving up of presses reach it until it is shown again;
-//  - a click of a checkable button flips its checked state (`bascule`).
+//  - a click of a checkable button flips its checked state (`toggled`).
 Resultat Transition(Etat etat, Entree entree);
 
 // Which ready image the button shows.

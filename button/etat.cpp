@@ -84,8 +84,8 @@ comportement::Etat Lire(const Acces& a) {
     e.actif = a.local->actif;
     e.focus = a.clavier && a.clavier->focus == a.id;
     e.visible = a.local->visible;
-    e.cochable = a.local->cochable;
-    e.coche = a.local->coche;
+    e.checkable = a.local->checkable;
+    e.checked = a.local->checked;
     return e;
 }
 
@@ -102,7 +102,7 @@ void Ecrire(const Acces& a, const comportement::Etat& e, bool fiche) {
     l.espace = e.espace;
     l.actif = e.actif;
     l.visible = e.visible;
-    l.coche = l.cochable && e.coche;
+    l.checked = l.checkable && e.checked;
     if (a.clavier) {
         if (e.focus)
             a.clavier->focus = a.id;
@@ -116,17 +116,17 @@ std::int64_t Image(const Acces& a, comportement::Vue vue) {
     const Caracteristiques* f = a.fiche;
     if (!f) return 0;
     // A checked button shows its checked looks (when they could be made).
-    auto coche = [&](int k, std::int64_t sinon) {
-        const std::int64_t image = a.local->images_cochees[static_cast<std::size_t>(k)];
-        return a.local->cochable && a.local->coche && platform::is_image(image) ? image : sinon;
+    auto checked = [&](int k, std::int64_t otherwise) {
+        const std::int64_t image = a.local->checked_images[static_cast<std::size_t>(k)];
+        return a.local->checkable && a.local->checked && platform::is_image(image) ? image : otherwise;
     };
     switch (vue) {
-    case comportement::Vue::Normale: return coche(0, f->ImageNormale);
-    case comportement::Vue::Survolee: return coche(1, f->ImageSurvoler);
-    case comportement::Vue::Appuyee: return coche(2, f->ImageAppuyer);
+    case comportement::Vue::Normale: return checked(0, f->ImageNormale);
+    case comportement::Vue::Survolee: return checked(1, f->ImageSurvoler);
+    case comportement::Vue::Appuyee: return checked(2, f->ImageAppuyer);
     case comportement::Vue::Desactivee: {
         const std::int64_t d = a.local->image_desactivee;
-        return platform::is_image(d) ? d : coche(0, f->ImageNormale);
+        return platform::is_image(d) ? d : checked(0, f->ImageNormale);
     }
     }
     return 0;
@@ -209,31 +209,31 @@ void EcrireDescriptionAccessible(std::int64_t BoutonID, const std::string& descr
 
 namespace {
 
-char32_t Minuscule(char32_t c) {
+char32_t lower_case_letter(char32_t c) {
     if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
     return c;
 }
 
 // The code point at byte `at` of UTF-8 text (U+FFFD for a byte that starts none).
-char32_t PointDeCode(const std::string& texte, std::size_t at) {
-    const auto octet = [&](std::size_t i) { return i < texte.size() ? static_cast<unsigned char>(texte[i]) : 0u; };
-    const unsigned b0 = octet(at);
-    int suite = 0;
+char32_t code_point_at(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const unsigned b0 = byte(at);
+    int more = 0;
     char32_t c = 0;
     if (b0 < 0x80) return b0;
-    if ((b0 & 0xE0) == 0xC0) suite = 1, c = b0 & 0x1F;
-    else if ((b0 & 0xF0) == 0xE0) suite = 2, c = b0 & 0x0F;
-    else if ((b0 & 0xF8) == 0xF0) suite = 3, c = b0 & 0x07;
+    if ((b0 & 0xE0) == 0xC0) more = 1, c = b0 & 0x1F;
+    else if ((b0 & 0xF0) == 0xE0) more = 2, c = b0 & 0x0F;
+    else if ((b0 & 0xF8) == 0xF0) more = 3, c = b0 & 0x07;
     else return 0xFFFD;
-    for (int k = 1; k <= suite; ++k) {
-        const unsigned b = octet(at + static_cast<std::size_t>(k));
+    for (int k = 1; k <= more; ++k) {
+        const unsigned b = byte(at + static_cast<std::size_t>(k));
         if ((b & 0xC0) != 0x80) return 0xFFFD;
         c = (c << 6) | (b & 0x3F);
     }
     return c;
 }
 
-void AjouterUtf8(std::string& out, char32_t c) {
+void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -253,23 +253,23 @@ void AjouterUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-char32_t MnemoniqueDe(std::int64_t BoutonID) {
+char32_t mnemonic_of(std::int64_t BoutonID) {
     const Caracteristiques* f = FicheBouton(BoutonID);
     if (!f || !EstCree(BoutonID)) return 0;
-    const Souligne& s = side_entry(BoutonID)->soulignes[0];
-    if (!s.actif() || s.texte != f->TexteBoutonNormale) return 0;
-    return Minuscule(PointDeCode(s.texte, s.debut));
+    const Underline& u = side_entry(BoutonID)->underlines[0];
+    if (!u.active() || u.text != f->TexteBoutonNormale) return 0;
+    return lower_case_letter(code_point_at(u.text, u.at));
 }
 
-char32_t TouchePourMnemonique(std::int64_t touche) {
-    return touche > 0 && touche <= 0xFFFF ? Minuscule(static_cast<char32_t>(touche)) : 0;
+char32_t mnemonic_of_key(std::int64_t key) {
+    return key > 0 && key <= 0xFFFF ? lower_case_letter(static_cast<char32_t>(key)) : 0;
 }
 
-std::string RaccourciAccessible(std::int64_t BoutonID) {
-    const char32_t c = MnemoniqueDe(BoutonID);
+std::string accessible_key_binding(std::int64_t BoutonID) {
+    const char32_t c = mnemonic_of(BoutonID);
     if (c == 0) return {};
     std::string out = "<Alt>";
-    AjouterUtf8(out, c);
+    append_utf8(out, c);
     return out;
 }
 
@@ -298,18 +298,18 @@ namespace {
 // overlap it, and those that overlap one of them and lie above it (drawn
 // again, a lower one covers them where they meet). The button itself is
 // among them when it is shown.
-std::vector<std::int64_t> Chevauchants(std::int64_t BoutonID) {
+std::vector<std::int64_t> buttons_to_redraw(std::int64_t BoutonID) {
     std::vector<std::int64_t> out;
     platform::Rect r;
     if (!platform::gadget_screen_rect(BoutonID, r)) return out;
     std::vector<platform::Rect> zones{r};
-    auto touche = [](const platform::Rect& a, const platform::Rect& b) {
+    auto meet = [](const platform::Rect& a, const platform::Rect& b) {
         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
     };
     for (const platform::Number n : platform::detail::gadget_stack(platform::gadget_window(BoutonID))) {
         platform::Rect o;
         if (!EstCree(n) || !platform::gadget_screen_rect(n, o)) continue;
-        if (std::none_of(zones.begin(), zones.end(), [&](const platform::Rect& z) { return touche(z, o); })) continue;
+        if (std::none_of(zones.begin(), zones.end(), [&](const platform::Rect& z) { return meet(z, o); })) continue;
         out.push_back(n);
         zones.push_back(o);
     }
@@ -318,39 +318,39 @@ std::vector<std::int64_t> Chevauchants(std::int64_t BoutonID) {
 
 }  // namespace
 
-void EcrireVisible(std::int64_t BoutonID, bool visible) {
+void set_button_visible(std::int64_t BoutonID, bool visible) {
     if (!EstCree(BoutonID) || !platform::is_gadget(BoutonID)) return;
-    const comportement::Etat avant = LireEtat(BoutonID);
-    if (avant.visible == visible) return;
+    const comportement::Etat before = LireEtat(BoutonID);
+    if (before.visible == visible) return;
     const comportement::Resultat r =
-        comportement::Transition(avant, visible ? comportement::Entree::Montrer : comportement::Entree::Cacher);
+        comportement::Transition(before, visible ? comportement::Entree::Show : comportement::Entree::Hide);
     EcrireEtat(BoutonID, r.etat, false);
     platform::set_gadget_hidden(BoutonID, !visible);
     // What lay under it shows again (the window's background, repainted by
     // the runtime, and the buttons there); shown, it is drawn where it lies
     // among them.
-    for (const std::int64_t n : Chevauchants(BoutonID)) MontrerVue(n);
+    for (const std::int64_t n : buttons_to_redraw(BoutonID)) MontrerVue(n);
 }
 
-void EcrireCoche(std::int64_t BoutonID, bool coche) {
+void set_button_checked(std::int64_t BoutonID, bool checked) {
     SideEntry* e = side_entry(BoutonID);
-    if (!e || !EstCree(BoutonID) || !e->cochable || e->coche == coche) return;
-    e->coche = coche;
+    if (!e || !EstCree(BoutonID) || !e->checkable || e->checked == checked) return;
+    e->checked = checked;
     if (!e->actif) EcrireImageDesactivee(BoutonID, ImageDesactivee(ImageDeVue(BoutonID, comportement::Vue::Normale)));
     MontrerVue(BoutonID);
     modele::NotifierChange(BoutonID);
 }
 
-void EcrireCochable(std::int64_t BoutonID, bool cochable) {
+void set_button_checkable(std::int64_t BoutonID, bool checkable) {
     SideEntry* e = side_entry(BoutonID);
-    if (!e || !EstCree(BoutonID) || e->cochable == cochable) return;
-    const bool coche = e->coche;
-    e->cochable = cochable;
-    if (!cochable) {
-        e->coche = false;
-        for (std::int64_t& image : e->images_cochees) platform::free_image(std::exchange(image, 0));
-        e->cochees = {};
-        if (coche) {
+    if (!e || !EstCree(BoutonID) || e->checkable == checkable) return;
+    const bool checked = e->checked;
+    e->checkable = checkable;
+    if (!checkable) {
+        e->checked = false;
+        for (std::int64_t& image : e->checked_images) platform::free_image(std::exchange(image, 0));
+        e->checked_looks = {};
+        if (checked) {
             if (!e->actif) EcrireImageDesactivee(BoutonID, ImageDesactivee(ImageDeVue(BoutonID, comportement::Vue::Normale)));
             MontrerVue(BoutonID);
         }
@@ -358,9 +358,9 @@ void EcrireCochable(std::int64_t BoutonID, bool cochable) {
     modele::NotifierChange(BoutonID);
 }
 
-void ImageCocheeRemplacee(std::int64_t BoutonID, int k) {
+void checked_image_replaced(std::int64_t BoutonID, int k) {
     const SideEntry* e = side_entry(BoutonID);
-    if (!e || !e->cochable || !e->coche) return;
+    if (!e || !e->checkable || !e->checked) return;
     if (!e->actif && k == 0) EcrireImageDesactivee(BoutonID, ImageDesactivee(ImageDeVue(BoutonID, comportement::Vue::Normale)));
     MontrerVue(BoutonID);
 }
@@ -377,7 +377,7 @@ void ImageEtatRemplacee(std::int64_t BoutonID, int etat, std::int64_t ancienne, 
     const bool affichee = !creation && ancienne != 0 && e->affichee == ancienne;
     // A checked button shows its checked looks, and its disabled image is
     // made from them: the unchecked normal image waits.
-    if (etat == 0 && e->cochable && e->coche && platform::is_image(e->images_cochees[0])) return;
+    if (etat == 0 && e->checkable && e->checked && platform::is_image(e->checked_images[0])) return;
     if (etat == 0) {
         if (!e->actif) {
             EcrireImageDesactivee(BoutonID, ImageDesactivee(nouvelle));

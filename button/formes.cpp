@@ -32,14 +32,14 @@ Forme FormeDe(std::int64_t BoutonID, int etat) {
     const SideEntry* e = side_entry(BoutonID);
     if (!e || etat < 0) return {};
     if (etat < 3) return e->formes[static_cast<std::size_t>(etat)];
-    if (etat < kTousLesEtats && e->cochable) return e->cochees[static_cast<std::size_t>(etat - kEtatsCoches)].Apparence;
+    if (etat < kAllStates && e->checkable) return e->checked_looks[static_cast<std::size_t>(etat - kCheckedStates)].Apparence;
     return {};
 }
 
-Souligne SoulignementDe(std::int64_t BoutonID, int etat) {
+Underline underline_of(std::int64_t BoutonID, int etat) {
     const SideEntry* e = side_entry(BoutonID);
     if (!e || etat < 0 || etat > 2) return {};
-    return e->soulignes[static_cast<std::size_t>(etat)];
+    return e->underlines[static_cast<std::size_t>(etat)];
 }
 
 
@@ -69,7 +69,7 @@ Reach reach_of(const Forme& looks) {
 Reach button_reach(std::int64_t button, int state, const Forme& looks) {
     Reach r;
     const SideEntry* e = side_entry(button);
-    const int states = e && e->cochable ? kTousLesEtats : 3;
+    const int states = e && e->checkable ? kAllStates : 3;
     for (int s = 0; s < states; ++s) {
         const Reach e = reach_of(s == state ? looks : FormeDe(button, s));
         r.left = std::max(r.left, e.left);
@@ -196,10 +196,10 @@ bool DessinerIndicateurForme(std::int64_t BoutonID, std::int64_t image) {
     if (!f) return false;
     // The disabled image follows the normal one (the checked one, checked).
     int etat = image == f->ImageSurvoler ? 1 : image == f->ImageAppuyer ? 2 : 0;
-    if (const SideEntry* e = side_entry(BoutonID); e && e->cochable) {
-        for (int k = 0; k < kEtatsCoches; ++k)
-            if (image != 0 && image == e->images_cochees[static_cast<std::size_t>(k)]) etat = kEtatsCoches + k;
-        if (e->coche && image != 0 && image == e->image_desactivee) etat = kEtatsCoches;
+    if (const SideEntry* e = side_entry(BoutonID); e && e->checkable) {
+        for (int k = 0; k < kCheckedStates; ++k)
+            if (image != 0 && image == e->checked_images[static_cast<std::size_t>(k)]) etat = kCheckedStates + k;
+        if (e->checked && image != 0 && image == e->image_desactivee) etat = kCheckedStates;
     }
     const Forme forme = FormeDe(BoutonID, etat);
     const Reach reach = button_reach(BoutonID, -1, {});
@@ -216,10 +216,10 @@ bool DessinerIndicateurForme(std::int64_t BoutonID, std::int64_t image) {
     return true;
 }
 
-void DessinerCadreDefaut(std::int64_t BoutonID, std::int64_t image, const Forme& forme, int etat) {
+void draw_default_frame(std::int64_t BoutonID, std::int64_t image, const Forme& forme, int etat) {
     const Caracteristiques* f = FicheBouton(BoutonID);
-    const std::int64_t fenetre = platform::gadget_window(BoutonID);
-    if (!f || fenetre < 0 || Clavier(fenetre).defaut != BoutonID) return;
+    const std::int64_t window = platform::gadget_window(BoutonID);
+    if (!f || window < 0 || Clavier(window).default_button != BoutonID) return;
     const pd::ImageRecord* img = pd::find_image(image);
     if (!img) return;
     const double e = img->scale > 0 ? img->scale : 1.0;
@@ -229,14 +229,14 @@ void DessinerCadreDefaut(std::int64_t BoutonID, std::int64_t image, const Forme&
         if (f->Largeur < 1 || f->Hauteur < 1) return;
         points = pd::rounded_outline(0, 0, f->Largeur - 1, f->Hauteur - 1, 0);
     } else {
-        const Corps c = CorpsDeForme(forme, reach, f->Largeur, f->Hauteur, e, fenetre);
+        const Corps c = CorpsDeForme(forme, reach, f->Largeur, f->Hauteur, e, window);
         if (c.L < 1 || c.H < 1) return;
         points = pd::rounded_outline(c.gauche, c.haut, c.gauche + c.L - 1, c.haut + c.H - 1, std::max(0.0, c.rayon / e));
     }
-    const std::uint32_t couleur = pd::outline_colour(*img, points);
+    const std::uint32_t colour = pd::outline_colour(*img, points);
     if (!platform::start_drawing_image(image)) return;
     pd::set_drawing_scale(e);
-    for (const auto& [x, y] : points) platform::plot(x, y, couleur);
+    for (const auto& [x, y] : points) platform::plot(x, y, colour);
     platform::stop_drawing();
 }
 

@@ -22,7 +22,7 @@ namespace bouton {
 Forme FormeDe(std::int64_t BoutonID, int etat);
 // The mnemonic underline of a state (0, 1, 2) of a button; none for other
 // numbers (keep_underline, rendu.h, keeps it).
-Souligne SoulignementDe(std::int64_t BoutonID, int etat);
+Underline underline_of(std::int64_t BoutonID, int etat);
 
 // How far a state's outer shadow reaches into the button on each side,
 // logical pixels (an inset shadow reaches nothing).
@@ -97,6 +97,6 @@ bool DessinerIndicateurForme(std::int64_t BoutonID, std::int64_t image);
 // state image `image`, following its shape, black or white as contrasts
 // with what lies under it. `forme` and `etat` are the render's looks and
 // the state they stand for (as for button_reach).
-void DessinerCadreDefaut(std::int64_t BoutonID, std::int64_t image, const Forme& forme, int etat);
+void draw_default_frame(std::int64_t BoutonID, std::int64_t image, const Forme& forme, int etat);
 
 }  // namespace bouton

@@ -39,14 +39,14 @@ struct Forme {
     bool operator==(const Forme&) const = default;
 };
 
-// A mnemonic's underline: the character of `texte` that starts at byte
-// `debut`. It belongs to that text only: a state drawn with another text
-// has none (and so has the empty one).
-struct Souligne {
-    std::string texte;
-    std::size_t debut = 0;
-    bool actif() const { return debut < texte.size(); }
-    bool operator==(const Souligne&) const = default;
+// A mnemonic's underline: the character of `text` that starts at byte
+// `at`. It belongs to that text only: a state drawn with another text has
+// none (and so has the empty one).
+struct Underline {
+    std::string text;
+    std::size_t at = 0;
+    bool active() const { return at < text.size(); }
+    bool operator==(const Underline&) const = default;
 };
 
 // One state's properties as a render sees them: the working set, with the
@@ -60,7 +60,7 @@ struct ProprietesEtat {
     std::int64_t TexteTransparent = 0, OptionTexte = 0;
     std::int64_t Image = 0, XImage = 0, YImage = 0;
     Forme Apparence;  // shape, shadow and skin (the side entry's, formes.h)
-    Souligne Mnemonique;       // the mnemonic's underline (the side entry's)
+    Underline underline;  // the mnemonic's underline (the side entry's)
 };
 
 }  // namespace bouton

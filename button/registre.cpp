@@ -33,7 +33,7 @@ std::deque<std::pair<std::int64_t, ClavierFenetre>>& Claviers() {
 
 void Liberer(SideEntry& e) {
     platform::free_image(e.image_desactivee);
-    for (const std::int64_t image : e.images_cochees) platform::free_image(image);
+    for (const std::int64_t image : e.checked_images) platform::free_image(image);
     e = SideEntry{};
 }
 
@@ -90,8 +90,8 @@ void forget_button(std::int64_t BoutonID) {
         Liberer(Cotes()[static_cast<std::size_t>(BoutonID)]);
     for (auto& [fenetre, clavier] : Claviers()) {
         if (clavier.focus == BoutonID) clavier.focus = -1;
-        if (clavier.defaut == BoutonID) clavier.defaut = -1;
-        if (clavier.annulation == BoutonID) clavier.annulation = -1;
+        if (clavier.default_button == BoutonID) clavier.default_button = -1;
+        if (clavier.cancel_button == BoutonID) clavier.cancel_button = -1;
     }
 }
 

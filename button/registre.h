@@ -52,23 +52,23 @@ struct SideEntry {
     // Shape, shadow and skin of the normal, hovered and pressed states.
     std::array<Forme, 3> formes{};
     // The mnemonic underline of the normal, hovered and pressed states' text.
-    std::array<Souligne, 3> soulignes{};
+    std::array<Underline, 3> underlines{};
     bool visible = true;  // shown; a hidden button takes no input
     // A checkable button stays checked or not from click to click; it has
     // three more states, its checked normal, hovered and pressed looks: their
     // properties as the painters take them (a position of 0 centres that
     // axis; text and picture sit as when pressed) and their ready images
     // (owned; 0 while it is not checkable).
-    bool cochable = false;
-    bool coche = false;
-    std::array<ProprietesEtat, 3> cochees{};
-    std::array<std::int64_t, 3> images_cochees{};
+    bool checkable = false;
+    bool checked = false;
+    std::array<ProprietesEtat, 3> checked_looks{};
+    std::array<std::int64_t, 3> checked_images{};
 };
 
 // The states a button's looks are kept for: normal, hovered, pressed, then
 // the checked normal, hovered and pressed ones of a checkable button.
-constexpr int kEtatsCoches = 3;
-constexpr int kTousLesEtats = 6;
+constexpr int kCheckedStates = 3;
+constexpr int kAllStates = 6;
 
 // The side entry of a button number; nullptr when the number names no
 // record. Valid until the registry next grows or is made again.
@@ -89,9 +89,9 @@ void OublierTousLesEtats();
 struct ClavierFenetre {
     std::int64_t focus = -1;  // focused button, -1 none
     bool utilise = false;     // a key the buttons react to was pressed there
-    bool mnemoniques = false;     // labels mark mnemonics with '&' (Alt + the letter clicks)
-    std::int64_t defaut = -1;     // the button Return clicks when no button has the focus, -1 none
-    std::int64_t annulation = -1; // the button Escape clicks, -1 none
+    bool mnemonics = false;     // labels mark mnemonics with '&' (Alt + the letter clicks)
+    std::int64_t default_button = -1;  // the button Return clicks when no button has the focus, -1 none
+    std::int64_t cancel_button = -1;   // the button Escape clicks, -1 none
 };
 ClavierFenetre& Clavier(std::int64_t fenetre);
 

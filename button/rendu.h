@@ -30,7 +30,7 @@ enum class Depart {
             // that is no state
     Image,  // the picture painter: the picture is shifted when pressed and
             // not drawn for a name that is no state
-    Peintres,  // the painters in turn, from the program's values: text and
+    Painters,  // the painters in turn, from the program's values: text and
                // picture positions of 0 centre that axis, both shifted when
                // pressed (a checked state's looks)
 };
@@ -43,7 +43,7 @@ struct Rendu {
     Depart Mode = Depart::Aucun;
     // A checked state (0, 1, 2) of a checkable button: its image goes to the
     // side entry's checked images instead of the record. -1: none.
-    int Cochee = -1;
+    int checked_state = -1;
 
     // Results.
     std::int64_t FontID = 0;          // the font loaded for this render (the caller owns it)
@@ -103,7 +103,7 @@ bool keep_checked_looks(std::int64_t button, const std::array<ProprietesEtat, 3>
 
 // Keeps the mnemonic underline of a state (0, 1, 2) of a button, for its
 // next render.
-void keep_underline(std::int64_t button, int state, const Souligne& underline);
+void keep_underline(std::int64_t button, int state, const Underline& underline);
 
 // x + 1, staying at the largest value instead of overflowing.
 std::int64_t DecalageAppuye(std::int64_t valeur);

@@ -457,11 +457,11 @@ TEST_F(Atspi, ToggleDefaultMnemonicAndHiddenButtons) {
                   },
                   &heard),
               0);
-    EcrireCochable(1, true);
-    EcrireCoche(1, true);
-    Clavier(0).defaut = 2;
+    set_button_checkable(1, true);
+    set_button_checked(1, true);
+    Clavier(0).default_button = 2;
     modele::NotifierChange(2);
-    keep_underline(3, 0, Souligne{"B3", 1});  // "B&3"
+    keep_underline(3, 0, Underline{"B3", 1});  // "B&3"
     peer->settle();
     EXPECT_EQ(heard, (std::vector<std::string>{"StateChanged " + Button(1) + " checkable 1",
                                                "StateChanged " + Button(1) + " checked 1",
@@ -502,12 +502,12 @@ TEST_F(Atspi, ToggleDefaultMnemonicAndHiddenButtons) {
     EXPECT_EQ(binding(2), "");
 
     heard.clear();
-    EcrireVisible(2, false);
+    set_button_visible(2, false);
     peer->settle();
     EXPECT_EQ(Children("/org/a11y/atspi/accessible/w0"), (std::vector<std::string>{Button(1), Button(3)}));
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.front(), "ChildrenChanged /org/a11y/atspi/accessible/w0 remove 1");
-    EcrireVisible(2, true);
+    set_button_visible(2, true);
     EXPECT_EQ(Children("/org/a11y/atspi/accessible/w0"), (std::vector<std::string>{Button(1), Button(2), Button(3)}));
 }
 

@@ -33,19 +33,19 @@ constexpr Entree kEveryInput[] = {
     Entree::Entrer,  Entree::Sortir,      Entree::Bas,         Entree::Haut,      Entree::Annuler,
     Entree::EspaceBas, Entree::EspaceHaut, Entree::EspacePerdu, Entree::Valider,  Entree::Echap,
     Entree::PrendreFocus, Entree::PerdreFocus, Entree::Desactiver, Entree::Activer, Entree::Action,
-    Entree::Raccourci, Entree::Cacher,   Entree::Montrer,
+    Entree::Shortcut, Entree::Hide,   Entree::Show,
 };
 
 // Every activation of a checkable button flips it, once; nothing else does.
 TEST(KindsTransition, AnActivationFlipsACheckableButton) {
     Etat checkable;
-    checkable.cochable = true;
+    checkable.checkable = true;
     checkable.focus = true;
     checkable.survole = true;
     Etat checked = checkable;
-    checked.coche = true;
+    checked.checked = true;
     Etat plain = checkable;
-    plain.cochable = false;
+    plain.checkable = false;
     Etat disabled = checkable;
     disabled.actif = false;
     struct Case {
@@ -61,7 +61,7 @@ TEST(KindsTransition, AnActivationFlipsACheckableButton) {
         {"Space", checkable, {Entree::EspaceBas, Entree::EspaceHaut}, 1, true},
         {"Return", checked, {Entree::Valider}, 1, false},
         {"a screen reader", checkable, {Entree::Action}, 1, true},
-        {"a key that names it", checkable, {Entree::Raccourci}, 1, true},
+        {"a key that names it", checkable, {Entree::Shortcut}, 1, true},
         {"two clicks", checkable, {Entree::Action, Entree::Bas, Entree::Haut}, 2, false},
         {"a press dragged off and given up", checkable, {Entree::Bas, Entree::Sortir, Entree::Annuler}, 0, false},
         {"Space given up by Escape", checked, {Entree::EspaceBas, Entree::Echap, Entree::EspaceHaut}, 0, true},
@@ -74,11 +74,11 @@ TEST(KindsTransition, AnActivationFlipsACheckableButton) {
         for (const Entree input : c.inputs) {
             const auto r = comportement::Transition(e, input);
             clicks += r.clic;
-            EXPECT_EQ(r.bascule, r.clic && c.start.cochable) << c.what;
+            EXPECT_EQ(r.toggled, r.clic && c.start.checkable) << c.what;
             e = r.etat;
         }
         EXPECT_EQ(clicks, c.clicks) << c.what;
-        EXPECT_EQ(e.coche, c.checked_after) << c.what;
+        EXPECT_EQ(e.checked, c.checked_after) << c.what;
     }
 }
 
@@ -86,12 +86,12 @@ TEST(KindsTransition, AnActivationFlipsACheckableButton) {
 TEST(KindsTransition, AHiddenButtonTakesNoInput) {
     Etat held;
     held.survole = held.gauche = held.enfonce = held.espace = held.focus = true;
-    held.cochable = true;
-    const auto hidden = comportement::Transition(held, Entree::Cacher);
+    held.checkable = true;
+    const auto hidden = comportement::Transition(held, Entree::Hide);
     EXPECT_FALSE(hidden.clic);
     Etat expected;
     expected.visible = false;
-    expected.cochable = true;
+    expected.checkable = true;
     EXPECT_EQ(hidden.etat, expected) << "presses, pointer and focus given up";
 
     for (const Entree input : kEveryInput) {
@@ -99,12 +99,12 @@ TEST(KindsTransition, AHiddenButtonTakesNoInput) {
         EXPECT_FALSE(r.clic) << static_cast<int>(input);
         EXPECT_FALSE(r.annuler_tous) << static_cast<int>(input);
         Etat after = hidden.etat;
-        if (input == Entree::Montrer) after.visible = true;
+        if (input == Entree::Show) after.visible = true;
         if (input == Entree::Desactiver) after.actif = false;
         EXPECT_EQ(r.etat, after) << static_cast<int>(input);
     }
     // Shown again, it takes input as before.
-    const auto shown = comportement::Transition(hidden.etat, Entree::Montrer);
+    const auto shown = comportement::Transition(hidden.etat, Entree::Show);
     EXPECT_TRUE(comportement::Transition(shown.etat, Entree::Action).clic);
 }
 
@@ -213,20 +213,20 @@ TEST_F(Kinds, CheckedLooksAreReadyPicturesThePressedOneByDefault) {
     b.style(State::Pressed, {.fill = 0xC03020, .text_colour = 0xFFFFFF});
     ASSERT_BOUTON_OK(b.set_checkable(true));
     for (int k = 0; k < 3; ++k) {
-        ASSERT_TRUE(platform::is_image(Side(b).images_cochees[k])) << k;
-        EXPECT_EQ(Pixels(Side(b).images_cochees[k]), Pixels(Record(b).ImageAppuyer)) << k;
+        ASSERT_TRUE(platform::is_image(Side(b).checked_images[k])) << k;
+        EXPECT_EQ(Pixels(Side(b).checked_images[k]), Pixels(Record(b).ImageAppuyer)) << k;
     }
     EXPECT_EQ(b.style_checked_of(State::Normal).fill, Colour(0xC03020));
 
     // Each state change of a checked button is one copy of a ready picture.
     const std::size_t images = platform::live_image_count();
     ASSERT_BOUTON_OK(bt::click(b));
-    EXPECT_EQ(Side(b).affichee, Side(b).images_cochees[1]) << "checked and hovered";
+    EXPECT_EQ(Side(b).affichee, Side(b).checked_images[1]) << "checked and hovered";
     ASSERT_BOUTON_OK(bt::hover(away));
-    EXPECT_EQ(Side(b).affichee, Side(b).images_cochees[0]) << "checked";
+    EXPECT_EQ(Side(b).affichee, Side(b).checked_images[0]) << "checked";
     EXPECT_EQ(At(w.number(), 15, 15), 0xC03020u);
     ASSERT_BOUTON_OK(bt::press(b));
-    EXPECT_EQ(Side(b).affichee, Side(b).images_cochees[2]) << "checked and pressed";
+    EXPECT_EQ(Side(b).affichee, Side(b).checked_images[2]) << "checked and pressed";
     ASSERT_BOUTON_OK(bt::release(b));
     EXPECT_EQ(Side(b).affichee, Record(b).ImageSurvoler) << "unchecked and hovered";
     EXPECT_EQ(platform::live_image_count(), images);
@@ -238,7 +238,7 @@ TEST_F(Kinds, CheckedLooksAreReadyPicturesThePressedOneByDefault) {
     EXPECT_EQ(At(w.number(), 15, 15), 0x20A040u);
     ASSERT_BOUTON_OK(b.style(State::Pressed, {.fill = 0x802080}));
     EXPECT_EQ(At(w.number(), 15, 15), 0x20A040u) << "its own fill stays";
-    EXPECT_EQ(PixelOf(Side(b).images_cochees[1], 5, 5), 0x802080u) << "the hovered one follows the pressed look";
+    EXPECT_EQ(PixelOf(Side(b).checked_images[1], 5, 5), 0x802080u) << "the hovered one follows the pressed look";
     EXPECT_EQ(b.style_checked_of(State::Hovered).fill, Colour(0x802080));
 
     // Moved and resized, it stays checked and keeps its checked looks.
@@ -246,7 +246,7 @@ TEST_F(Kinds, CheckedLooksAreReadyPicturesThePressedOneByDefault) {
     ASSERT_BOUTON_OK(b.resize(120, 40));
     EXPECT_TRUE(b.checked());
     EXPECT_EQ(At(w.number(), 25, 55), 0x20A040u);
-    EXPECT_EQ(platform::image_width(Side(b).images_cochees[0]), 120);
+    EXPECT_EQ(platform::image_width(Side(b).checked_images[0]), 120);
 }
 
 TEST_F(Kinds, SetCheckedIsTheProgramsOwnAndReportsNothing) {
@@ -268,7 +268,7 @@ TEST_F(Kinds, SetCheckedIsTheProgramsOwnAndReportsNothing) {
 
     // Disabled, it shows its checked look faded.
     ASSERT_BOUTON_OK(b.set_enabled(false));
-    const std::int64_t faded = ImageDesactivee(Side(b).images_cochees[0]);
+    const std::int64_t faded = ImageDesactivee(Side(b).checked_images[0]);
     EXPECT_EQ(WindowPixels(w.number(), b.geometry()), Pixels(faded));
     platform::free_image(faded);
     ASSERT_BOUTON_OK(b.set_checked(false));
@@ -282,7 +282,7 @@ TEST_F(Kinds, SetCheckedIsTheProgramsOwnAndReportsNothing) {
     ASSERT_BOUTON_OK(b.set_checkable(false));
     EXPECT_FALSE(b.checked());
     EXPECT_FALSE(b.checkable());
-    for (const std::int64_t image : Side(b).images_cochees) EXPECT_EQ(image, 0);
+    for (const std::int64_t image : Side(b).checked_images) EXPECT_EQ(image, 0);
     EXPECT_EQ(WindowPixels(w.number(), b.geometry()), Pixels(Record(b).ImageNormale));
     ASSERT_BOUTON_OK(bt::click(b));
     EXPECT_FALSE(b.checked());
@@ -299,11 +299,11 @@ TEST_F(Kinds, StyleCheckedRefusesWhatStyleRefuses) {
     Window& w = Open();
     Button& b = Make(w, {10, 10, 100, 30}, "Bold");
     ASSERT_BOUTON_OK(b.set_checkable(true));
-    const std::int64_t shown = Side(b).images_cochees[0];
+    const std::int64_t shown = Side(b).checked_images[0];
     EXPECT_BOUTON_ERROR(b.style_checked(State::Normal, {.fill = "#12G"}), Error::BadColour);
     EXPECT_BOUTON_ERROR(b.style_checked(State::Hovered, {.shadow = Shadow{.blur = 40}}), Error::BadArgument);
     EXPECT_BOUTON_ERROR(b.style_checked(State::Pressed, {.border_width = 0}), Error::BadArgument);
-    EXPECT_EQ(Side(b).images_cochees[0], shown) << "a refused call changes nothing";
+    EXPECT_EQ(Side(b).checked_images[0], shown) << "a refused call changes nothing";
     EXPECT_BOUTON_ERROR(b.style_checked(State::Normal, {.font = "NoSuchFontAtAll"}), Error::FontNotFound);
     b.remove();
     EXPECT_BOUTON_ERROR(b.style_checked(State::Normal, {.fill = 0x20A040}), Error::NoSuchButton);
@@ -317,8 +317,8 @@ TEST_F(Kinds, CheckedLooksFollowTheWindowAndTheBody) {
     ASSERT_BOUTON_OK(b.set_checkable(true));
     ASSERT_BOUTON_OK(b.style_checked(State::Normal, {.fill = 0x20A040}));
     platform::set_window_color(w.number(), 0x102030);
-    EXPECT_EQ(PixelOf(Side(b).images_cochees[0], 0, 0), Colour::from_native(0x102030).hex()) << "the corner";
-    EXPECT_EQ(PixelOf(Side(b).images_cochees[0], 50, 5), 0x20A040u);
+    EXPECT_EQ(PixelOf(Side(b).checked_images[0], 0, 0), Colour::from_native(0x102030).hex()) << "the corner";
+    EXPECT_EQ(PixelOf(Side(b).checked_images[0], 50, 5), 0x20A040u);
 
     const int top_before = [&] {
         for (int y = 0; y < 40; ++y)
@@ -330,7 +330,7 @@ TEST_F(Kinds, CheckedLooksFollowTheWindowAndTheBody) {
     for (int y = 0; y < 40 && top_after < 0; ++y)
         if (PixelOf(Record(b).ImageNormale, 50, y) == 0xFFFFFFu) top_after = y;  // the white top border
     EXPECT_GT(top_after, top_before) << "the normal body moved in with the checked shadow's reach";
-    EXPECT_EQ(PixelOf(Side(b).images_cochees[0], 50, top_after + 2), 0x20A040u) << "and the checked one with it";
+    EXPECT_EQ(PixelOf(Side(b).checked_images[0], 50, top_after + 2), 0x20A040u) << "and the checked one with it";
 }
 
 // ------------------------------------------------------------------ default and cancel buttons
@@ -460,11 +460,11 @@ TEST_F(Kinds, TheDefaultButtonShowsAFrameInItsPictures) {
     ASSERT_BOUTON_OK(w.set_default_button(round));
     EXPECT_EQ(PixelOf(Record(round).ImageNormale, 0, 0), corner) << "outside the corner: the window";
     EXPECT_EQ(PixelOf(Record(round).ImageNormale, 50, 0), 0x000000u);
-    EXPECT_EQ(PixelOf(Side(round).images_cochees[0], 50, 0), 0x000000u);
-    EXPECT_EQ(PixelOf(Side(round).images_cochees[0], 50, 29), 0x000000u);
+    EXPECT_EQ(PixelOf(Side(round).checked_images[0], 50, 0), 0x000000u);
+    EXPECT_EQ(PixelOf(Side(round).checked_images[0], 50, 29), 0x000000u);
     w.clear_default_button();
     EXPECT_NE(PixelOf(Record(round).ImageNormale, 50, 0), 0x000000u);
-    EXPECT_NE(PixelOf(Side(round).images_cochees[0], 50, 0), 0x000000u);
+    EXPECT_NE(PixelOf(Side(round).checked_images[0], 50, 0), 0x000000u);
 }
 
 // ------------------------------------------------------------------ mnemonics
@@ -496,21 +496,21 @@ TEST_F(Kinds, LabelsMarkMnemonicsInAWindowThatHasThem) {
         x += 35;
         EXPECT_EQ(Record(b).TexteBoutonNormale, c.shown) << c.label;
         EXPECT_EQ(NomAccessible(b.number()), c.shown) << c.label;
-        const Souligne u = SoulignementDe(b.number(), 0);
-        EXPECT_EQ(u.actif() ? u.debut : none, c.underlined) << c.label;
+        const Underline u = underline_of(b.number(), 0);
+        EXPECT_EQ(u.active() ? u.at : none, c.underlined) << c.label;
         EXPECT_EQ(b.style_of(State::Normal).text, c.label) << "the program's label is kept";
         EXPECT_EQ(Record(plain).TexteBoutonNormale, c.label) << "without mnemonics, as written";
-        EXPECT_FALSE(SoulignementDe(plain.number(), 0).actif());
+        EXPECT_FALSE(underline_of(plain.number(), 0).active());
     }
-    EXPECT_EQ(MnemoniqueDe(buttons[0]->number()), U's');
-    EXPECT_EQ(MnemoniqueDe(buttons[16]->number()), U'\u00E9') << "lower-cased";
-    EXPECT_EQ(RaccourciAccessible(buttons[16]->number()), "<Alt>\xC3\xA9");
+    EXPECT_EQ(mnemonic_of(buttons[0]->number()), U's');
+    EXPECT_EQ(mnemonic_of(buttons[16]->number()), U'\u00E9') << "lower-cased";
+    EXPECT_EQ(accessible_key_binding(buttons[16]->number()), "<Alt>\xC3\xA9");
     auto found = bt::find_button("Save As");
     ASSERT_BOUTON_OK(found);
     EXPECT_EQ(found.value(), buttons[2]->number());
     // A relabel keeps its mnemonic up to date.
     ASSERT_BOUTON_OK(buttons[0]->set_text("&Keep"));
-    EXPECT_EQ(RaccourciAccessible(buttons[0]->number()), "<Alt>k");
+    EXPECT_EQ(accessible_key_binding(buttons[0]->number()), "<Alt>k");
 }
 
 TEST_F(Kinds, AltAndTheLetterClicksItsButton) {
@@ -703,7 +703,7 @@ TEST_F(Kinds, AHiddenButtonTakesNoInputAndComesBackAsItWas) {
     EXPECT_TRUE(platform::gadget_hidden(hidden.number()));
     ASSERT_BOUTON_OK(hidden.set_visible(true));
     EXPECT_TRUE(hidden.checked());
-    EXPECT_EQ(WindowPixels(w.number(), hidden.geometry()), Pixels(Side(hidden).images_cochees[0]));
+    EXPECT_EQ(WindowPixels(w.number(), hidden.geometry()), Pixels(Side(hidden).checked_images[0]));
     ASSERT_BOUTON_OK(bt::key(w, "Return"));
     ASSERT_BOUTON_OK(bt::click(hidden));
     EXPECT_EQ(log, (std::vector<std::string>{"Hidden", "Hidden"}));
@@ -819,9 +819,9 @@ TEST_F(Kinds, StyleSheetsStyleCheckedAndDefaultButtons) {
     const SideEntry& side = Side(toggle);
     EXPECT_EQ(centre(Record(toggle).ImageNormale), 0xE0E0E0u);
     EXPECT_EQ(centre(Record(toggle).ImageAppuyer), 0xA0A0A0u);
-    EXPECT_EQ(centre(side.images_cochees[0]), 0x20A040u);
-    EXPECT_EQ(centre(side.images_cochees[1]), 0x3050C0u);
-    EXPECT_EQ(centre(side.images_cochees[2]), 0x3050C0u) << "a pressed button is hovered too";
+    EXPECT_EQ(centre(side.checked_images[0]), 0x20A040u);
+    EXPECT_EQ(centre(side.checked_images[1]), 0x3050C0u);
+    EXPECT_EQ(centre(side.checked_images[2]), 0x3050C0u) << "a pressed button is hovered too";
     EXPECT_EQ(PixelOf(Record(ok).ImageNormale, 1, 15), 0xC03020u) << ":default borders, inside the frame";
     const std::uint32_t frame = PixelOf(Record(ok).ImageNormale, 0, 15);
     EXPECT_TRUE(frame == 0x000000u || frame == 0xFFFFFFu) << "the frame, over them: " << std::hex << frame;

@@ -97,11 +97,11 @@ std::string Tree::description(const Node& node) const {
 }
 
 bool Tree::toggle(const Node& node) const {
-    return node.role == Role::PushButton && exists(node) && LireEtat(node.number).cochable;
+    return node.role == Role::PushButton && exists(node) && LireEtat(node.number).checkable;
 }
 
 std::string Tree::key_binding(const Node& node) const {
-    return node.role == Role::PushButton && exists(node) ? RaccourciAccessible(node.number) : std::string();
+    return node.role == Role::PushButton && exists(node) ? accessible_key_binding(node.number) : std::string();
 }
 
 bool Tree::parent(const Node& node, Node& out) const {
@@ -155,10 +155,10 @@ States Tree::states(const Node& node) const {
         s.focusable = s.visible = s.showing = true;
         s.focused = e.focus;
         s.pressed = e.actif && comportement::VueDe(e) == comportement::Vue::Appuyee;
-        s.checkable = e.cochable;
-        s.checked = e.cochable && e.coche;
+        s.checkable = e.checkable;
+        s.checked = e.checkable && e.checked;
         const std::int64_t window = platform::gadget_window(node.number);
-        s.is_default = window >= 0 && Clavier(window).defaut == node.number;
+        s.is_default = window >= 0 && Clavier(window).default_button == node.number;
         break;
     }
     }

@@ -60,7 +60,7 @@ Resultat Appliquer(std::int64_t BoutonID, Entree entree) {
     const bool indicateur_avant = IndicateurVisible(BoutonID);
     const Resultat r = Transition(avant, entree);
     EcrireEtat(BoutonID, r.etat, false);
-    if (VueDe(avant) != VueDe(r.etat) || r.bascule || indicateur_avant != IndicateurVisible(BoutonID))
+    if (VueDe(avant) != VueDe(r.etat) || r.toggled || indicateur_avant != IndicateurVisible(BoutonID))
         MontrerVue(BoutonID);
     return r;
 }
@@ -124,23 +124,23 @@ void MarquerClavier(std::int64_t fenetre) {
 // goes to the next one after the focused button (in creation order,
 // wrapping around) and nothing clicks, so that repeating the key visits
 // them all.
-std::int64_t Mnemonique(std::int64_t fenetre, std::int64_t touche) {
-    const char32_t lettre = TouchePourMnemonique(touche);
-    if (lettre == 0) return -1;
-    std::vector<std::int64_t> portent;
+std::int64_t mnemonic_key(std::int64_t window, std::int64_t key) {
+    const char32_t letter = mnemonic_of_key(key);
+    if (letter == 0) return -1;
+    std::vector<std::int64_t> candidates;
     for (const std::int32_t n : EnumerationBouton)
-        if (Focalisable(n, fenetre) && MnemoniqueDe(n) == lettre) portent.push_back(n);
-    if (portent.empty()) return -1;
-    MarquerClavier(fenetre);
-    if (portent.size() == 1) {
-        ChangerFocus(fenetre, portent.front());
-        return Activer(portent.front(), Entree::Raccourci);
+        if (Focalisable(n, window) && mnemonic_of(n) == letter) candidates.push_back(n);
+    if (candidates.empty()) return -1;
+    MarquerClavier(window);
+    if (candidates.size() == 1) {
+        ChangerFocus(window, candidates.front());
+        return Activer(candidates.front(), Entree::Shortcut);
     }
-    const std::int64_t focus = Clavier(fenetre).focus;
-    std::size_t suivant = 0;
-    for (std::size_t i = 0; i < portent.size(); ++i)
-        if (portent[i] == focus) suivant = (i + 1) % portent.size();
-    ChangerFocus(fenetre, portent[suivant]);
+    const std::int64_t focus = Clavier(window).focus;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (candidates[i] == focus) next = (i + 1) % candidates.size();
+    ChangerFocus(window, candidates[next]);
     return -1;
 }
 
@@ -156,8 +156,8 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
         // Shortcuts with Control or Alt belong to the program, but for the
         // mnemonics of a window that has them.
         if ((type & platform::kKeyAlt) && !(type & platform::kKeyControl) && !repetition &&
-            Clavier(fenetre).mnemoniques)
-            return Mnemonique(fenetre, touche);
+            Clavier(fenetre).mnemonics)
+            return mnemonic_key(fenetre, touche);
         if (autres) return -1;
         switch (touche) {
         case platform::kKeyTab:
@@ -176,16 +176,16 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
             MarquerClavier(fenetre);
             // A focused button takes Return itself; else the default button.
             if (focus_valide) return Activer(focus, Entree::Valider);
-            const std::int64_t defaut = Clavier(fenetre).defaut;
-            return Focalisable(defaut, fenetre) ? Activer(defaut, Entree::Raccourci) : -1;
+            const std::int64_t default_button = Clavier(fenetre).default_button;
+            return Focalisable(default_button, fenetre) ? Activer(default_button, Entree::Shortcut) : -1;
         }
         case platform::kKeyEscape: {
             // Escape gives up a Space press first; then it clicks the cancel button.
-            const bool appui = focus_valide && LireEtat(focus).espace;
+            const bool space_held = focus_valide && LireEtat(focus).espace;
             if (focus_valide) Appliquer(focus, Entree::Echap);
-            const std::int64_t annulation = Clavier(fenetre).annulation;
-            if (appui || repetition || !Focalisable(annulation, fenetre)) return -1;
-            return Activer(annulation, Entree::Raccourci);
+            const std::int64_t cancel_button = Clavier(fenetre).cancel_button;
+            if (space_held || repetition || !Focalisable(cancel_button, fenetre)) return -1;
+            return Activer(cancel_button, Entree::Shortcut);
         }
         default:
             return -1;

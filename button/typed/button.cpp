@@ -74,7 +74,7 @@ std::vector<Look> all_looks(const Look (&state)[3], const Look (&checked)[3], bo
 // Whether the labels of a button's window mark mnemonics.
 bool Mnemonics(std::int64_t id) {
     const platform::Number window = platform::gadget_window(id);
-    return window >= 0 && Clavier(window).mnemoniques;
+    return window >= 0 && Clavier(window).mnemonics;
 }
 
 // A label as its button shows it: with mnemonics, "&Save" is "Save" with
@@ -82,7 +82,7 @@ bool Mnemonics(std::int64_t id) {
 // a tab shows as it is; only the first marked character is underlined.
 struct Shown {
     std::string text;
-    Souligne underline;
+    Underline underline;
 };
 Shown ShownText(const std::string& label, bool mnemonics) {
     Shown out;
@@ -105,7 +105,7 @@ Shown ShownText(const std::string& label, bool mnemonics) {
             at = out.text.size();
         }
     }
-    if (marked) out.underline = Souligne{out.text, at};
+    if (marked) out.underline = Underline{out.text, at};
     return out;
 }
 
@@ -392,7 +392,7 @@ ProprietesEtat PaintersTerms(std::int64_t id, const Look& l) {
     ProprietesEtat p;
     const Shown shown = ShownText(l.text, Mnemonics(id));
     p.Texte = shown.text;
-    p.Mnemonique = shown.underline;
+    p.underline = shown.underline;
     p.Pocile = l.font;
     p.TailleTexte = l.size;
     p.OptionTexte = l.options | platform::kHighQuality;
@@ -430,7 +430,7 @@ unsigned HeldPseudo(std::int64_t id, platform::Number window, const css::Sheet& 
         flags |= css::kFocus;
         if (IndicateurVisible(id)) flags |= css::kFocusVisible;  // as the focus indicator shows
     }
-    if (Clavier(window).defaut == id) flags |= css::kDefault;
+    if (Clavier(window).default_button == id) flags |= css::kDefault;
     return flags;
 }
 
@@ -534,7 +534,7 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
         g.interior = base.fill_to || base.gradient || base.direction;
         g.picture = false;
         // The creation drew the text, but for a mnemonic's underline.
-        g.text = ShownText(l.text, Mnemonics(number_)).underline.actif();
+        g.text = ShownText(l.text, Mnemonics(number_)).underline.active();
         Paint(number_, s, l, g);
     }
     detail::Themes::Track(this);
@@ -553,7 +553,7 @@ Status Button::recreate() {
     if (!platform::use_window(window_))
         return Status::failure(Error::NoWindow, "window " + std::to_string(window_) + " is not open");
     const Look& n = looks_->state[0];
-    const bool mnemonics = platform::is_window(window_) && Clavier(window_).mnemoniques;
+    const bool mnemonics = platform::is_window(window_) && Clavier(window_).mnemonics;
     BoutonGadget(number_, geometry_.x, geometry_.y, geometry_.width, geometry_.height,
                  ShownText(n.text, mnemonics).text, n.font, n.text_x,
                  n.text_y, n.colour, n.background, n.size, n.transparent, n.options, n.fill, cursor_,
@@ -617,7 +617,7 @@ void Button::paint_checked(bool force) {
     for (int k = 0; k < 3; ++k) looks_->checked[k] = next[k];
     const bool moved = keep_checked_looks(number_, terms);
     for (int k = 0; k < 3; ++k)
-        if (changed[k] || moved) render_state_from_record(number_, kEtatsCoches + k);
+        if (changed[k] || moved) render_state_from_record(number_, kCheckedStates + k);
     if (moved)
         for (int s = 0; s < 3; ++s) render_state_from_record(number_, s);
 }
@@ -782,7 +782,7 @@ Status Button::set_checkable(bool checkable) {
         return Status::failure(Error::NoWindow, "the window of button " + std::to_string(number_) + " is closed");
     if (checkable == this->checkable()) return {};
     const detail::FailureWatch watch;
-    EcrireCochable(number_, checkable);
+    set_button_checkable(number_, checkable);
     if (!checkable) return {};
     paint_checked(true);
     return watch.check("the checked looks could not be drawn");
@@ -790,7 +790,7 @@ Status Button::set_checkable(bool checkable) {
 
 bool Button::checkable() const {
     const SideEntry* e = number_ >= 0 && EstCree(number_) ? side_entry(number_) : nullptr;
-    return e && e->cochable;
+    return e && e->checkable;
 }
 
 Status Button::set_checked(bool checked) {
@@ -798,13 +798,13 @@ Status Button::set_checked(bool checked) {
     if (!checkable())
         return Status::failure(Error::BadArgument, "button " + std::to_string(number_) +
                                                        " is not checkable: call set_checkable(true) first");
-    EcrireCoche(number_, checked);
+    set_button_checked(number_, checked);
     return {};
 }
 
 bool Button::checked() const {
     const SideEntry* e = number_ >= 0 && EstCree(number_) ? side_entry(number_) : nullptr;
-    return e && e->cochable && e->coche;
+    return e && e->checkable && e->checked;
 }
 
 void Button::on_toggled(std::function<void(bool)> handler) {
@@ -844,7 +844,7 @@ Status Button::set_visible(bool visible) {
     if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
     if (!platform::is_gadget(number_))
         return Status::failure(Error::NoWindow, "the window of button " + std::to_string(number_) + " is closed");
-    EcrireVisible(number_, visible);
+    set_button_visible(number_, visible);
     return {};
 }
 

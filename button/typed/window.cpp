@@ -36,8 +36,8 @@ Window::Window(std::string_view title, int width, int height, const WindowOption
     number_ = n;
     detail::Themes::Set(n, nullptr);  // a number used before keeps no theme
     ClavierFenetre& keys = Clavier(n);  // nor default or cancel button
-    keys.mnemoniques = options.mnemonics;
-    keys.defaut = keys.annulation = -1;
+    keys.mnemonics = options.mnemonics;
+    keys.default_button = keys.cancel_button = -1;
 }
 
 Window::~Window() { close(); }
@@ -85,7 +85,7 @@ Status SetRole(platform::Number window, bool open, const Button& button, Role ro
     if (before == button.number()) return {};
     Status out;
     // The default button's frame is drawn into its pictures.
-    if (role == &ClavierFenetre::defaut) {
+    if (role == &ClavierFenetre::default_button) {
         if (before >= 0) out = detail::Themes::Repaint(before);
         if (Status s = detail::Themes::Repaint(button.number()); !s && out) out = s;
     }
@@ -98,22 +98,22 @@ void ClearRole(platform::Number window, Role role) {
     if (window < 0) return;
     const std::int64_t before = std::exchange(Clavier(window).*role, -1);
     if (before < 0) return;
-    if (role == &ClavierFenetre::defaut) detail::Themes::Repaint(before);
+    if (role == &ClavierFenetre::default_button) detail::Themes::Repaint(before);
     modele::NotifierChange(before);
 }
 
 }  // namespace
 
 Status Window::set_default_button(const Button& button) {
-    return SetRole(number_, is_open(), button, &ClavierFenetre::defaut, "default");
+    return SetRole(number_, is_open(), button, &ClavierFenetre::default_button, "default");
 }
-void Window::clear_default_button() { ClearRole(number_, &ClavierFenetre::defaut); }
+void Window::clear_default_button() { ClearRole(number_, &ClavierFenetre::default_button); }
 Status Window::set_cancel_button(const Button& button) {
-    return SetRole(number_, is_open(), button, &ClavierFenetre::annulation, "cancel");
+    return SetRole(number_, is_open(), button, &ClavierFenetre::cancel_button, "cancel");
 }
-void Window::clear_cancel_button() { ClearRole(number_, &ClavierFenetre::annulation); }
+void Window::clear_cancel_button() { ClearRole(number_, &ClavierFenetre::cancel_button); }
 
-std::int64_t Window::default_button() const { return number_ >= 0 ? Clavier(number_).defaut : -1; }
-std::int64_t Window::cancel_button() const { return number_ >= 0 ? Clavier(number_).annulation : -1; }
+std::int64_t Window::default_button() const { return number_ >= 0 ? Clavier(number_).default_button : -1; }
+std::int64_t Window::cancel_button() const { return number_ >= 0 ? Clavier(number_).cancel_button : -1; }
 
 }  // namespace bouton
