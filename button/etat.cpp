@@ -84,7 +84,7 @@ comportement::Etat Lire(const Acces& a) {
     e.actif = a.local->actif;
     e.focus = a.clavier && a.clavier->focus == a.id;
     e.visible = a.local->visible;
-    e.checkable = a.local->checkable;
+    e.checkable = a.local->checkable();
     e.checked = a.local->checked;
     return e;
 }
@@ -102,7 +102,7 @@ void Ecrire(const Acces& a, const comportement::Etat& e, bool fiche) {
     l.espace = e.espace;
     l.actif = e.actif;
     l.visible = e.visible;
-    l.checked = l.checkable && e.checked;
+    l.checked = l.checkable() && e.checked;
     if (a.clavier) {
         if (e.focus)
             a.clavier->focus = a.id;
@@ -117,8 +117,9 @@ std::int64_t Image(const Acces& a, comportement::Vue vue) {
     if (!f) return 0;
     // A checked button shows its checked looks (when they could be made).
     auto checked = [&](int k, std::int64_t otherwise) {
-        const std::int64_t image = a.local->checked_images[static_cast<std::size_t>(k)];
-        return a.local->checkable && a.local->checked && platform::is_image(image) ? image : otherwise;
+        if (!a.local->checked || !a.local->checkable()) return otherwise;
+        const std::int64_t image = a.local->checked_looks->images[static_cast<std::size_t>(k)];
+        return platform::is_image(image) ? image : otherwise;
     };
     switch (vue) {
     case comportement::Vue::Normale: return checked(0, f->ImageNormale);
@@ -334,7 +335,7 @@ void set_button_visible(std::int64_t BoutonID, bool visible) {
 
 void set_button_checked(std::int64_t BoutonID, bool checked) {
     SideEntry* e = side_entry(BoutonID);
-    if (!e || !EstCree(BoutonID) || !e->checkable || e->checked == checked) return;
+    if (!e || !EstCree(BoutonID) || !e->checkable() || e->checked == checked) return;
     e->checked = checked;
     if (!e->actif) EcrireImageDesactivee(BoutonID, ImageDesactivee(ImageDeVue(BoutonID, comportement::Vue::Normale)));
     MontrerVue(BoutonID);
@@ -343,13 +344,14 @@ void set_button_checked(std::int64_t BoutonID, bool checked) {
 
 void set_button_checkable(std::int64_t BoutonID, bool checkable) {
     SideEntry* e = side_entry(BoutonID);
-    if (!e || !EstCree(BoutonID) || e->checkable == checkable) return;
-    const bool checked = e->checked;
-    e->checkable = checkable;
-    if (!checkable) {
+    if (!e || !EstCree(BoutonID) || e->checkable() == checkable) return;
+    if (checkable) {
+        e->checked_looks = std::make_unique<CheckedLooks>();
+    } else {
+        const bool checked = e->checked;
         e->checked = false;
-        for (std::int64_t& image : e->checked_images) platform::free_image(std::exchange(image, 0));
-        e->checked_looks = {};
+        for (const std::int64_t image : e->checked_looks->images) platform::free_image(image);
+        e->checked_looks.reset();
         if (checked) {
             if (!e->actif) EcrireImageDesactivee(BoutonID, ImageDesactivee(ImageDeVue(BoutonID, comportement::Vue::Normale)));
             MontrerVue(BoutonID);
@@ -360,7 +362,7 @@ void set_button_checkable(std::int64_t BoutonID, bool checkable) {
 
 void checked_image_replaced(std::int64_t BoutonID, int k) {
     const SideEntry* e = side_entry(BoutonID);
-    if (!e || !e->checkable || !e->checked) return;
+    if (!e || !e->checkable() || !e->checked) return;
     if (!e->actif && k == 0) EcrireImageDesactivee(BoutonID, ImageDesactivee(ImageDeVue(BoutonID, comportement::Vue::Normale)));
     MontrerVue(BoutonID);
 }
@@ -377,7 +379,7 @@ void ImageEtatRemplacee(std::int64_t BoutonID, int etat, std::int64_t ancienne, 
     const bool affichee = !creation && ancienne != 0 && e->affichee == ancienne;
     // A checked button shows its checked looks, and its disabled image is
     // made from them: the unchecked normal image waits.
-    if (etat == 0 && e->checkable && e->checked && platform::is_image(e->checked_images[0])) return;
+    if (etat == 0 && e->checkable() && e->checked && platform::is_image(e->checked_looks->images[0])) return;
     if (etat == 0) {
         if (!e->actif) {
             EcrireImageDesactivee(BoutonID, ImageDesactivee(nouvelle));

@@ -32,7 +32,8 @@ Forme FormeDe(std::int64_t BoutonID, int etat) {
     const SideEntry* e = side_entry(BoutonID);
     if (!e || etat < 0) return {};
     if (etat < 3) return e->formes[static_cast<std::size_t>(etat)];
-    if (etat < kAllStates && e->checkable) return e->checked_looks[static_cast<std::size_t>(etat - kCheckedStates)].Apparence;
+    if (etat < kAllStates && e->checkable())
+        return e->checked_looks->looks[static_cast<std::size_t>(etat - kCheckedStates)].Apparence;
     return {};
 }
 
@@ -69,7 +70,7 @@ Reach reach_of(const Forme& looks) {
 Reach button_reach(std::int64_t button, int state, const Forme& looks) {
     Reach r;
     const SideEntry* e = side_entry(button);
-    const int states = e && e->checkable ? kAllStates : 3;
+    const int states = e && e->checkable() ? kAllStates : 3;
     for (int s = 0; s < states; ++s) {
         const Reach e = reach_of(s == state ? looks : FormeDe(button, s));
         r.left = std::max(r.left, e.left);
@@ -196,9 +197,9 @@ bool DessinerIndicateurForme(std::int64_t BoutonID, std::int64_t image) {
     if (!f) return false;
     // The disabled image follows the normal one (the checked one, checked).
     int etat = image == f->ImageSurvoler ? 1 : image == f->ImageAppuyer ? 2 : 0;
-    if (const SideEntry* e = side_entry(BoutonID); e && e->checkable) {
+    if (const SideEntry* e = side_entry(BoutonID); e && e->checkable()) {
         for (int k = 0; k < kCheckedStates; ++k)
-            if (image != 0 && image == e->checked_images[static_cast<std::size_t>(k)]) etat = kCheckedStates + k;
+            if (image != 0 && image == e->checked_looks->images[static_cast<std::size_t>(k)]) etat = kCheckedStates + k;
         if (e->checked && image != 0 && image == e->image_desactivee) etat = kCheckedStates;
     }
     const Forme forme = FormeDe(BoutonID, etat);

@@ -33,7 +33,8 @@ std::deque<std::pair<std::int64_t, ClavierFenetre>>& Claviers() {
 
 void Liberer(SideEntry& e) {
     platform::free_image(e.image_desactivee);
-    for (const std::int64_t image : e.checked_images) platform::free_image(image);
+    if (e.checked_looks)
+        for (const std::int64_t image : e.checked_looks->images) platform::free_image(image);
     e = SideEntry{};
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace bouton {
@@ -32,6 +33,15 @@ extern std::deque<Caracteristiques> Bouton;
 // The created button numbers, each once, in the order of first creation.
 extern std::vector<std::int32_t> EnumerationBouton;
 
+// A checkable button's checked normal, hovered and pressed looks: their
+// properties as the painters take them (a position of 0 centres that axis;
+// text and picture sit as when pressed) and their ready images (owned; 0
+// until rendered).
+struct CheckedLooks {
+    std::array<ProprietesEtat, 3> looks{};
+    std::array<std::int64_t, 3> images{};
+};
+
 // Everything a button has beyond its record, in one entry kept beside it.
 // There is an entry for every record and for no other number: they grow
 // together (FicheBoutonPourCreation), and forgetting a button clears its
@@ -54,15 +64,12 @@ struct SideEntry {
     // The mnemonic underline of the normal, hovered and pressed states' text.
     std::array<Underline, 3> underlines{};
     bool visible = true;  // shown; a hidden button takes no input
-    // A checkable button stays checked or not from click to click; it has
-    // three more states, its checked normal, hovered and pressed looks: their
-    // properties as the painters take them (a position of 0 centres that
-    // axis; text and picture sit as when pressed) and their ready images
-    // (owned; 0 while it is not checkable).
-    bool checkable = false;
-    bool checked = false;
-    std::array<ProprietesEtat, 3> checked_looks{};
-    std::array<std::int64_t, 3> checked_images{};
+    // A checkable button stays checked or not from click to click, and has
+    // three more states: its checked looks, made when it becomes checkable
+    // and dropped when it stops being so.
+    std::unique_ptr<CheckedLooks> checked_looks;
+    bool checked = false;  // only while checkable
+    bool checkable() const { return checked_looks != nullptr; }
 };
 
 // The states a button's looks are kept for: normal, hovered, pressed, then

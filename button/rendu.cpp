@@ -272,11 +272,11 @@ bool RendreEtatBouton(Rendu& r) {
     }
     if (r.checked_state >= 0) {
         SideEntry* e = side_entry(r.BoutonID);
-        if (!e || !e->checkable || r.checked_state >= kCheckedStates) {
+        if (!e || !e->checkable() || r.checked_state >= kCheckedStates) {
             platform::free_image(ImageEtasBouton);
             return true;
         }
-        std::int64_t& slot = e->checked_images[static_cast<std::size_t>(r.checked_state)];
+        std::int64_t& slot = e->checked_looks->images[static_cast<std::size_t>(r.checked_state)];
         const std::int64_t replaced = std::exchange(slot, ImageEtasBouton);
         if (replaced != ImageEtasBouton) platform::free_image(replaced);
         checked_image_replaced(r.BoutonID, r.checked_state);
@@ -299,7 +299,7 @@ const char* const kStateNames[3] = {"normal", "survolé", "appuyé"};
 // How many states a button's looks are kept for: three, six when checkable.
 int states_of(std::int64_t button) {
     const SideEntry* e = side_entry(button);
-    return e && e->checkable ? kAllStates : 3;
+    return e && e->checkable() ? kAllStates : 3;
 }
 
 // The working set, kept across renders of other states.
@@ -335,13 +335,13 @@ void render_state_from_record(std::int64_t button, int state) {
     if (state >= kCheckedStates && state < kAllStates) {
         const SideEntry* e = side_entry(button);
         const Caracteristiques* f = FicheBouton(button);
-        if (!e || !f || !e->checkable) return;
+        if (!e || !f || !e->checkable()) return;
         Rendu render;
         render.BoutonID = button;
         render.NomEtasImage = kStateNames[2];  // drawn as when pressed
         render.Largeur = f->Largeur;
         render.Hauteur = f->Hauteur;
-        render.Etat = e->checked_looks[static_cast<std::size_t>(state - kCheckedStates)];
+        render.Etat = e->checked_looks->looks[static_cast<std::size_t>(state - kCheckedStates)];
         render.Mode = Depart::Painters;
         render.checked_state = state - kCheckedStates;
         if (RendreEtatBouton(render)) platform::free_font(render.FontID);
@@ -369,9 +369,9 @@ void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme) {
 
 bool keep_checked_looks(std::int64_t button, const std::array<ProprietesEtat, 3>& looks) {
     SideEntry* e = side_entry(button);
-    if (!e || !e->checkable) return false;
+    if (!e || !e->checkable()) return false;
     const Reach before = button_reach(button, -1, {});
-    e->checked_looks = looks;
+    e->checked_looks->looks = looks;
     return !(button_reach(button, -1, {}) == before);
 }
 

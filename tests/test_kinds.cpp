@@ -145,6 +145,11 @@ std::vector<std::uint32_t> WindowPixels(platform::Number window) {
 
 const SideEntry& Side(const Button& b) { return *side_entry(b.number()); }
 const Caracteristiques& Record(const Button& b) { return *FicheBouton(b.number()); }
+// Checked image `k` of a button, 0 when it has none.
+std::int64_t CheckedImage(const Button& b, int k) {
+    const SideEntry& e = Side(b);
+    return e.checked_looks ? e.checked_looks->images[static_cast<std::size_t>(k)] : 0;
+}
 
 class Kinds : public ::testing::Test {
 protected:
@@ -213,20 +218,20 @@ TEST_F(Kinds, CheckedLooksAreReadyPicturesThePressedOneByDefault) {
     b.style(State::Pressed, {.fill = 0xC03020, .text_colour = 0xFFFFFF});
     ASSERT_BOUTON_OK(b.set_checkable(true));
     for (int k = 0; k < 3; ++k) {
-        ASSERT_TRUE(platform::is_image(Side(b).checked_images[k])) << k;
-        EXPECT_EQ(Pixels(Side(b).checked_images[k]), Pixels(Record(b).ImageAppuyer)) << k;
+        ASSERT_TRUE(platform::is_image(CheckedImage(b, k))) << k;
+        EXPECT_EQ(Pixels(CheckedImage(b, k)), Pixels(Record(b).ImageAppuyer)) << k;
     }
     EXPECT_EQ(b.style_checked_of(State::Normal).fill, Colour(0xC03020));
 
     // Each state change of a checked button is one copy of a ready picture.
     const std::size_t images = platform::live_image_count();
     ASSERT_BOUTON_OK(bt::click(b));
-    EXPECT_EQ(Side(b).affichee, Side(b).checked_images[1]) << "checked and hovered";
+    EXPECT_EQ(Side(b).affichee, CheckedImage(b, 1)) << "checked and hovered";
     ASSERT_BOUTON_OK(bt::hover(away));
-    EXPECT_EQ(Side(b).affichee, Side(b).checked_images[0]) << "checked";
+    EXPECT_EQ(Side(b).affichee, CheckedImage(b, 0)) << "checked";
     EXPECT_EQ(At(w.number(), 15, 15), 0xC03020u);
     ASSERT_BOUTON_OK(bt::press(b));
-    EXPECT_EQ(Side(b).affichee, Side(b).checked_images[2]) << "checked and pressed";
+    EXPECT_EQ(Side(b).affichee, CheckedImage(b, 2)) << "checked and pressed";
     ASSERT_BOUTON_OK(bt::release(b));
     EXPECT_EQ(Side(b).affichee, Record(b).ImageSurvoler) << "unchecked and hovered";
     EXPECT_EQ(platform::live_image_count(), images);
@@ -238,7 +243,7 @@ TEST_F(Kinds, CheckedLooksAreReadyPicturesThePressedOneByDefault) {
     EXPECT_EQ(At(w.number(), 15, 15), 0x20A040u);
     ASSERT_BOUTON_OK(b.style(State::Pressed, {.fill = 0x802080}));
     EXPECT_EQ(At(w.number(), 15, 15), 0x20A040u) << "its own fill stays";
-    EXPECT_EQ(PixelOf(Side(b).checked_images[1], 5, 5), 0x802080u) << "the hovered one follows the pressed look";
+    EXPECT_EQ(PixelOf(CheckedImage(b, 1), 5, 5), 0x802080u) << "the hovered one follows the pressed look";
     EXPECT_EQ(b.style_checked_of(State::Hovered).fill, Colour(0x802080));
 
     // Moved and resized, it stays checked and keeps its checked looks.
@@ -246,7 +251,7 @@ TEST_F(Kinds, CheckedLooksAreReadyPicturesThePressedOneByDefault) {
     ASSERT_BOUTON_OK(b.resize(120, 40));
     EXPECT_TRUE(b.checked());
     EXPECT_EQ(At(w.number(), 25, 55), 0x20A040u);
-    EXPECT_EQ(platform::image_width(Side(b).checked_images[0]), 120);
+    EXPECT_EQ(platform::image_width(CheckedImage(b, 0)), 120);
 }
 
 TEST_F(Kinds, SetCheckedIsTheProgramsOwnAndReportsNothing) {
@@ -268,7 +273,7 @@ TEST_F(Kinds, SetCheckedIsTheProgramsOwnAndReportsNothing) {
 
     // Disabled, it shows its checked look faded.
     ASSERT_BOUTON_OK(b.set_enabled(false));
-    const std::int64_t faded = ImageDesactivee(Side(b).checked_images[0]);
+    const std::int64_t faded = ImageDesactivee(CheckedImage(b, 0));
     EXPECT_EQ(WindowPixels(w.number(), b.geometry()), Pixels(faded));
     platform::free_image(faded);
     ASSERT_BOUTON_OK(b.set_checked(false));
@@ -282,7 +287,7 @@ TEST_F(Kinds, SetCheckedIsTheProgramsOwnAndReportsNothing) {
     ASSERT_BOUTON_OK(b.set_checkable(false));
     EXPECT_FALSE(b.checked());
     EXPECT_FALSE(b.checkable());
-    for (const std::int64_t image : Side(b).checked_images) EXPECT_EQ(image, 0);
+    EXPECT_EQ(Side(b).checked_looks, nullptr);
     EXPECT_EQ(WindowPixels(w.number(), b.geometry()), Pixels(Record(b).ImageNormale));
     ASSERT_BOUTON_OK(bt::click(b));
     EXPECT_FALSE(b.checked());
@@ -299,11 +304,11 @@ TEST_F(Kinds, StyleCheckedRefusesWhatStyleRefuses) {
     Window& w = Open();
     Button& b = Make(w, {10, 10, 100, 30}, "Bold");
     ASSERT_BOUTON_OK(b.set_checkable(true));
-    const std::int64_t shown = Side(b).checked_images[0];
+    const std::int64_t shown = CheckedImage(b, 0);
     EXPECT_BOUTON_ERROR(b.style_checked(State::Normal, {.fill = "#12G"}), Error::BadColour);
     EXPECT_BOUTON_ERROR(b.style_checked(State::Hovered, {.shadow = Shadow{.blur = 40}}), Error::BadArgument);
     EXPECT_BOUTON_ERROR(b.style_checked(State::Pressed, {.border_width = 0}), Error::BadArgument);
-    EXPECT_EQ(Side(b).checked_images[0], shown) << "a refused call changes nothing";
+    EXPECT_EQ(CheckedImage(b, 0), shown) << "a refused call changes nothing";
     EXPECT_BOUTON_ERROR(b.style_checked(State::Normal, {.font = "NoSuchFontAtAll"}), Error::FontNotFound);
     b.remove();
     EXPECT_BOUTON_ERROR(b.style_checked(State::Normal, {.fill = 0x20A040}), Error::NoSuchButton);
@@ -317,8 +322,8 @@ TEST_F(Kinds, CheckedLooksFollowTheWindowAndTheBody) {
     ASSERT_BOUTON_OK(b.set_checkable(true));
     ASSERT_BOUTON_OK(b.style_checked(State::Normal, {.fill = 0x20A040}));
     platform::set_window_color(w.number(), 0x102030);
-    EXPECT_EQ(PixelOf(Side(b).checked_images[0], 0, 0), Colour::from_native(0x102030).hex()) << "the corner";
-    EXPECT_EQ(PixelOf(Side(b).checked_images[0], 50, 5), 0x20A040u);
+    EXPECT_EQ(PixelOf(CheckedImage(b, 0), 0, 0), Colour::from_native(0x102030).hex()) << "the corner";
+    EXPECT_EQ(PixelOf(CheckedImage(b, 0), 50, 5), 0x20A040u);
 
     const int top_before = [&] {
         for (int y = 0; y < 40; ++y)
@@ -330,7 +335,7 @@ TEST_F(Kinds, CheckedLooksFollowTheWindowAndTheBody) {
     for (int y = 0; y < 40 && top_after < 0; ++y)
         if (PixelOf(Record(b).ImageNormale, 50, y) == 0xFFFFFFu) top_after = y;  // the white top border
     EXPECT_GT(top_after, top_before) << "the normal body moved in with the checked shadow's reach";
-    EXPECT_EQ(PixelOf(Side(b).checked_images[0], 50, top_after + 2), 0x20A040u) << "and the checked one with it";
+    EXPECT_EQ(PixelOf(CheckedImage(b, 0), 50, top_after + 2), 0x20A040u) << "and the checked one with it";
 }
 
 // ------------------------------------------------------------------ default and cancel buttons
@@ -460,11 +465,11 @@ TEST_F(Kinds, TheDefaultButtonShowsAFrameInItsPictures) {
     ASSERT_BOUTON_OK(w.set_default_button(round));
     EXPECT_EQ(PixelOf(Record(round).ImageNormale, 0, 0), corner) << "outside the corner: the window";
     EXPECT_EQ(PixelOf(Record(round).ImageNormale, 50, 0), 0x000000u);
-    EXPECT_EQ(PixelOf(Side(round).checked_images[0], 50, 0), 0x000000u);
-    EXPECT_EQ(PixelOf(Side(round).checked_images[0], 50, 29), 0x000000u);
+    EXPECT_EQ(PixelOf(CheckedImage(round, 0), 50, 0), 0x000000u);
+    EXPECT_EQ(PixelOf(CheckedImage(round, 0), 50, 29), 0x000000u);
     w.clear_default_button();
     EXPECT_NE(PixelOf(Record(round).ImageNormale, 50, 0), 0x000000u);
-    EXPECT_NE(PixelOf(Side(round).checked_images[0], 50, 0), 0x000000u);
+    EXPECT_NE(PixelOf(CheckedImage(round, 0), 50, 0), 0x000000u);
 }
 
 // ------------------------------------------------------------------ mnemonics
@@ -703,7 +708,7 @@ TEST_F(Kinds, AHiddenButtonTakesNoInputAndComesBackAsItWas) {
     EXPECT_TRUE(platform::gadget_hidden(hidden.number()));
     ASSERT_BOUTON_OK(hidden.set_visible(true));
     EXPECT_TRUE(hidden.checked());
-    EXPECT_EQ(WindowPixels(w.number(), hidden.geometry()), Pixels(Side(hidden).checked_images[0]));
+    EXPECT_EQ(WindowPixels(w.number(), hidden.geometry()), Pixels(CheckedImage(hidden, 0)));
     ASSERT_BOUTON_OK(bt::key(w, "Return"));
     ASSERT_BOUTON_OK(bt::click(hidden));
     EXPECT_EQ(log, (std::vector<std::string>{"Hidden", "Hidden"}));
@@ -816,12 +821,11 @@ TEST_F(Kinds, StyleSheetsStyleCheckedAndDefaultButtons) {
     ASSERT_BOUTON_OK(w.set_default_button(ok));
 
     auto centre = [](std::int64_t image) { return PixelOf(image, 50, 5); };
-    const SideEntry& side = Side(toggle);
     EXPECT_EQ(centre(Record(toggle).ImageNormale), 0xE0E0E0u);
     EXPECT_EQ(centre(Record(toggle).ImageAppuyer), 0xA0A0A0u);
-    EXPECT_EQ(centre(side.checked_images[0]), 0x20A040u);
-    EXPECT_EQ(centre(side.checked_images[1]), 0x3050C0u);
-    EXPECT_EQ(centre(side.checked_images[2]), 0x3050C0u) << "a pressed button is hovered too";
+    EXPECT_EQ(centre(CheckedImage(toggle, 0)), 0x20A040u);
+    EXPECT_EQ(centre(CheckedImage(toggle, 1)), 0x3050C0u);
+    EXPECT_EQ(centre(CheckedImage(toggle, 2)), 0x3050C0u) << "a pressed button is hovered too";
     EXPECT_EQ(PixelOf(Record(ok).ImageNormale, 1, 15), 0xC03020u) << ":default borders, inside the frame";
     const std::uint32_t frame = PixelOf(Record(ok).ImageNormale, 0, 15);
     EXPECT_TRUE(frame == 0x000000u || frame == 0xFFFFFFu) << "the frame, over them: " << std::hex << frame;

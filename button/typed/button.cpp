@@ -790,7 +790,7 @@ Status Button::set_checkable(bool checkable) {
 
 bool Button::checkable() const {
     const SideEntry* e = number_ >= 0 && EstCree(number_) ? side_entry(number_) : nullptr;
-    return e && e->checkable;
+    return e && e->checkable();
 }
 
 Status Button::set_checked(bool checked) {
@@ -804,7 +804,7 @@ Status Button::set_checked(bool checked) {
 
 bool Button::checked() const {
     const SideEntry* e = number_ >= 0 && EstCree(number_) ? side_entry(number_) : nullptr;
-    return e && e->checkable && e->checked;
+    return e && e->checkable() && e->checked;
 }
 
 void Button::on_toggled(std::function<void(bool)> handler) {

@@ -25,7 +25,7 @@ void CallHandlers(std::int64_t clicked) {
     // Copies: a handler may remove its button, or set the other one.
     const ButtonHandlers handlers = it->second;
     const SideEntry* e = side_entry(clicked);
-    if (handlers.toggled && e && e->checkable) handlers.toggled(e->checked);
+    if (handlers.toggled && e && e->checkable()) handlers.toggled(e->checked);
     if (!handlers.click) return;
     // on_toggled may have removed the button.
     if (Handlers().find(clicked) != Handlers().end()) handlers.click();
