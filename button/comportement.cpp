@@ -20,9 +20,15 @@ bool reaches_a_hidden_button(Entree entree) {
     }
 }
 
+// A press that counts for the gestures: enabled, and the pointer's press on
+// the button, or Space held.
+bool Vivant(const Etat& e) { return e.actif && ((e.gauche && e.enfonce) || e.espace); }
+
 }  // namespace
 
 Resultat Transition(Etat e, Entree entree) {
+    const bool vivant_avant = Vivant(e);
+    const Timer timer_avant = e.timer;
     Resultat r;
     if (!e.visible && !reaches_a_hidden_button(entree)) {
         r.etat = e;
@@ -44,8 +50,8 @@ Resultat Transition(Etat e, Entree entree) {
     case Entree::Haut:
         e.survole = true;
         if (e.actif && e.gauche && e.enfonce) {
+            r.clic = !e.spent;
             Terminer(e);
-            r.clic = true;
         } else {
             r.annuler_tous = true;
         }
@@ -58,8 +64,8 @@ Resultat Transition(Etat e, Entree entree) {
         break;
     case Entree::EspaceHaut:
         if (e.actif && e.espace) {
+            r.clic = !e.spent;
             Terminer(e);
-            r.clic = true;
         }
         e.espace = false;
         break;
@@ -93,6 +99,7 @@ Resultat Transition(Etat e, Entree entree) {
         Terminer(e);
         e.actif = false;
         e.focus = false;
+        e.right = false;
         break;
     case Entree::Activer:
         e.actif = true;
@@ -106,11 +113,43 @@ Resultat Transition(Etat e, Entree entree) {
     case Entree::Show:
         e.visible = true;
         break;
+    case Entree::TimerDue:
+        if (!Vivant(e)) break;
+        if (e.timer == Timer::LongPress) {
+            r.long_press = true;
+            e.spent = true;
+            e.timer = Timer::None;
+        } else if (e.timer == Timer::Repeat) {
+            r.clic = true;
+            e.spent = true;
+        }
+        break;
+    case Entree::Moved:
+        if (e.gauche && e.timer == Timer::LongPress) e.timer = Timer::None;
+        break;
+    case Entree::RightDown:
+        e.right = e.actif;
+        break;
+    case Entree::RightUp:
+        r.secondary = e.actif && e.right;
+        e.right = false;
+        break;
+    case Entree::MenuKey:
+        r.secondary = e.actif && e.focus;
+        break;
     }
     if (r.clic && e.checkable) {
         e.checked = !e.checked;
         r.toggled = true;
     }
+    // The gestures' timer follows the press: armed when it becomes live,
+    // disarmed when it is no longer; a press that is over is no longer spent.
+    if (!Vivant(e))
+        e.timer = Timer::None;
+    else if (!vivant_avant)
+        e.timer = e.repeats ? Timer::Repeat : e.wants_long_press && !e.spent ? Timer::LongPress : Timer::None;
+    e.spent = e.spent & (e.gauche | e.espace);
+    r.timer_changed = e.timer != timer_avant;
     r.etat = e;
     return r;
 }

@@ -4,7 +4,14 @@
 // applies an input, writes the state back and shows the view that results.
 #pragma once
 
+#include <cstdint>
+
 namespace bouton::comportement {
+
+// The timer a live press has armed: none, the long press's (one run) or the
+// auto-repeat's (its delay, then every interval). Its firing comes back as
+// the input TimerDue.
+enum class Timer : unsigned char { None, LongPress, Repeat };
 
 struct Etat {
     bool survole = false;  // the pointer is over the button
@@ -16,11 +23,19 @@ struct Etat {
     bool visible = true;   // shown
     bool checkable = false;  // a click flips `checked`
     bool checked = false;
+    // Press gestures: what the program asked for...
+    bool wants_long_press = false;  // a press held still reports a long press
+    bool repeats = false;           // auto-repeat is on (it wins over the long press)
+    // ... and the course of the press.
+    Timer timer = Timer::None;  // armed while a press is live (pointer on the button, or Space)
+    bool spent = false;         // the press made a long press or repeated: its end clicks nothing
+    bool right = false;         // a right press began on it and is pending
 
     bool operator==(const Etat& o) const {
         return survole == o.survole && gauche == o.gauche && enfonce == o.enfonce && espace == o.espace &&
                actif == o.actif && focus == o.focus && visible == o.visible && checkable == o.checkable &&
-               checked == o.checked;
+               checked == o.checked && wants_long_press == o.wants_long_press && repeats == o.repeats &&
+               timer == o.timer && spent == o.spent && right == o.right;
     }
 };
 
@@ -39,11 +54,16 @@ enum class Entree {
     PerdreFocus,   // the focus goes elsewhere
     Desactiver,
     Activer,
-    Action,        // an assistive technology's click (a screen reader's action)
+    Action,        // an assistive technology's click (a screen reader's action), or the program's
     Shortcut,      // a key that names the button wherever the focus is: its mnemonic,
                    // Return for the default button, Escape for the cancel button
     Hide,          // the button is hidden
     Show,          // the button is shown again
+    TimerDue,      // the press's timer came due
+    Moved,         // the pointer moved past the slop (past_slop) from where its press's timer was armed
+    RightDown,     // right button down on it
+    RightUp,       // right button up on it
+    MenuKey,       // the Menu key, or Shift+F10, down (not a repeat)
 };
 
 struct Resultat {
@@ -52,6 +72,9 @@ struct Resultat {
     bool annuler_tous = false; // every button's pending left press is given up
     bool eclair = false;       // show the pressed view briefly (an activation with no press shown)
     bool toggled = false;      // the click flipped the checked state (a checkable button)
+    bool timer_changed = false;  // etat.timer differs from before: stop the old timer, start the new one
+    bool long_press = false;     // a long press happened (reported, no click)
+    bool secondary = false;      // a secondary click happened (reported, no click)
 };
 
 // The rules, in one place:
@@ -74,7 +97,30 @@ struct Resultat {
 //    and its focus when hidden, and only enabling, disabling, showing and
 //    the giving up of presses reach it until it is shown again;
 //  - a click of a checkable button flips its checked state (`toggled`).
+// Press gestures are timers on this transition, whatever began the press
+// (the pointer, Space, or any other input that makes a press live):
+//  - a press becoming live (the pointer's press on the button, Space held)
+//    arms a timer: the auto-repeat's when it is on, else the long press's
+//    when one is wanted and the press has not made one yet; the press
+//    ending or no longer live (a release, a leave, a cancel, Escape, a
+//    focus move, disabling) disarms it;
+//  - the long press's timer coming due while the press is live reports a
+//    long press and spends the press; the pointer moving past the slop
+//    first disarms it (a long press is a press held still);
+//  - the repeat's timer coming due while the press is live clicks and
+//    spends the press (the timer goes on: every interval);
+//  - a spent press clicks nothing when it ends;
+//  - a right press and release on an enabled button, or the Menu key (or
+//    Shift+F10) on the focused enabled button, report a secondary click,
+//    never a click; a right press on another button gives up this one's.
 Resultat Transition(Etat etat, Entree entree);
+
+// The slop of a long press, in logical pixels (so device pixels times the
+// window's scale): a pointer that moves farther than this from where the
+// press's timer was armed is no longer held still.
+constexpr int kSlop = 6;
+// Whether a move of (dx, dy) logical pixels is past the slop.
+constexpr bool past_slop(std::int64_t dx, std::int64_t dy) { return dx * dx + dy * dy > std::int64_t{kSlop} * kSlop; }
 
 // Which ready image the button shows.
 enum class Vue { Normale, Survolee, Appuyee, Desactivee };

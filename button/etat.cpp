@@ -41,6 +41,11 @@ void NouveauCanevasBouton(std::int64_t BoutonID) {
     if (!e) return;
     e->survole = false;
     e->espace = false;
+    e->spent = false;
+    e->timer = comportement::Timer::None;
+    platform::stop_timer(e->timer_id);
+    e->timer_id = 0;
+    e->timer_fires = 0;
     e->affichee = 0;
     e->fenetre = platform::gadget_window(BoutonID);
     e->formes = {};  // a created button starts square, without shadow or skin
@@ -49,6 +54,10 @@ void NouveauCanevasBouton(std::int64_t BoutonID) {
 }
 
 namespace {
+
+// The button where the right mouse button went down, while it is down: one
+// pointer, one pending right press (-1: none).
+std::int64_t droit_appuye = -1;
 
 // What one button's state is read from and written to: its record, its side
 // entry and its window's keyboard state, looked up once for the length of
@@ -86,6 +95,11 @@ comportement::Etat Lire(const Acces& a) {
     e.visible = a.local->visible;
     e.checkable = a.local->checkable();
     e.checked = a.local->checked;
+    e.wants_long_press = a.local->long_press;
+    e.repeats = a.local->repeat_delay > 0;
+    e.timer = a.local->timer;
+    e.spent = a.local->spent & (e.gauche | e.espace);  // a press given up elsewhere is over
+    e.right = droit_appuye == a.id;
     return e;
 }
 
@@ -103,6 +117,12 @@ void Ecrire(const Acces& a, const comportement::Etat& e, bool fiche) {
     l.actif = e.actif;
     l.visible = e.visible;
     l.checked = l.checkable() && e.checked;
+    l.timer = e.timer;
+    l.spent = e.spent;
+    if (e.right)
+        droit_appuye = a.id;
+    else if (droit_appuye == a.id)
+        droit_appuye = -1;
     if (a.clavier) {
         if (e.focus)
             a.clavier->focus = a.id;
@@ -163,9 +183,10 @@ comportement::Resultat AppliquerPointeur(std::int64_t BoutonID, comportement::En
     const comportement::Etat avant = Lire(a);
     const comportement::Resultat r = comportement::Transition(avant, entree);
     Ecrire(a, r.etat, avant.actif);
-    // A release that clicks nothing gives up the presses (the caller's
-    // work): the view stays as it is.
-    if (avant.actif && (entree != comportement::Entree::Haut || r.clic))
+    // A release that clicks nothing because it gives up the presses (the
+    // caller's work) leaves the view as it is; one that ends a spent press
+    // (a long press, auto-repeat) shows the view that follows.
+    if (avant.actif && (entree != comportement::Entree::Haut || !r.annuler_tous))
         Afficher(a, Image(a, comportement::VueDe(Lire(a))));
     return r;
 }
@@ -326,6 +347,13 @@ void set_button_visible(std::int64_t BoutonID, bool visible) {
     const comportement::Resultat r =
         comportement::Transition(before, visible ? comportement::Entree::Show : comportement::Entree::Hide);
     EcrireEtat(BoutonID, r.etat, false);
+    // Hidden, its press is over: so is the press's timer.
+    if (r.timer_changed)
+        if (SideEntry* e = side_entry(BoutonID)) {
+            platform::stop_timer(e->timer_id);
+            e->timer_id = 0;
+            e->timer_fires = 0;
+        }
     platform::set_gadget_hidden(BoutonID, !visible);
     // What lay under it shows again (the window's background, repainted by
     // the runtime, and the buttons there); shown, it is drawn where it lies

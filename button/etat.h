@@ -32,7 +32,7 @@ void EcrireEtat(std::int64_t BoutonID, const comportement::Etat& etat, bool fich
 // One of the pointer's inputs on a created button, for EventBouton: the
 // state read, the transition applied, the state stored with the record's
 // press fields, and the button's view shown again (unless the button was
-// disabled, or the input was a release that clicked nothing).
+// disabled, or the input was a release that gave up the presses).
 comportement::Resultat AppliquerPointeur(std::int64_t BoutonID, comportement::Entree entree);
 
 // The image of a view of the button (the normal one when the disabled

@@ -33,6 +33,7 @@ std::deque<std::pair<std::int64_t, ClavierFenetre>>& Claviers() {
 
 void Liberer(SideEntry& e) {
     platform::free_image(e.image_desactivee);
+    platform::stop_timer(e.timer_id);
     if (e.checked_looks)
         for (const std::int64_t image : e.checked_looks->images) platform::free_image(image);
     e = SideEntry{};

@@ -3,6 +3,7 @@
 
 #include <bouton/bouton.h>
 #include <bouton/champs.h>
+#include "comportement.h"
 #include "looks.h"
 
 #include <array>
@@ -70,6 +71,19 @@ struct SideEntry {
     std::unique_ptr<CheckedLooks> checked_looks;
     bool checked = false;  // only while checkable
     bool checkable() const { return checked_looks != nullptr; }
+    // Press gestures (comportement.h): what the program asked for
+    // (AppuiLongBouton, RepetitionBouton), the course of the press, and the
+    // runtime's timer armed for it with the firings it queued as events
+    // that the event routine has not handled yet (fewer after a stop: the
+    // events left over are then ignored).
+    bool long_press = false;
+    std::int64_t long_press_ms = 500;
+    std::int64_t repeat_delay = 0, repeat_interval = 0;  // 0: off
+    comportement::Timer timer = comportement::Timer::None;
+    bool spent = false;
+    std::uint64_t timer_id = 0;
+    std::int64_t timer_fires = 0;
+    std::int32_t press_x = 0, press_y = 0;  // the pointer when the timer was armed (the slop)
 };
 
 // The states a button's looks are kept for: normal, hovered, pressed, then

@@ -5,6 +5,7 @@
 // image and font the library owns is reachable from a record (nothing
 // leaks) and the state images have the button's size when it can be drawn.
 #include <bouton/bouton.h>
+#include "internal.h"
 #include "registre.h"
 #include <bouton/headless.h>
 #include <bouton/runtime.h>
@@ -27,6 +28,9 @@ std::size_t g_base_images = 0;
 
 void Setup() {
     if (!platform::init("headless")) std::abort();
+    // Time moves when the input says so (case 22): long presses and
+    // auto-repeat's ticks come due then.
+    platform::detail::use_virtual_clock(true);
     AllouerRegistreBouton();
     g_pictures[0] = platform::create_image(16, 16, 32);
     g_pictures[1] = platform::create_image(20, 10, 24);
@@ -132,6 +136,7 @@ void Nettoyer() {
     while (platform::wait_event(0) != 0) {
     }
     AllouerRegistreBouton();
+    platform::detail::clear_deferred();  // the next input starts with no work pending
 }
 
 // A button whose size can be drawn has state images of that size. (A
@@ -159,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!platform::is_window(kWindow)) platform::open_window(kWindow, 0, 0, 500, 300, "Fenêtre", platform::kWindowTitleBar);
 
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
-        switch (in.ConsumeIntegralInRange<int>(0, 20)) {
+        switch (in.ConsumeIntegralInRange<int>(0, 22)) {
         case 0: {
             const std::int64_t id = NumeroBouton(in), x = Nombre(in), y = Nombre(in), w = Taille(in), h = Taille(in);
             const std::string texte = in.ConsumeRandomLengthString(24), police = Police(in);
@@ -264,9 +269,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 17: {
             // Keys: the ones the buttons use, or any number.
-            static const std::int64_t touches[] = {platform::kKeyTab, platform::kKeySpace, platform::kKeyReturn,
-                                                   platform::kKeyKeypadEnter, platform::kKeyEscape, 'a'};
-            const std::int64_t touche = in.ConsumeBool() ? touches[in.ConsumeIntegralInRange<int>(0, 5)] : Nombre(in);
+            static const std::int64_t touches[] = {platform::kKeyTab,    platform::kKeySpace, platform::kKeyReturn,
+                                                   platform::kKeyKeypadEnter, platform::kKeyEscape, 'a',
+                                                   platform::kKeyMenu,   platform::kKeyF10};
+            const std::int64_t touche = in.ConsumeBool() ? touches[in.ConsumeIntegralInRange<int>(0, 7)] : Nombre(in);
             const std::int64_t modificateurs = in.ConsumeBool() ? platform::kKeyShift : Nombre(in);
             switch (in.ConsumeIntegralInRange<int>(0, 3)) {
             case 0: platform::headless::key_down(kWindow, touche, modificateurs); break;
@@ -294,6 +300,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string nom = Nom(in);
             const std::int64_t img = Image(in), g = Nombre(in), h = Nombre(in), d = Nombre(in), b = Nombre(in);
             HabillageBoutonGadget(id, nom, img, g, h, d, b, Nombre(in));
+            break;
+        }
+        case 21: {
+            // Press gestures asked for, and clicks from the program.
+            const std::int64_t id = NumeroBouton(in);
+            std::int64_t r = 0;
+            switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+            case 0: r = AppuiLongBouton(id, in.ConsumeBool() ? Nombre(in) % 1000 : Nombre(in)); break;
+            case 1: r = RepetitionBouton(id, Nombre(in) % 500, in.ConsumeBool() ? Nombre(in) % 100 : Nombre(in)); break;
+            default:
+                r = CliquerBouton(id);
+                if (r == 1 && LireActifBouton(id) != 1) std::abort();
+                break;
+            }
+            if (r != 0 && r != 1) std::abort();
+            break;
+        }
+        case 22: {
+            // Time passes: the work due on the way runs, a bounded number of times.
+            const std::int64_t until = platform::now_ms() + in.ConsumeIntegralInRange<std::int64_t>(0, 2000);
+            for (int n = 0; n < 64 && platform::detail::run_next_due(until); ++n) {
+            }
+            platform::detail::set_virtual_now(until);
             break;
         }
         case 15: {

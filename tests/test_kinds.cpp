@@ -197,9 +197,12 @@ TEST_F(Kinds, EveryActivationFlipsTheButtonThenReportsIt) {
     EXPECT_FALSE(b.checked());
     ASSERT_BOUTON_OK(bt::key(w, "Return"));
     Action(b);
+    ASSERT_BOUTON_OK(b.click());
     EXPECT_EQ(log, (std::vector<std::string>{"toggled on", "Bold", "Other", "toggled off", "Bold", "toggled on",
-                                             "Bold", "toggled off", "Bold"}));
-    EXPECT_FALSE(b.checked());
+                                             "Bold", "toggled off", "Bold", "toggled on", "Bold"}));
+    EXPECT_TRUE(b.checked());
+    ASSERT_BOUTON_OK(bt::advance(100));  // the click's flash ends
+    ASSERT_BOUTON_OK(b.set_checked(false));
 
     // A handler that removes the button during on_toggled: on_click is not called on a removed button.
     log.clear();
@@ -679,9 +682,9 @@ TEST_F(Kinds, AHiddenButtonTakesNoInputAndComesBackAsItWas) {
     for (const auto& act : std::vector<std::function<Status()>>{
              [&] { return bt::click(hidden); }, [&] { return bt::hover(hidden); },
              [&] { return bt::press(hidden.number()); }, [&] { return bt::double_click(hidden, 5, 5); },
-             [&] { return bt::drag_off(hidden); }}) {
+             [&] { return bt::drag_off(hidden); }, [&] { return hidden.click(); }}) {
         const Status s = act();
-        EXPECT_EQ(s.error, Error::BadArgument);
+        EXPECT_EQ(s.error, Error::Hidden);
         EXPECT_NE(s.message.find("hidden"), std::string::npos) << s.message;
     }
     // A user's pointer there reaches nothing; keys and screen readers pass it by.
@@ -716,16 +719,23 @@ TEST_F(Kinds, AHiddenButtonTakesNoInputAndComesBackAsItWas) {
     (void)last;
 }
 
-// Hidden while pressed, a button gives its press up: no click on release.
+// Hidden while pressed, a button gives its press up: no click on release,
+// and the press's gestures stop.
 TEST_F(Kinds, HidingGivesUpAPressInProgress) {
     Window& w = Open();
     Button& b = Make(w, {10, 10, 100, 30}, "Held");
+    ASSERT_BOUTON_OK(b.set_auto_repeat(300, 50));
     ASSERT_BOUTON_OK(bt::press(b));
+    ASSERT_BOUTON_OK(bt::advance(400));
+    const std::size_t repeated = log.size();
+    EXPECT_EQ(repeated, 3u);
     ASSERT_BOUTON_OK(b.set_visible(false));
+    ASSERT_BOUTON_OK(bt::advance(1000));
     platform::headless::release();
     bt::run_until_idle();
     ASSERT_BOUTON_OK(b.set_visible(true));
-    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log.size(), repeated) << "no repeat while hidden, no click on release";
+    EXPECT_EQ(Side(b).timer_id, 0u);
     EXPECT_EQ(WindowPixels(w.number(), b.geometry()), Pixels(Record(b).ImageNormale));
     EXPECT_BOUTON_OK(b.set_visible(false));
     b.remove();

@@ -7,13 +7,16 @@
 // No record pointer is kept across a call: each step looks its button up
 // again (see etat.h).
 #include <bouton/bouton.h>
+#include "diagnostics.h"
 #include "echecs.h"
 #include "comportement.h"
 #include "etat.h"
+#include "internal.h"
 #include "modele.h"
 #include "registre.h"
 #include "rendu.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace bouton {
@@ -29,6 +32,18 @@ namespace {
 // How long Return shows the pressed image before the click is reported.
 constexpr std::int64_t kEclairMs = 100;
 
+// A press's timer stopped outside the transition; with `fin`, the press is
+// over (given up) and no longer spent.
+void ArreterGeste(std::int64_t BoutonID, bool fin = true) {
+    SideEntry* e = side_entry(BoutonID);
+    if (!e) return;
+    platform::stop_timer(e->timer_id);
+    e->timer_id = 0;
+    e->timer_fires = 0;
+    e->timer = comportement::Timer::None;
+    if (fin) e->spent = false;
+}
+
 // Every pending press ends: each created button returns to rest (nothing drawn).
 void AnnulerAppuis() {
     for (std::size_t i = 0; i < EnumerationBouton.size(); ++i) {
@@ -36,7 +51,10 @@ void AnnulerAppuis() {
             const bool appuye = b->EtasBoutonGaucheSouris != 0;
             b->EtasBouton = b->ImageNormale;
             b->EtasBoutonGaucheSouris = 0;
-            if (appuye) modele::NotifierChange(EnumerationBouton[i]);
+            if (!appuye) continue;
+            // The pointer's press ends here; one of Space goes on with its gesture.
+            if (const SideEntry* e = side_entry(EnumerationBouton[i]); e && !e->espace) ArreterGeste(EnumerationBouton[i]);
+            modele::NotifierChange(EnumerationBouton[i]);
         }
     }
 }
@@ -53,6 +71,51 @@ bool PointeurSurCanevas(std::int64_t gadget) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
+// The longest long-press time, auto-repeat delay and interval.
+constexpr std::int64_t kGesteMaxMs = 60000;
+
+// Queues a gadget event of the buttons' own for a created button: a press
+// timer's firing, or a gesture's report.
+void Signaler(std::int64_t BoutonID, std::int64_t type) {
+    platform::detail::queue_event(
+        platform::Event{platform::kEventGadget, platform::gadget_window(BoutonID), BoutonID, type});
+}
+
+// A press timer's run: counted, and queued as an input for the event
+// routine. A button whose canvas went away with its window takes no more
+// input: its timer stops.
+void Sonner(std::int64_t BoutonID) {
+    SideEntry* e = side_entry(BoutonID);
+    if (!e) return;
+    if (!EstCree(BoutonID) || !platform::is_gadget(BoutonID)) {
+        ArreterGeste(BoutonID);
+        return;
+    }
+    ++e->timer_fires;
+    Signaler(BoutonID, kTypeGestureTimer);
+}
+
+// The runtime's timer follows the one the transition armed: the old one
+// stopped (its firings not yet handled are then ignored), the new one
+// started: a long press's (one run) or an auto-repeat's (its delay, then
+// every interval).
+void Minuter(std::int64_t BoutonID, const Resultat& r) {
+    if (!r.timer_changed) return;
+    SideEntry* e = side_entry(BoutonID);
+    if (!e) return;
+    platform::stop_timer(e->timer_id);
+    e->timer_id = 0;
+    e->timer_fires = 0;
+    if (r.etat.timer == comportement::Timer::None) return;
+    const bool long_press = r.etat.timer == comportement::Timer::LongPress;
+    const std::int64_t delai = long_press ? e->long_press_ms : e->repeat_delay;
+    const std::int64_t intervalle = long_press ? 0 : e->repeat_interval;
+    const platform::Point p = platform::pointer_position();
+    e->press_x = p.x;
+    e->press_y = p.y;
+    e->timer_id = platform::start_timer(delai, [BoutonID] { Sonner(BoutonID); }, intervalle);
+}
+
 // Applies an input that is not one of the pointer's events to a created
 // button and redraws it when its view or its indicator changed.
 Resultat Appliquer(std::int64_t BoutonID, Entree entree) {
@@ -62,7 +125,34 @@ Resultat Appliquer(std::int64_t BoutonID, Entree entree) {
     EcrireEtat(BoutonID, r.etat, false);
     if (VueDe(avant) != VueDe(r.etat) || r.toggled || indicateur_avant != IndicateurVisible(BoutonID))
         MontrerVue(BoutonID);
+    Minuter(BoutonID, r);
     return r;
+}
+
+// A press timer's event: the long press reported, or the auto-repeat's
+// click returned. One left over from a timer stopped since does nothing.
+std::int64_t TimerEchu(std::int64_t BoutonID) {
+    SideEntry* e = side_entry(BoutonID);
+    if (!e || e->timer_fires <= 0) return -1;
+    --e->timer_fires;
+    const Resultat r = Appliquer(BoutonID, Entree::TimerDue);
+    if (r.long_press) Signaler(BoutonID, kTypeLongPress);
+    return r.clic ? BoutonID : -1;
+}
+
+// The pointer moved over a button whose press waits for a long press: past
+// the slop, the press is no longer held still.
+void Glisser(std::int64_t BoutonID) {
+    const SideEntry* e = side_entry(BoutonID);
+    if (!e || e->timer != comportement::Timer::LongPress) return;
+    const platform::Point p = platform::pointer_position();
+    if (comportement::past_slop(std::int64_t{p.x} - e->press_x, std::int64_t{p.y} - e->press_y))
+        Appliquer(BoutonID, Entree::Moved);
+}
+
+// A secondary click, reported when the input made one.
+void Secondaire(std::int64_t BoutonID, Entree entree) {
+    if (Appliquer(BoutonID, entree).secondary) Signaler(BoutonID, kTypeSecondaryClick);
 }
 
 // An activation without a press (Return, an assistive technology's action):
@@ -187,6 +277,13 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
             if (space_held || repetition || !Focalisable(cancel_button, fenetre)) return -1;
             return Activer(cancel_button, Entree::Shortcut);
         }
+        case platform::kKeyMenu:
+        case platform::kKeyF10:
+            // The Menu key, or Shift+F10: the focused button's secondary click.
+            if (repetition || (touche == platform::kKeyF10 && !shift)) return -1;
+            MarquerClavier(fenetre);
+            if (focus_valide) Secondaire(focus, Entree::MenuKey);
+            return -1;
         default:
             return -1;
         }
@@ -238,6 +335,7 @@ std::int64_t EventBouton(std::int64_t EventGadget, std::int64_t EventType) {
     // A release that gives up the presses shows nothing: the two never
     // come together.
     const Resultat r = AppliquerPointeur(EventGadget, entree);
+    Minuter(EventGadget, r);
     if (r.annuler_tous) AnnulerAppuis();
     return r.clic ? 1 : 0;
 }
@@ -248,6 +346,15 @@ std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget
         if (!EstCree(EventGadget)) return -1;
         // A screen reader's click: no pointer, no focus change.
         if (EventType == platform::kTypeActivate) return Activer(EventGadget, Entree::Action);
+        switch (EventType) {
+        case kTypeGestureTimer: return TimerEchu(EventGadget);
+        case kTypeLongPress:
+        case kTypeSecondaryClick: return -1;  // reports, for the program
+        case platform::kTypeRightButtonDown: Appliquer(EventGadget, Entree::RightDown); return -1;
+        case platform::kTypeRightButtonUp: Secondaire(EventGadget, Entree::RightUp); return -1;
+        case platform::kTypeMouseMove: Glisser(EventGadget); return -1;
+        default: break;
+        }
         // A left press gives the button the focus, as on the desktop.
         if (EventType == platform::kTypeLeftButtonDown && LireEtat(EventGadget).actif) {
             const std::int64_t fenetre = platform::gadget_window(EventGadget);
@@ -283,6 +390,7 @@ std::int64_t ActiverBouton(std::int64_t BoutonID, std::int64_t Actif) {
     const Etat avant = LireEtat(BoutonID);
     const Resultat r = Transition(avant, actif ? Entree::Activer : Entree::Desactiver);
     EcrireEtat(BoutonID, r.etat, false);
+    Minuter(BoutonID, r);
     MontrerVue(BoutonID);
     if (actif) EcrireImageDesactivee(BoutonID, 0);
     return 1;
@@ -301,6 +409,52 @@ std::int64_t IsMouseOverGadget(std::int64_t Gadget) {
                    mouse.y <= GadgetRect.bottom
                ? 1
                : 0;
+}
+
+// ------------------------------------------------------------------ press gestures
+
+std::int64_t AppuiLongBouton(std::int64_t BoutonID, std::int64_t DureeMs) {
+    SuiviEchecs suivi("AppuiLongBouton");
+    if (!EstCree(BoutonID)) {
+        if (DiagnosticsActifs()) DiagnostiquerNumero("AppuiLongBouton", BoutonID);
+        return 0;
+    }
+    SideEntry* e = side_entry(BoutonID);
+    const bool voulu = DureeMs > 0;
+    if (voulu) e->long_press_ms = std::min(DureeMs, kGesteMaxMs);
+    if (e->long_press != voulu) {
+        e->long_press = voulu;
+        // The change counts from the next press: a timer running stops.
+        if (e->timer == comportement::Timer::LongPress) ArreterGeste(BoutonID, false);
+    }
+    return voulu ? 1 : 0;
+}
+
+std::int64_t RepetitionBouton(std::int64_t BoutonID, std::int64_t DelaiMs, std::int64_t IntervalleMs) {
+    SuiviEchecs suivi("RepetitionBouton");
+    if (!EstCree(BoutonID)) {
+        if (DiagnosticsActifs()) DiagnostiquerNumero("RepetitionBouton", BoutonID);
+        return 0;
+    }
+    SideEntry* e = side_entry(BoutonID);
+    const bool voulu = DelaiMs > 0 && IntervalleMs > 0;
+    const std::int64_t delai = voulu ? std::min(DelaiMs, kGesteMaxMs) : 0;
+    const std::int64_t intervalle = voulu ? std::min(IntervalleMs, kGesteMaxMs) : 0;
+    if (e->repeat_delay != delai || e->repeat_interval != intervalle) {
+        e->repeat_delay = delai;
+        e->repeat_interval = intervalle;
+        if (e->timer == comportement::Timer::Repeat) ArreterGeste(BoutonID, false);
+    }
+    return voulu ? 1 : 0;
+}
+
+std::int64_t CliquerBouton(std::int64_t BoutonID) {
+    SuiviEchecs suivi("CliquerBouton");
+    if (!EstCree(BoutonID)) {
+        if (DiagnosticsActifs()) DiagnostiquerNumero("CliquerBouton", BoutonID);
+        return 0;
+    }
+    return Activer(BoutonID, Entree::Action) == BoutonID ? 1 : 0;
 }
 
 }  // namespace bouton

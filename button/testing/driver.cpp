@@ -12,6 +12,7 @@
 #include "typed/typed.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -172,7 +173,7 @@ void move_to(platform::Number window, platform::Point p) {
     run_until_idle();
 }
 
-enum class Act { Hover, Press, Release, Click, DoubleClick, DragOff };
+enum class Act { Hover, Press, Release, Click, DoubleClick, DragOff, LongPress, SecondaryClick, Hold };
 
 // A point of the window that no gadget covers, nullopt when none: the
 // window is scanned in a grid of at most 64 x 64 points, then every point
@@ -198,22 +199,33 @@ std::optional<platform::Point> free_point(platform::Number window) {
 // A hidden button is not there for the pointer.
 Status reachable(const Target& t) {
     if (LireEtat(t.number).visible) return {};
-    return Status::failure(Error::BadArgument, "button " + std::to_string(t.number) +
+    return Status::failure(Error::Hidden, "button " + std::to_string(t.number) +
                                                    " is hidden (set_visible(false)): the pointer cannot reach it");
 }
 
-Status act(Act what, const Result<Target>& target, std::optional<platform::Point> at) {
+Status act(Act what, const Result<Target>& target, std::optional<platform::Point> at, int hold_ms = 0) {
     if (!target) return target.status();
     const Target& t = target.value();
     if (Status s = reachable(t); !s) return s;
+    if (what == Act::Hold && hold_ms < 0)
+        return Status::failure(Error::BadArgument, "a press cannot be held " + std::to_string(hold_ms) +
+                                                       " ms: time only moves forward");
     const auto p = aim(t, at);
     if (!p) return p.status();
-    auto press_release = [&](bool down) {
+    auto press_release = [&](bool down, int button = 1) {
         if (down)
-            platform::headless::press(1);
+            platform::headless::press(button);
         else
-            platform::headless::release(1);
+            platform::headless::release(button);
         run_until_idle();
+    };
+    // Pressed, held while the clock moves, released: what happens meanwhile
+    // (a long press, repeats) is handled on the way.
+    auto held = [&](std::int64_t ms) {
+        press_release(true);
+        Status s = advance(static_cast<int>(std::min<std::int64_t>(ms, INT32_MAX)));
+        press_release(false);
+        return s;
     };
     move_to(t.window, p.value());
     switch (what) {
@@ -244,6 +256,15 @@ Status act(Act what, const Result<Target>& target, std::optional<platform::Point
         press_release(false);
         break;
     }
+    case Act::LongPress: {
+        const SideEntry* e = side_entry(t.number);
+        return held(e ? e->long_press_ms : 500);
+    }
+    case Act::SecondaryClick:
+        press_release(true, 3);
+        press_release(false, 3);
+        break;
+    case Act::Hold: return held(hold_ms);
     }
     return {};
 }
@@ -337,7 +358,14 @@ BOUTON_TESTING_ACT(release, Act::Release)
 BOUTON_TESTING_ACT(click, Act::Click)
 BOUTON_TESTING_ACT(double_click, Act::DoubleClick)
 BOUTON_TESTING_ACT(drag_off, Act::DragOff)
+BOUTON_TESTING_ACT(long_press, Act::LongPress)
+BOUTON_TESTING_ACT(secondary_click, Act::SecondaryClick)
 #undef BOUTON_TESTING_ACT
+
+Status hold(std::int64_t button, int ms) { return act(Act::Hold, find_target(button), std::nullopt, ms); }
+Status hold(std::int64_t button, int x, int y, int ms) { return act(Act::Hold, find_target(button), at(x, y), ms); }
+Status hold(const Button& button, int ms) { return act(Act::Hold, find_target(button), std::nullopt, ms); }
+Status hold(const Button& button, int x, int y, int ms) { return act(Act::Hold, find_target(button), at(x, y), ms); }
 
 // ------------------------------------------------------------------ keys
 

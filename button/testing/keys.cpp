@@ -24,6 +24,10 @@ constexpr Named kKeys[] = {
     {"up", platform::kKeyUp},           {"down", platform::kKeyDown},
     {"home", platform::kKeyHome},       {"end", platform::kKeyEnd},
     {"page_up", platform::kKeyPageUp},  {"page_down", platform::kKeyPageDown},
+    {"menu", platform::kKeyMenu},
+    {"f1", platform::kKeyF1},   {"f2", platform::kKeyF2},   {"f3", platform::kKeyF3},   {"f4", platform::kKeyF4},
+    {"f5", platform::kKeyF5},   {"f6", platform::kKeyF6},   {"f7", platform::kKeyF7},   {"f8", platform::kKeyF8},
+    {"f9", platform::kKeyF9},   {"f10", platform::kKeyF10}, {"f11", platform::kKeyF11}, {"f12", platform::kKeyF12},
 };
 
 constexpr Named kModifiers[] = {
@@ -43,7 +47,7 @@ Status bad(std::string_view word, const std::string& why) {
     return Status::failure(Error::BadArgument,
                            "\"" + std::string(word) + "\" " + why +
                                " (keys: tab, space, return, kp_enter, escape, backspace, delete, left, right, up, "
-                               "down, home, end, page_up, page_down or one character; modifiers shift, ctrl, alt "
+                               "down, home, end, page_up, page_down, menu, f1 to f12 or one character; modifiers shift, ctrl, alt "
                                "joined with '+')");
 }
 

@@ -763,6 +763,68 @@ void Button::on_click(std::function<void()> handler) {
     Handlers()[number_].click = std::move(handler);
 }
 
+// ------------------------------------------------------------------ press gestures
+
+namespace {
+
+constexpr int kLongestGestureMs = 60000;
+
+Status NoButton() { return Status::failure(Error::NoSuchButton, "this handle holds no button"); }
+
+}  // namespace
+
+void Button::on_long_press(std::function<void()> handler) {
+    if (number_ < 0) return;
+    const SideEntry* e = side_entry(number_);
+    AppuiLongBouton(number_, handler ? (e ? e->long_press_ms : 500) : 0);
+    Handlers()[number_].long_press = std::move(handler);
+}
+
+Status Button::set_long_press_time(int ms) {
+    if (number_ < 0) return NoButton();
+    if (ms < 1 || ms > kLongestGestureMs)
+        return Status::failure(Error::BadArgument, "a long-press time of " + std::to_string(ms) +
+                                                       " ms is out of range (1 to 60000 ms)");
+    SideEntry* e = side_entry(number_);
+    if (!e) return NoButton();
+    e->long_press_ms = ms;
+    if (e->long_press) AppuiLongBouton(number_, ms);
+    return {};
+}
+
+void Button::on_secondary_click(std::function<void()> handler) {
+    if (number_ < 0) return;
+    Handlers()[number_].secondary = std::move(handler);
+}
+
+Status Button::set_auto_repeat(int delay_ms, int interval_ms) {
+    if (number_ < 0) return NoButton();
+    const std::string asked = "set_auto_repeat(" + std::to_string(delay_ms) + ", " + std::to_string(interval_ms) + ")";
+    if (delay_ms < 0 || interval_ms < 0)
+        return Status::failure(Error::BadArgument, asked + ": a delay or an interval cannot be negative");
+    if (delay_ms > kLongestGestureMs || interval_ms > kLongestGestureMs)
+        return Status::failure(Error::BadArgument, asked + ": the delay and the interval are at most 60000 ms");
+    if ((delay_ms == 0) != (interval_ms == 0))
+        return Status::failure(Error::BadArgument,
+                               asked + ": a repeat needs both a delay and an interval above 0 ((0, 0) switches it off)");
+    RepetitionBouton(number_, delay_ms, interval_ms);
+    return {};
+}
+
+Status Button::click() {
+    if (number_ < 0) return NoButton();
+    if (!platform::is_gadget(number_))
+        return Status::failure(Error::NoWindow, "the window of button " + std::to_string(number_) + " is closed");
+    if (!enabled())
+        return Status::failure(Error::Disabled,
+                               "button " + std::to_string(number_) + " is disabled: it takes no click");
+    if (!visible())
+        return Status::failure(Error::Hidden, "button " + std::to_string(number_) + " is hidden: it takes no click");
+    if (CliquerBouton(number_) != 1) return NoButton();
+    detail::CallHandlers(number_);
+    return {};
+}
+
 Status Button::set_enabled(bool enabled) {
     if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
     const detail::FailureWatch watch;

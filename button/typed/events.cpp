@@ -36,6 +36,14 @@ void CallHandlers(std::int64_t clicked) {
 std::int64_t dispatch(const Event& event) {
     const std::int64_t clicked = TraiterEvenementBouton(event.code, event.gadget, event.type);
     detail::Themes::AfterEvent();
+    if (event.code == platform::kEventGadget && (event.type == kTypeLongPress || event.type == kTypeSecondaryClick)) {
+        auto it = Handlers().find(event.gadget);
+        if (it == Handlers().end()) return clicked;
+        // A copy: the handler may remove its button.
+        const std::function<void()> handler = event.type == kTypeLongPress ? it->second.long_press : it->second.secondary;
+        if (handler) handler();
+        return clicked;
+    }
     if (clicked >= 0) detail::CallHandlers(clicked);
     return clicked;
 }

@@ -151,6 +151,8 @@ const char* error_name(Error error) {
     case Error::FontUnreadable: return "FontUnreadable";
     case Error::BadStyleSheet: return "BadStyleSheet";
     case Error::LookMismatch: return "LookMismatch";
+    case Error::Disabled: return "Disabled";
+    case Error::Hidden: return "Hidden";
     }
     return "?";
 }

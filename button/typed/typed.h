@@ -15,10 +15,12 @@
 
 namespace bouton::detail {
 
-// What a typed button calls when it is activated.
+// What a typed button calls: when it is activated, and on its gestures.
 struct ButtonHandlers {
     std::function<void()> click;        // on_click
     std::function<void(bool)> toggled;  // on_toggled, with the new checked state
+    std::function<void()> long_press;   // on_long_press
+    std::function<void()> secondary;    // on_secondary_click
 };
 // The handlers, by button number. A handler is copied before it runs, so
 // it may remove its own button, or create others.

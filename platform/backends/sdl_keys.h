@@ -26,6 +26,11 @@ inline std::int64_t key_code(SDL_Keycode key) {
     case SDLK_END: return kKeyEnd;
     case SDLK_PAGEUP: return kKeyPageUp;
     case SDLK_PAGEDOWN: return kKeyPageDown;
+    case SDLK_APPLICATION:
+    case SDLK_MENU: return kKeyMenu;
+    case SDLK_F1: case SDLK_F2: case SDLK_F3: case SDLK_F4: case SDLK_F5: case SDLK_F6:
+    case SDLK_F7: case SDLK_F8: case SDLK_F9: case SDLK_F10: case SDLK_F11: case SDLK_F12:
+        return kKeyF1 + (key - SDLK_F1);
     default: return 0;
     }
 }

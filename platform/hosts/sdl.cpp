@@ -322,7 +322,8 @@ bool handle_event(const SDL_Event& event) {
                         key_modifiers(event.key.keysym.mod)});
         // The keys the buttons act on are theirs when the window has any.
         const bool button_key = key == kKeyTab || key == kKeySpace || key == kKeyReturn ||
-                                key == kKeyKeypadEnter || key == kKeyEscape;
+                                key == kKeyKeypadEnter || key == kKeyEscape || key == kKeyMenu ||
+                                (key == kKeyF10 && (event.key.keysym.mod & KMOD_SHIFT));
         return button_key && !gadget_rects(w->number).empty();
     }
     case SDL_WINDOWEVENT: {

@@ -14,6 +14,14 @@ build="$(cd "${1:?usage: orca.sh <build directory>}" && pwd)"
 for tool in dbus-run-session Xvfb openbox xdotool orca speech-dispatcher /usr/libexec/at-spi-bus-launcher /usr/bin/python3; do
     command -v "$tool" >/dev/null || { echo "screen reader test: $tool is missing; skipped"; exit 77; }
 done
+# A build without X11's libraries reaches X servers through SDL alone: it
+# cannot tell the screen reader a key's X keycode (Orca matches its commands
+# by keycode) nor mend what SDL sets wrong on the window, so Orca's commands
+# and mouse review are not for it.
+if grep -q '^CMAKE_DISABLE_FIND_PACKAGE_X11:[A-Z]*=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+    echo "screen reader test: this build has no X11 libraries; skipped"
+    exit 77
+fi
 [ -x /usr/lib/speech-dispatcher-modules/sd_dummy ] ||
     { echo "screen reader test: speech-dispatcher's dummy module is missing; skipped"; exit 77; }
 

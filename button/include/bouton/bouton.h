@@ -123,7 +123,9 @@ BOUTON_API std::int64_t IsMouseOverGadget(std::int64_t Gadget);
 // button shows a dotted rectangle once a key was used in its window.
 // A gadget event of type platform::kTypeActivate is a screen reader's click
 // on that button: an enabled button clicks as with Return, wherever the
-// pointer and the focus are.
+// pointer and the focus are. The press gestures (below) come through here
+// too: an auto-repeat's click is returned like any other; a long press and
+// a secondary click are reported as events of their own.
 BOUTON_API std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget, std::int64_t EventType);
 
 // Enables (Actif 1) or disables (Actif 0) a button; buttons start enabled.
@@ -133,6 +135,57 @@ BOUTON_API std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t 
 BOUTON_API std::int64_t ActiverBouton(std::int64_t BoutonID, std::int64_t Actif);
 // 1 for an enabled button, 0 for a disabled one or a number that names none.
 BOUTON_API std::int64_t LireActifBouton(std::int64_t BoutonID);
+
+// ---- Press gestures: long press, auto-repeat, secondary click, a click
+// ---- from the program.
+//
+// They come as gadget events of the buttons' own types, beside the
+// runtime's (platform::EventType), and go through TraiterEvenementBouton
+// like every other event:
+//  - kTypeGestureTimer: a press's timer came due (the buttons queue it
+//    themselves). TraiterEvenementBouton turns it into an auto-repeat click
+//    (it returns the button's number) or a long press (reported below);
+//    one left over from a press that is over does nothing.
+//  - kTypeLongPress, kTypeSecondaryClick: reports, queued by
+//    TraiterEvenementBouton right after the event that completed the
+//    gesture, for the program to act on (TraiterEvenementBouton itself
+//    returns -1 for them: they are not clicks).
+// A press is the left button's on the button (while the pointer is on it)
+// or Space on the focused button, whatever began it. Secondary clicks are
+// always reported: the right button pressed and released on an enabled
+// button, or the Menu key (or Shift+F10) on the focused enabled button;
+// they never click. The other gestures are off until asked for.
+enum GestureEventType : std::int64_t {
+    kTypeGestureTimer = 65560,
+    kTypeLongPress = 65561,
+    kTypeSecondaryClick = 65562,
+};
+
+// Long press: a press held still (the pointer within 6 logical pixels of
+// where it went down) for DureeMs milliseconds reports kTypeLongPress once;
+// that press then gives no click when it ends. Leaving the button, a
+// release or a cancel before that time disarms it (coming back onto the
+// button with the press pending arms it again). DureeMs <= 0 switches it
+// off (the default); the time is cut to 60000 ms. With auto-repeat on,
+// auto-repeat wins: no long press. Takes effect from the next press.
+// Returns 1 when it is on, 0 when off or for a number that names no
+// created button.
+BOUTON_API std::int64_t AppuiLongBouton(std::int64_t BoutonID, std::int64_t DureeMs);
+// Auto-repeat, like a scroll bar's arrows: a press shorter than DelaiMs is
+// one ordinary click on release; a longer one clicks once DelaiMs have
+// passed, then every IntervalleMs while the press lasts, and its release
+// adds no click. Leaving the button stops the repeat; coming back with the
+// press pending starts it again after the delay. A delay or an interval
+// <= 0 switches it off (the default); each is cut to 60000 ms. Takes
+// effect from the next press. Returns 1 when it is on, 0 when off or for a
+// number that names no created button.
+BOUTON_API std::int64_t RepetitionBouton(std::int64_t BoutonID, std::int64_t DelaiMs, std::int64_t IntervalleMs);
+// A click from the program: an enabled button shows its pressed image for
+// a tenth of a second, as for Return (the image comes back from inside a
+// later wait_event or poll_event), and the call returns 1: the caller acts
+// on the click (no event is queued). 0 for a disabled button or a number
+// that names no created button, which show nothing.
+BOUTON_API std::int64_t CliquerBouton(std::int64_t BoutonID);
 
 // What assistive technologies (screen readers) call a button. By default a
 // button's accessible name is its normal state's text; NomAccessibleBouton

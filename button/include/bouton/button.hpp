@@ -72,6 +72,8 @@ enum class Error {
     OutOfMemory,       // memory was short for an image the call needed
     FontUnreadable,    // the face asked for resolves to a file that cannot be opened (the default is used)
     LookMismatch,      // a window does not look like the expected picture (bouton/testing.hpp)
+    Disabled,          // the button is disabled: it takes no click (Button::click)
+    Hidden,            // the button is hidden: it takes no click, and the test driver cannot point at it
 };
 
 // The name of an error code ("FontNotFound").
@@ -443,10 +445,54 @@ public:
     // The function a click calls (from dispatch() and run()).
     void on_click(std::function<void()> handler);
 
+    // Press gestures. A press is the left mouse button's on the button
+    // (while the pointer is on it), Space on the focused button, or a touch:
+    // whatever began it, the rules are the same. The handlers are called
+    // from dispatch() and run() (and so by the test driver), on the event
+    // thread; an empty function removes one.
+    //
+    // Long press: a press held still (the pointer within 6 logical pixels
+    // of where it went down) for the long-press time calls `handler` once;
+    // that press then gives no click. Leaving the button or releasing it
+    // before that time disarms it. Off until a handler is given.
+    void on_long_press(std::function<void()> handler);
+    // The long-press time, 500 ms by default: 1 to 60000 ms, else
+    // BadArgument (nothing changes). Takes effect from the next press.
+    Status set_long_press_time(int ms);
+    // Secondary click (a context menu's gesture): the right mouse button
+    // pressed and released on the button, or the Menu key or Shift+F10 while
+    // it has the focus, calls `handler`; it is never a click. A disabled
+    // button reports none.
+    void on_secondary_click(std::function<void()> handler);
+    // Auto-repeat, like a scroll bar's arrows (Qt's autoRepeat). The rule:
+    //  - a press shorter than delay_ms is one ordinary click, on release;
+    //  - a longer one clicks when delay_ms have passed, then every
+    //    interval_ms while it lasts, and its release adds no click: a hold
+    //    of 1000 ms with (300, 50) clicks at 300, 350, ..., 1000 ms: 15
+    //    clicks (a tick due exactly when the button is released counts when
+    //    its time is reached before the release is handled);
+    //  - leaving the button stops the repeat; coming back onto it with the
+    //    press pending starts it again after the delay.
+    // (0, 0) switches it off (the default). Negative values, a delay
+    // without an interval or an interval without a delay (one of them 0),
+    // or a value above 60000 ms: BadArgument, and nothing changes.
+    // Auto-repeat wins over a long press: a button that repeats makes no
+    // long press. Takes effect from the next press.
+    Status set_auto_repeat(int delay_ms, int interval_ms);
+    // A click from code (like Qt's animateClick): the button shows its
+    // pressed look for a tenth of a second, as for Return, the click handler
+    // is called before this returns, and the look comes back when the flash
+    // ends (at a later turn of the event loop; under the test driver, after
+    // bouton::testing::advance(100)). Error::Disabled for a disabled button
+    // (no click, nothing shown), Error::Hidden for a hidden one, NoSuchButton for a handle that holds none,
+    // NoWindow when its window is closed.
+    Status click();
+
     // Toggle buttons. A checkable button stays checked or unchecked from
     // click to click: every activation (the pointer, Space, Return, a
-    // mnemonic, the default or cancel key, a screen reader's action) flips
-    // it, calls on_toggled with the new state, then on_click. A checked
+    // mnemonic, the default or cancel key, a screen reader's action, click()
+    // from code, each auto-repeat's click) flips it, calls on_toggled with
+    // the new state, then on_click. A checked
     // button shows its checked looks: three more ready pictures, made when
     // it becomes checkable, chosen as the others by the button's state
     // (normal, hovered, pressed), so that a change is still one copy. By
@@ -482,9 +528,9 @@ public:
     // default and cancel keys and screen readers' actions do nothing to
     // it), gives up a press in progress, leaves the focus chain (losing the
     // focus) and leaves the screen readers' tree. Shown again, it comes back
-    // as it was, in its place among the buttons that overlap it. The test
-    // driver refuses to point at it. NoSuchButton for a handle that holds
-    // none, NoWindow when its window is closed.
+    // as it was, in its place among the buttons that overlap it. click()
+    // and the test driver refuse it (Error::Hidden). NoSuchButton for a
+    // handle that holds none, NoWindow when its window is closed.
     Status set_visible(bool visible);
     bool visible() const;
     // Enables or disables the button (a disabled one is faded and takes no
@@ -543,8 +589,10 @@ struct Event {
 // An event with code 0 means the time ran out.
 BOUTON_API Event next_event(std::int64_t timeout_ms = -1);
 // Hands one event to the buttons (TraiterEvenementBouton) and calls the
-// click handler of the button it clicked. Returns that button's number, or
-// -1 when it clicked none.
+// click handler of the button it clicked, or, for a long press or a
+// secondary click the buttons reported (bouton.h: kTypeLongPress,
+// kTypeSecondaryClick), that button's handler of the gesture. Returns the
+// clicked button's number, or -1 when it clicked none.
 BOUTON_API std::int64_t dispatch(const Event& event);
 // Runs the events until `window` is closed (by the user or by close()):
 // returns 0, or 1 when the window is not open.

@@ -107,7 +107,7 @@ BOUTON_API Result<std::int64_t> find_button(std::string_view label_or_accessible
 // or outside its window, a button wholly outside its window, or a point
 // where another gadget lies over the button: a Status that says so, and no
 // input at all. A hidden button (Button::set_visible(false)) is refused the
-// same way, with BadArgument and a message that says it is hidden.
+// same way, with Error::Hidden.
 
 // Moves the pointer onto the button.
 BOUTON_API Status hover(std::int64_t button);
@@ -142,6 +142,27 @@ BOUTON_API Status drag_off(std::int64_t button);
 BOUTON_API Status drag_off(std::int64_t button, int x, int y);
 BOUTON_API Status drag_off(const Button& button);
 BOUTON_API Status drag_off(const Button& button, int x, int y);
+// Presses the left button on it, holds it still while the clock moves by
+// the button's long-press time (500 ms unless set_long_press_time changed
+// it; see advance()), and releases it: a button with on_long_press calls
+// its handler and gives no click.
+BOUTON_API Status long_press(std::int64_t button);
+BOUTON_API Status long_press(std::int64_t button, int x, int y);
+BOUTON_API Status long_press(const Button& button);
+BOUTON_API Status long_press(const Button& button, int x, int y);
+// The right button pressed and released on it: its on_secondary_click
+// handler runs; never a click.
+BOUTON_API Status secondary_click(std::int64_t button);
+BOUTON_API Status secondary_click(std::int64_t button, int x, int y);
+BOUTON_API Status secondary_click(const Button& button);
+BOUTON_API Status secondary_click(const Button& button, int x, int y);
+// Presses the left button on it, holds it still for `ms` milliseconds of
+// the clock (advance(ms): the long press, auto-repeat's clicks happen on
+// the way) and releases it. BadArgument for a negative `ms`.
+BOUTON_API Status hold(std::int64_t button, int ms);
+BOUTON_API Status hold(std::int64_t button, int x, int y, int ms);
+BOUTON_API Status hold(const Button& button, int ms);
+BOUTON_API Status hold(const Button& button, int x, int y, int ms);
 
 // ------------------------------------------------------------------ keys
 
@@ -149,7 +170,9 @@ BOUTON_API Status drag_off(const Button& button, int x, int y);
 // "Tab", "shift+Tab", "space", "Return", "Escape", "Tab Tab space". Names
 // are case-insensitive: tab, space, return (or enter), kp_enter, escape
 // (or esc), backspace, delete, left, right, up, down, home, end, page_up,
-// page_down, and one character (a, 7, ...) for the key that types it;
+// page_down, menu (the context-menu key), f1 to f12, and one character (a,
+// 7, ...) for the key that types it ("menu" and "shift+f10" give the focused
+// button a secondary click);
 // modifiers shift, ctrl (or control) and alt are joined with '+'. The keys
 // go to the window that received the latest input of this driver, else the
 // current window (platform::current_window()). An unknown name:

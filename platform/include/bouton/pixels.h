@@ -88,10 +88,11 @@ BOUTON_API void pointer_leave(Number window);
 // kKeyReturn, a character's code...) going down or up, with the modifier
 // flags (kKeyShift, kKeyControl, kKeyAlt); and the window losing the
 // keyboard (a held Space is then cancelled). The buttons take Tab, Shift+Tab,
-// Space, Return, keypad Enter and Escape (see bouton.h). A key goes to a
-// screen reader first, which may take it for its own command (then nothing
-// else happens). The window counts as active (platform::window_active) from
-// its first key until keyboard_lost.
+// Space, Return, keypad Enter, Escape, and the Menu key or Shift+F10 (a
+// secondary click) (see bouton.h). A key goes to a screen reader first,
+// which may take it for its own command (then nothing else happens). The
+// window counts as active (platform::window_active) from its first key
+// until keyboard_lost.
 BOUTON_API void key(Number window, std::int64_t key, bool down, std::int64_t modifiers = 0);
 BOUTON_API void keyboard_lost(Number window);
 // The user asked to close it: queues platform::kEventCloseWindow.

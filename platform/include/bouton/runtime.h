@@ -373,6 +373,8 @@ enum Key : std::int64_t {
     kKeyEnd = 0x107,
     kKeyPageUp = 0x108,
     kKeyPageDown = 0x109,
+    kKeyMenu = 0x10A,  // the context-menu key ("Application" on PC keyboards)
+    kKeyF1 = 0x111, kKeyF2, kKeyF3, kKeyF4, kKeyF5, kKeyF6, kKeyF7, kKeyF8, kKeyF9, kKeyF10, kKeyF11, kKeyF12,
     kKeyCodeMask = 0xFFFF,
     // Modifiers held when the key went down or up.
     kKeyShift = 0x10000,
