@@ -14,6 +14,7 @@
 #include "internal.h"
 #include "rendu.h"
 #include <bouton/runtime.h>
+#include <bouton/headless.h>
 #include <bouton/pixels.h>
 #include <bouton/sdl.h>
 
@@ -216,6 +217,152 @@ void BM_EventEnterLeave(benchmark::State& state) {
 }
 BENCHMARK(BM_EventEnterLeave);
 
+// A press and its release by the mouse, then by a finger: each event one
+// state change (pressed, then the normal or hovered image after the click).
+void BM_EventPressRelease(benchmark::State& state) {
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        EventBouton(kBouton, platform::kTypeLeftButtonDown);
+        EventBouton(kBouton, platform::kTypeLeftButtonUp);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_EventPressRelease);
+
+void BM_EventTouchDownUp(benchmark::State& state) {
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        EventBouton(kBouton, platform::kTypeTouchDown);
+        EventBouton(kBouton, platform::kTypeTouchUp);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_EventTouchDownUp);
+
+// The whole way from the input to the canvas, as a program's loop takes
+// it: the input translated, the events queued, polled and handed to the
+// event routine. Two state changes an iteration each: the mouse entering
+// and leaving button 4, a finger's tap on it, and a controller's D-pad
+// moving the focus from button 3 to 4 and back (a focus move shows two
+// buttons again: the one that loses the indicator and the one that gets it).
+void Drain() {
+    while (const std::int64_t code = platform::poll_event())
+        benchmark::DoNotOptimize(TraiterEvenementBouton(code, platform::event_gadget(), platform::event_type()));
+}
+
+void BM_InputMouseEnterLeave(benchmark::State& state) {
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        platform::headless::move(Fenetre, 60, 100);
+        Drain();
+        platform::headless::move(Fenetre, 300, 100);
+        Drain();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_InputMouseEnterLeave);
+
+void BM_InputTouchTap(benchmark::State& state) {
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        platform::headless::touch_down(Fenetre, 0, 60, 100);
+        Drain();
+        platform::headless::touch_up(Fenetre, 0);
+        Drain();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_InputTouchTap);
+
+void PadPress(std::int64_t button) {
+    platform::headless::gamepad_button(Fenetre, button, true);
+    Drain();
+    platform::headless::gamepad_button(Fenetre, button, false);
+    Drain();
+}
+
+void BM_InputGamepadFocusMove(benchmark::State& state) {
+    // The focus on button 3 (the third down from none), the indicator shown.
+    PadPress(platform::kPadUp);
+    for (int i = 0; i < 3; ++i) PadPress(platform::kPadDown);
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        PadPress(platform::kPadDown);
+        PadPress(platform::kPadUp);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_InputGamepadFocusMove);
+
+void BM_InputKeyFocusMove(benchmark::State& state) {
+    platform::headless::key(Fenetre, platform::kKeyHome);
+    platform::headless::key(Fenetre, platform::kKeyDown);
+    platform::headless::key(Fenetre, platform::kKeyDown);
+    Drain();
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        platform::headless::key(Fenetre, platform::kKeyDown);
+        Drain();
+        platform::headless::key(Fenetre, platform::kKeyUp);
+        Drain();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_InputKeyFocusMove);
+
+// A press and release on the focused button 4 (pressed, then its own view
+// after the click): a controller's A, Space, the mouse's left button.
+void BM_InputGamepadPress(benchmark::State& state) {
+    PadPress(platform::kPadUp);
+    for (int i = 0; i < 4; ++i) PadPress(platform::kPadDown);
+    AllocationCounter count(state);
+    for (auto _ : state) PadPress(platform::kPadA);
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_InputGamepadPress);
+
+void BM_InputKeySpace(benchmark::State& state) {
+    platform::headless::key(Fenetre, platform::kKeyEnd);
+    Drain();
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        platform::headless::key_down(Fenetre, platform::kKeySpace);
+        Drain();
+        platform::headless::key_up(Fenetre, platform::kKeySpace);
+        Drain();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_InputKeySpace);
+
+void BM_InputMousePressRelease(benchmark::State& state) {
+    platform::headless::move(Fenetre, 60, 100);
+    Drain();
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        platform::headless::press(1);
+        Drain();
+        platform::headless::release(1);
+        Drain();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_InputMousePressRelease);
+
+void BM_InputTabFocusMove(benchmark::State& state) {
+    platform::headless::key(Fenetre, platform::kKeyHome);
+    Drain();
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        platform::headless::key(Fenetre, platform::kKeyTab);
+        Drain();
+        platform::headless::key(Fenetre, platform::kKeyTab, platform::kKeyShift);
+        Drain();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_InputTabFocusMove);
+
 // Restyles every state of a button with the four painters for a bounded time
 // and reports the resident memory before and after.
 void BM_RestyleMemory(benchmark::State& state) {
@@ -378,9 +525,14 @@ int main(int argc, char** argv) {
 
     const auto floor = reporter.entries.find("BM_Floor");
     if (floor != reporter.entries.end() && floor->second.ns > 0) {
-        // BM_EventEnterLeave does two events an iteration: the summary gives one.
-        const Target targets[] = {{"BM_Render", 10, 1}, {"BM_Painter", 15, 1}, {"BM_StateSwitch", 2, 1},
-                                  {"BM_EventEnterLeave", 2, 2}};
+        // The event benchmarks do two events an iteration: the summary gives one.
+        const Target targets[] = {{"BM_Render", 10, 1},           {"BM_Painter", 15, 1},
+                                  {"BM_StateSwitch", 2, 1},       {"BM_EventEnterLeave", 2, 2},
+                                  {"BM_EventPressRelease", 2, 2}, {"BM_EventTouchDownUp", 2, 2},
+                                  {"BM_InputMouseEnterLeave", 0, 2}, {"BM_InputTouchTap", 0, 2},
+                                  {"BM_InputGamepadFocusMove", 0, 2}, {"BM_InputKeyFocusMove", 0, 2},
+                                  {"BM_InputTabFocusMove", 0, 2},     {"BM_InputGamepadPress", 0, 2},
+                                  {"BM_InputKeySpace", 0, 2},         {"BM_InputMousePressRelease", 0, 2}};
         std::printf("\nSummary (floor: %.1f ns for a 9,600-byte copy)\n", floor->second.ns);
         std::printf("%-30s %14s %10s %8s %12s\n", "benchmark", "ns/iter", "x floor", "target", "allocs/iter");
         for (const std::string& name : reporter.order) {

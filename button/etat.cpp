@@ -46,6 +46,7 @@ void NouveauCanevasBouton(std::int64_t BoutonID) {
     platform::stop_timer(e->timer_id);
     e->timer_id = 0;
     e->timer_fires = 0;
+    e->finger = e->finger_over = false;
     e->affichee = 0;
     e->fenetre = platform::gadget_window(BoutonID);
     e->formes = {};  // a created button starts square, without shadow or skin
@@ -88,6 +89,10 @@ comportement::Etat Lire(const Acces& a) {
     const Caracteristiques* f = a.fiche;
     e.gauche = f->EtasBoutonGaucheSouris == 1;
     e.enfonce = e.gauche && f->EtasBouton == f->ImageAppuyer;
+    if (a.local->finger) {
+        e.gauche = true;
+        e.enfonce = a.local->finger_over;
+    }
     e.survole = a.local->survole;
     e.espace = a.local->espace;
     e.actif = a.local->actif;
@@ -106,12 +111,22 @@ comportement::Etat Lire(const Acces& a) {
 void Ecrire(const Acces& a, const comportement::Etat& e, bool fiche) {
     Caracteristiques* f = a.fiche;
     if (!f) return;
-    const bool gauche = f->EtasBoutonGaucheSouris == 1;
-    if (fiche || gauche != e.gauche || (gauche && (f->EtasBouton == f->ImageAppuyer) != e.enfonce)) {
-        f->EtasBouton = e.enfonce ? f->ImageAppuyer : f->ImageNormale;
-        f->EtasBoutonGaucheSouris = e.gauche ? 1 : 0;
-    }
     SideEntry& l = *a.local;
+    if (l.finger) {
+        // A finger's press is kept here; the record says the mouse has none.
+        l.finger = e.gauche;
+        l.finger_over = e.gauche && e.enfonce;
+        if (fiche) {
+            f->EtasBouton = f->ImageNormale;
+            f->EtasBoutonGaucheSouris = 0;
+        }
+    } else {
+        const bool gauche = f->EtasBoutonGaucheSouris == 1;
+        if (fiche || gauche != e.gauche || (gauche && (f->EtasBouton == f->ImageAppuyer) != e.enfonce)) {
+            f->EtasBouton = e.enfonce ? f->ImageAppuyer : f->ImageNormale;
+            f->EtasBoutonGaucheSouris = e.gauche ? 1 : 0;
+        }
+    }
     l.survole = e.survole;
     l.espace = e.espace;
     l.actif = e.actif;
@@ -178,11 +193,36 @@ void EcrireEtat(std::int64_t BoutonID, const comportement::Etat& e, bool fiche) 
     Ecrire(Acceder(BoutonID), e, fiche);
 }
 
-comportement::Resultat AppliquerPointeur(std::int64_t BoutonID, comportement::Entree entree) {
+comportement::Resultat AppliquerPointeur(std::int64_t BoutonID, comportement::Entree entree, Pointer pointer) {
+    using comportement::Entree;
     const Acces a = Acceder(BoutonID);
     const comportement::Etat avant = Lire(a);
-    const comportement::Resultat r = comportement::Transition(avant, entree);
-    Ecrire(a, r.etat, avant.actif);
+    const bool finger = pointer == Pointer::Finger;
+    const bool finger_press = a.local && a.local->finger;
+    comportement::Resultat r;
+    if (finger && !(finger_press || (entree == Entree::Bas && !avant.gauche))) {
+        // A finger that holds no press here: another pointer's press, or
+        // one a release or a new canvas ended.
+        r.etat = avant;
+        return r;
+    }
+    if (!finger && finger_press) {
+        // The mouse over a button a finger presses: its hover only; a
+        // release that clicks nothing gives up the mouse's presses.
+        r.etat = avant;
+        if (entree == Entree::Entrer || entree == Entree::Bas || entree == Entree::Haut) r.etat.survole = true;
+        if (entree == Entree::Sortir) r.etat.survole = false;
+        r.annuler_tous = entree == Entree::Haut;
+    } else {
+        comportement::Etat vu = avant;
+        if (finger) vu.survole = finger_press ? a.local->finger_over : false;
+        r = comportement::Transition(vu, entree);
+        // Hover is the mouse's: a finger leaves it as it was.
+        if (finger) r.etat.survole = avant.survole;
+        if (finger && !finger_press && r.etat.gauche && a.local) a.local->finger = true;
+    }
+    const bool fiche = avant.actif && !finger;
+    Ecrire(a, r.etat, fiche);
     // A release that clicks nothing because it gives up the presses (the
     // caller's work) leaves the view as it is; one that ends a spent press
     // (a long press, auto-repeat) shows the view that follows.

@@ -29,11 +29,34 @@ comportement::Etat LireEtat(std::int64_t BoutonID);
 // press changed).
 void EcrireEtat(std::int64_t BoutonID, const comportement::Etat& etat, bool fiche);
 
+// Which pointer an input comes from: the mouse, or a finger (each finger is
+// a pointer of its own; the runtime hands a button only the input of the
+// finger that owns it).
+enum class Pointer { Mouse, Finger };
+
 // One of the pointer's inputs on a created button, for EventBouton: the
 // state read, the transition applied, the state stored with the record's
 // press fields, and the button's view shown again (unless the button was
-// disabled, or the input was a release that gave up the presses).
-comportement::Resultat AppliquerPointeur(std::int64_t BoutonID, comportement::Entree entree);
+// disabled, or the input was a release that gave up the presses; one that
+// ends a spent press, a long press or auto-repeat's, shows what follows).
+//
+// A press belongs to the pointer that began it: the mouse's is kept in the
+// record, a finger's beside it. The transition runs with the input of the
+// pointer that owns the press, as that pointer sees the button (a finger's
+// "over" is the finger's, not the mouse's hover); the other pointers change
+// only the mouse's hover: the mouse does not press, release or show again a
+// press a finger holds, and a finger does not take a press another pointer
+// holds. Hover belongs to the mouse alone: a finger's input leaves it as
+// it was, so that a touch leaves no hovered look behind.
+comportement::Resultat AppliquerPointeur(std::int64_t BoutonID, comportement::Entree entree,
+                                         Pointer pointer = Pointer::Mouse);
+
+// Gives a created, enabled, shown button its window's focus, as a click or Tab
+// would (the indicator shows once the keyboard was used in the window);
+// false, changing nothing, for any other number. Whether a button has its
+// window's focus. (procedures/evenements.cpp)
+bool give_focus(std::int64_t BoutonID);
+bool is_focused(std::int64_t BoutonID);
 
 // The image of a view of the button (the normal one when the disabled
 // image is missing).

@@ -52,6 +52,10 @@ struct SideEntry {
     // (EtasBouton and EtasBoutonGaucheSouris keep the pointer's press).
     bool survole = false;   // the pointer is over it
     bool espace = false;    // held down by Space
+    // A finger's press (the record keeps the mouse's alone): the pending
+    // press is a finger's, and that finger is on the button.
+    bool finger = false;
+    bool finger_over = false;
     bool actif = true;      // enabled
     std::int64_t image_desactivee = 0;  // owned; 0 while enabled
     std::int64_t affichee = 0;          // the image last put on the canvas

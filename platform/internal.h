@@ -1,8 +1,10 @@
 // Shared between the runtime's source files; not part of the public API.
 #pragma once
 
+#include "gamepad.h"
 #include "keyboard.h"
 #include "pointer.h"
+#include "touch.h"
 #include "draw/pixel.h"
 #include <bouton/runtime.h>
 
@@ -340,6 +342,17 @@ void sleep_until_wake(std::int64_t timeout_ms);
 // afterwards, or the input ended a hold.
 bool feed_input(const RawInput& input);
 void feed_key(const RawKey& input);
+// One finger's input (window pixels, like feed_input's), queued as the
+// touch translator turns it into events (touch.h). False when the input
+// does not fit the fingers down (a finger down twice, or moved or lifted
+// while not down). `taken`, when given, tells whether it was a canvas's:
+// the finger owns one, or the input ended that.
+bool feed_touch(const RawTouch& input, bool* taken = nullptr);
+// The window a finger is down in, -1 when it is not down.
+std::int64_t touch_window(std::int64_t device, std::int64_t finger);
+// A game controller's input (gamepad.h); a window that is not open counts
+// as none.
+void feed_pad(const RawPad& input);
 // Adds an event at the end of the queue (an assistive technology's click).
 void queue_event(const Event& event);
 // Work waiting for the clock (defer(), start_timer(); clock.cpp): what is

@@ -40,6 +40,8 @@ struct Runtime {
     Number current_window = -1;
     PointerTranslator translator;
     KeyTranslator keys;
+    TouchTranslator touches;
+    GamepadTranslator pads;
     Scene scene;
     std::deque<Event> queue;
     std::vector<Event> scratch;
@@ -142,6 +144,7 @@ void remove_gadget(Number gadget, bool repaint) {
             if (Backend* b = backend_of(*wit->second)) b->confine_pointer(*wit->second, 0, 0, 0, 0);
     }
     r.translator.forget_gadget(gadget);
+    r.touches.forget_gadget(gadget);
     r.gadgets.erase(it);
     r.gadget_order.erase(gadget);
     if (!repaint) return;
@@ -400,6 +403,36 @@ void feed_key(const RawKey& input) {
     if (!find_window(input.window)) return;
     r.scratch.clear();
     r.keys.feed(input, r.scratch);
+    // What a controller holds in the window is given up with the keys.
+    if (input.kind == RawKey::KeyboardLost) r.pads.feed(RawPad{RawPad::WindowLost, input.window}, r.scratch);
+    for (const Event& e : r.scratch) r.queue.push_back(e);
+}
+
+bool feed_touch(const RawTouch& device_input, bool* taken) {
+    auto& r = rt();
+    if (taken) *taken = false;
+    RawTouch input = device_input;
+    auto* w = find_window(input.window);
+    if (!w) return false;
+    // Backends report window pixels; the translator works in logical ones.
+    input.x = logical(*w, input.x);
+    input.y = logical(*w, input.y);
+    const bool owned_before = r.touches.owned_by(input.device, input.finger) >= 0;
+    r.scratch.clear();
+    const bool fits = r.touches.feed(input, r.scene, r.scratch);
+    for (const Event& e : r.scratch) r.queue.push_back(e);
+    if (taken) *taken = fits && (owned_before || r.touches.owned_by(input.device, input.finger) >= 0);
+    return fits;
+}
+
+std::int64_t touch_window(std::int64_t device, std::int64_t finger) { return rt().touches.window_of(device, finger); }
+
+void feed_pad(const RawPad& input) {
+    auto& r = rt();
+    RawPad in = input;
+    if (in.window >= 0 && !find_window(in.window)) in.window = -1;
+    r.scratch.clear();
+    r.pads.feed(in, r.scratch);
     for (const Event& e : r.scratch) r.queue.push_back(e);
 }
 
@@ -452,6 +485,8 @@ void shutdown() {
     r.queue.clear();
     r.translator = PointerTranslator{};
     r.keys = KeyTranslator{};
+    r.touches = TouchTranslator{};
+    r.pads = GamepadTranslator{};
     r.current = Event{};
     r.current_gadget = 0;
     r.current_window = -1;
@@ -519,6 +554,8 @@ void close_window(Number window) {
     for (Number g : gadgets) detail::remove_gadget(g, false);
     r.translator.forget_window(window);
     r.keys.forget_window(window);
+    r.touches.forget_window(window);
+    r.pads.forget_window(window);
     if (detail::Backend* b = detail::backend_of(*it->second)) b->close_window(*it->second);
     r.windows.erase(it);
     if (r.current_window == window) r.current_window = -1;
@@ -715,7 +752,8 @@ std::int64_t wait_event(std::int64_t timeout_ms) {
     if (r.current.code == kEventGadget)
         r.current_gadget = r.current.gadget;
     else if (r.current.code != kEventLeftButtonUp && r.current.code != kEventNonClientMove &&
-             r.current.code != kEventKeyDown && r.current.code != kEventKeyUp)
+             r.current.code != kEventKeyDown && r.current.code != kEventKeyUp &&
+             r.current.code != kEventGamepadDown && r.current.code != kEventGamepadUp)
         r.current_gadget = 0;
     return r.current.code;
 }
@@ -723,7 +761,10 @@ std::int64_t wait_event(std::int64_t timeout_ms) {
 Number event_gadget() { return rt().current_gadget; }
 std::int64_t event_type() {
     const std::int64_t code = rt().current.code;
-    return code == kEventGadget || code == kEventKeyDown || code == kEventKeyUp ? rt().current.type : 0;
+    return code == kEventGadget || code == kEventKeyDown || code == kEventKeyUp || code == kEventGamepadDown ||
+                   code == kEventGamepadUp
+               ? rt().current.type
+               : 0;
 }
 Number event_window() { return rt().current.window; }
 

@@ -399,6 +399,15 @@ TEST_F(Kinds, EscapeGivesUpASpacePressBeforeCancelling) {
     EXPECT_TRUE(log.empty());
     ASSERT_BOUTON_OK(bt::key(w, "Escape"));
     EXPECT_EQ(log, (std::vector<std::string>{"Cancel"}));
+    // A game controller's B is Escape.
+    ASSERT_BOUTON_OK(bt::gamepad("b"));
+    EXPECT_EQ(log, (std::vector<std::string>{"Cancel", "Cancel"}));
+    ASSERT_BOUTON_OK(bt::key(w, "Tab"));
+    ASSERT_BOUTON_OK(bt::gamepad_down("a"));
+    ASSERT_BOUTON_OK(bt::gamepad("b"));
+    ASSERT_BOUTON_OK(bt::gamepad_up("a"));
+    EXPECT_EQ(log, (std::vector<std::string>{"Cancel", "Cancel"})) << "B gave A's press up, and clicked nothing";
+    log.pop_back();
     // A held Escape is one activation.
     h::key_down(w.number(), platform::kKeyEscape);
     h::key_down(w.number(), platform::kKeyEscape);
@@ -682,7 +691,8 @@ TEST_F(Kinds, AHiddenButtonTakesNoInputAndComesBackAsItWas) {
     for (const auto& act : std::vector<std::function<Status()>>{
              [&] { return bt::click(hidden); }, [&] { return bt::hover(hidden); },
              [&] { return bt::press(hidden.number()); }, [&] { return bt::double_click(hidden, 5, 5); },
-             [&] { return bt::drag_off(hidden); }, [&] { return hidden.click(); }}) {
+             [&] { return bt::drag_off(hidden); }, [&] { return hidden.click(); }, [&] { return bt::touch(hidden); },
+             [&] { return bt::long_press(hidden); }, [&] { return hidden.focus(); }}) {
         const Status s = act();
         EXPECT_EQ(s.error, Error::Hidden);
         EXPECT_NE(s.message.find("hidden"), std::string::npos) << s.message;
@@ -695,6 +705,9 @@ TEST_F(Kinds, AHiddenButtonTakesNoInputAndComesBackAsItWas) {
     bt::run_until_idle();
     ASSERT_BOUTON_OK(bt::key(w, "Tab Tab Tab space"));
     EXPECT_TRUE(LireEtat(first.number()).focus) << "Tab: First, Last, First again, passing it by";
+    ASSERT_BOUTON_OK(bt::key(w, "right"));
+    EXPECT_TRUE(LireEtat(last.number()).focus) << "the arrows pass it by too";
+    ASSERT_BOUTON_OK(bt::key(w, "left"));
     log.clear();
     ASSERT_BOUTON_OK(bt::key(w, "Escape"));
     Action(hidden);
@@ -716,7 +729,6 @@ TEST_F(Kinds, AHiddenButtonTakesNoInputAndComesBackAsItWas) {
     ASSERT_BOUTON_OK(bt::click(hidden));
     EXPECT_EQ(log, (std::vector<std::string>{"Hidden", "Hidden"}));
     EXPECT_TRUE(hidden.checked());
-    (void)last;
 }
 
 // Hidden while pressed, a button gives its press up: no click on release,

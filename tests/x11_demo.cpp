@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <csignal>
@@ -568,6 +569,77 @@ TEST_F(X11Demo, FourTabsThenReturnClicksTheFourthButton) {
     ASSERT_TRUE(xtest::xdotool({"key", "Tab", "Return"}));
     EXPECT_TRUE(expect_lines(demo, {kLine4}));
     EXPECT_TRUE(wait_look(id, kButton3, no_indicator(kButton3, kGreen)));
+    close_and_expect_success(demo, id);
+}
+
+// The arrow keys move the focus among the four buttons, stacked in a
+// column: Down from nowhere takes the first, Up at the top stays, Home and
+// End go to the ends; with Shift the arrows are the program's.
+TEST_F(X11Demo, ArrowKeysHomeAndEndMoveTheFocus) {
+    xtest::Watchdog watchdog(60, "X11Demo.ArrowKeysHomeAndEndMoveTheFocus");
+    Demo demo;
+    const unsigned long id = launch(demo);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(wait_look(id, kButton4, button4_normal()));
+    give_keyboard(id);
+    ASSERT_TRUE(xtest::xdotool({"key", "Down"}));
+    EXPECT_TRUE(wait_look(id, kButton1, indicator(kButton1, Rgb{0, 0, 0}, kFace))) << "button 1 focused";
+    ASSERT_TRUE(xtest::xdotool({"key", "Down", "Down"}));
+    EXPECT_TRUE(wait_look(id, kButton3, indicator(kButton3, kWhite, kGreen))) << "button 3 focused";
+    EXPECT_TRUE(wait_look(id, kButton1, no_indicator(kButton1, kFace)));
+    ASSERT_TRUE(xtest::xdotool({"key", "End", "Return"}));
+    ASSERT_TRUE(expect_lines(demo, {kLine4}));
+    ASSERT_TRUE(xtest::xdotool({"key", "Home", "Up", "space"}));
+    ASSERT_TRUE(expect_lines(demo, {kLine4, kLine1}));
+    ASSERT_TRUE(xtest::xdotool({"key", "Down", "shift+Down", "Return"}));
+    EXPECT_TRUE(expect_lines(demo, {kLine4, kLine1, kLine2}));
+    EXPECT_TRUE(wait_look(id, kButton2, indicator(kButton2, Rgb{0, 0, 0}, kFace))) << "button 2 kept the focus";
+    close_and_expect_success(demo, id);
+}
+
+// A game controller in the demonstration's process (SDL's virtual
+// joystick, a real device to SDL): the runtime opens it as it is plugged
+// in, and its D-pad, stick, A and B drive the buttons of the window that
+// has the keyboard.
+TEST_F(X11Demo, AGameControllerMovesTheFocusAndClicks) {
+    xtest::Watchdog watchdog(60, "X11Demo.AGameControllerMovesTheFocusAndClicks");
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string fifo = dir.path() + "/pad";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Demo demo;
+    Demo::Options options;
+    options.program = BOUTON_DEMO_PAD;
+    options.arguments = {fifo};
+    const unsigned long id = launch(demo, options);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(wait_look(id, kButton4, button4_normal()));
+    give_keyboard(id);
+    std::ofstream pad(fifo);
+    ASSERT_TRUE(pad.good());
+    auto say = [&](const std::string& line) {
+        pad << line << std::endl;
+        return pad.good();
+    };
+    // SDL's numbers: buttons A 0, B 1, D-pad down 12; axis left y 1.
+    ASSERT_TRUE(say("attach"));
+    ASSERT_TRUE(xtest::poll_until([&] { return std::filesystem::exists(fifo + ".ready"); }, 10000))
+        << "the runtime did not open the controller; stderr:\n" << demo.err();
+    ASSERT_TRUE(say("down 12") && say("up 12"));
+    EXPECT_TRUE(wait_look(id, kButton1, indicator(kButton1, Rgb{0, 0, 0}, kFace))) << "button 1 focused";
+    ASSERT_TRUE(say("down 0") && say("up 0"));
+    ASSERT_TRUE(expect_lines(demo, {kLine1}));
+    ASSERT_TRUE(say("down 12") && say("up 12") && say("down 12") && say("up 12"));
+    EXPECT_TRUE(wait_look(id, kButton3, indicator(kButton3, kWhite, kGreen))) << "button 3 focused";
+    // The stick pushed down and let go: one move.
+    ASSERT_TRUE(say("axis 1 32767") && say("axis 1 20000") && say("axis 1 0"));
+    EXPECT_TRUE(wait_look(id, kButton3, no_indicator(kButton3, kGreen))) << "button 3 no longer";
+    // B gives up the press A began: no line.
+    ASSERT_TRUE(say("down 0") && say("down 1") && say("up 1") && say("up 0"));
+    ASSERT_TRUE(expect_lines(demo, {kLine1}));
+    ASSERT_TRUE(say("down 0") && say("up 0"));
+    ASSERT_TRUE(expect_lines(demo, {kLine1, kLine4}));
+    ASSERT_TRUE(say("detach"));
     close_and_expect_success(demo, id);
 }
 

@@ -13,10 +13,12 @@
 #include "etat.h"
 #include "internal.h"
 #include "modele.h"
+#include "navigation.h"
 #include "registre.h"
 #include "rendu.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace bouton {
@@ -200,6 +202,54 @@ void DeplacerFocus(std::int64_t fenetre, int sens) {
     ChangerFocus(fenetre, ordre[static_cast<std::size_t>(suivant)]);
 }
 
+// The arrow keys, Home and End, and a game controller's directions: the
+// focus goes where navigation::next_focus says, among the window's buttons
+// in Tab order (the disabled ones skipped).
+void NaviguerFocus(std::int64_t fenetre, navigation::Direction direction) {
+    // Kept from call to call: a held arrow allocates nothing.
+    static std::vector<std::int64_t> boutons;
+    static std::vector<navigation::Candidate> places;
+    boutons.clear();
+    places.clear();
+    std::ptrdiff_t courant = -1;
+    for (std::size_t i = 0; i < EnumerationBouton.size(); ++i) {
+        const std::int64_t n = EnumerationBouton[i];
+        platform::Rect r;
+        if (!EstCree(n) || platform::gadget_window(n) != fenetre || !platform::gadget_screen_rect(n, r)) continue;
+        if (n == Clavier(fenetre).focus) courant = static_cast<std::ptrdiff_t>(boutons.size());
+        boutons.push_back(n);
+        places.push_back({r, Focalisable(n, fenetre)});  // skipped as Tab skips them
+    }
+    const std::ptrdiff_t suivant = navigation::next_focus(places, courant, direction);
+    if (suivant >= 0) ChangerFocus(fenetre, boutons[static_cast<std::size_t>(suivant)]);
+}
+
+std::optional<navigation::Direction> DirectionDeTouche(std::int64_t touche) {
+    switch (touche) {
+    case platform::kKeyLeft: return navigation::Direction::Left;
+    case platform::kKeyRight: return navigation::Direction::Right;
+    case platform::kKeyUp: return navigation::Direction::Up;
+    case platform::kKeyDown: return navigation::Direction::Down;
+    case platform::kKeyHome: return navigation::Direction::First;
+    case platform::kKeyEnd: return navigation::Direction::Last;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<navigation::Direction> DirectionDeManette(std::int64_t bouton) {
+    switch (bouton) {
+    case platform::kPadLeft:
+    case platform::kPadStickLeft: return navigation::Direction::Left;
+    case platform::kPadRight:
+    case platform::kPadStickRight: return navigation::Direction::Right;
+    case platform::kPadUp:
+    case platform::kPadStickUp: return navigation::Direction::Up;
+    case platform::kPadDown:
+    case platform::kPadStickDown: return navigation::Direction::Down;
+    default: return std::nullopt;
+    }
+}
+
 // The keyboard has been used in the window: from now on its focused button
 // shows the indicator.
 void MarquerClavier(std::int64_t fenetre) {
@@ -232,6 +282,19 @@ std::int64_t mnemonic_key(std::int64_t window, std::int64_t key) {
         if (candidates[i] == focus) next = (i + 1) % candidates.size();
     ChangerFocus(window, candidates[next]);
     return -1;
+}
+
+// Escape (and a game controller's B) gives up a Space press on the focused
+// button first; with none, it clicks the window's cancel button (a held
+// key once). Returns the button clicked or -1.
+std::int64_t escape(std::int64_t window, bool repeat) {
+    const std::int64_t focus = Clavier(window).focus;
+    const bool focused = Focalisable(focus, window);
+    const bool space_held = focused && LireEtat(focus).espace;
+    if (focused) Appliquer(focus, Entree::Echap);
+    const std::int64_t cancel_button = Clavier(window).cancel_button;
+    if (space_held || repeat || !Focalisable(cancel_button, window)) return -1;
+    return Activer(cancel_button, Entree::Shortcut);
 }
 
 std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
@@ -269,14 +332,8 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
             const std::int64_t default_button = Clavier(fenetre).default_button;
             return Focalisable(default_button, fenetre) ? Activer(default_button, Entree::Shortcut) : -1;
         }
-        case platform::kKeyEscape: {
-            // Escape gives up a Space press first; then it clicks the cancel button.
-            const bool space_held = focus_valide && LireEtat(focus).espace;
-            if (focus_valide) Appliquer(focus, Entree::Echap);
-            const std::int64_t cancel_button = Clavier(fenetre).cancel_button;
-            if (space_held || repetition || !Focalisable(cancel_button, fenetre)) return -1;
-            return Activer(cancel_button, Entree::Shortcut);
-        }
+        case platform::kKeyEscape:
+            return escape(fenetre, repetition);
         case platform::kKeyMenu:
         case platform::kKeyF10:
             // The Menu key, or Shift+F10: the focused button's secondary click.
@@ -285,6 +342,12 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
             if (focus_valide) Secondaire(focus, Entree::MenuKey);
             return -1;
         default:
+            // The arrows, Home and End without Shift; with a modifier they
+            // are the program's alone. Repeats move on, as a held arrow does.
+            if (const auto direction = DirectionDeTouche(touche); direction && !shift) {
+                MarquerClavier(fenetre);
+                NaviguerFocus(fenetre, *direction);
+            }
             return -1;
         }
     }
@@ -296,7 +359,44 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
     return r.clic ? focus : -1;
 }
 
+// A game controller's button: the directions move the focus like the
+// arrows, A presses and releases like Space, B is Escape.
+std::int64_t Manette(bool bas, std::int64_t type, std::int64_t fenetre) {
+    if (!platform::is_window(fenetre)) return -1;
+    const std::int64_t bouton = type & platform::kKeyCodeMask;
+    const std::int64_t focus = Clavier(fenetre).focus;
+    const bool focus_valide = Focalisable(focus, fenetre);
+    if (bas) {
+        if (const auto direction = DirectionDeManette(bouton)) {
+            MarquerClavier(fenetre);
+            NaviguerFocus(fenetre, *direction);
+        } else if (bouton == platform::kPadA) {
+            MarquerClavier(fenetre);
+            if (focus_valide) Appliquer(focus, Entree::EspaceBas);
+        } else if (bouton == platform::kPadB) {
+            return escape(fenetre, (type & platform::kKeyRepeat) != 0);
+        }
+        return -1;
+    }
+    if (bouton != platform::kPadA || !focus_valide) return -1;
+    const bool perdu = (type & platform::kKeyLost) != 0;
+    const Resultat r = Appliquer(focus, perdu ? Entree::EspacePerdu : Entree::EspaceHaut);
+    return r.clic ? focus : -1;
+}
+
 }  // namespace
+
+bool give_focus(std::int64_t BoutonID) {
+    if (!EstCree(BoutonID) || !LireEtat(BoutonID).actif || !LireEtat(BoutonID).visible) return false;
+    const std::int64_t fenetre = platform::gadget_window(BoutonID);
+    if (fenetre < 0) return false;
+    ChangerFocus(fenetre, BoutonID);
+    return true;
+}
+
+bool is_focused(std::int64_t BoutonID) {
+    return EstCree(BoutonID) && platform::is_window(platform::gadget_window(BoutonID)) && LireEtat(BoutonID).focus;
+}
 
 // The pointer's events of one button. The record keeps what it always
 // kept: "Left" is EtasBoutonGaucheSouris, "Etas" is EtasBouton
@@ -314,6 +414,13 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
 //   up     65541  | otherwise             | every listed button: N, 0 | none | 0
 //   other types   | any                   | unchanged         | none     | 0
 //
+// A finger's events (65568 to 65572, see platform::kTypeTouchDown) run the
+// same rules as a left press, release, leave and enter, with the finger as
+// the pointer: its press is kept beside the record (which keeps the
+// mouse's alone), a lift elsewhere (cancel) gives up that finger's press
+// only, and the mouse's hover stays as it was, so that a tap leaves the
+// button in its normal image (the hovered one when the mouse is over it).
+//
 // So: press and release on the button is a click; press, leave, come back
 // and release is a click; press on A and release on B cancels A's press; a
 // double click is two clicks. While Space is held on the button it shows
@@ -324,19 +431,26 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
 std::int64_t EventBouton(std::int64_t EventGadget, std::int64_t EventType) {
     if (!EstCree(EventGadget)) return 0;
     Entree entree;
+    Pointer pointeur = Pointer::Mouse;
     switch (EventType) {
     case platform::kTypeMouseEnter: entree = Entree::Entrer; break;
     case platform::kTypeMouseLeave: entree = Entree::Sortir; break;
     case platform::kTypeLeftButtonDown: entree = Entree::Bas; break;
     case platform::kTypeLeftButtonUp: entree = Entree::Haut; break;
+    case platform::kTypeTouchDown: entree = Entree::Bas, pointeur = Pointer::Finger; break;
+    case platform::kTypeTouchUp: entree = Entree::Haut, pointeur = Pointer::Finger; break;
+    case platform::kTypeTouchLeave: entree = Entree::Sortir, pointeur = Pointer::Finger; break;
+    case platform::kTypeTouchEnter: entree = Entree::Entrer, pointeur = Pointer::Finger; break;
+    case platform::kTypeTouchCancel: entree = Entree::Annuler, pointeur = Pointer::Finger; break;
     default: return 0;
     }
-    if (entree == Entree::Bas) platform::set_gadget_attribute(EventGadget, platform::kAttributeClipMouse, 0);
+    if (entree == Entree::Bas && pointeur == Pointer::Mouse)
+        platform::set_gadget_attribute(EventGadget, platform::kAttributeClipMouse, 0);
     // A release that gives up the presses shows nothing: the two never
-    // come together.
-    const Resultat r = AppliquerPointeur(EventGadget, entree);
+    // come together. A finger gives up its own press alone.
+    const Resultat r = AppliquerPointeur(EventGadget, entree, pointeur);
     Minuter(EventGadget, r);
-    if (r.annuler_tous) AnnulerAppuis();
+    if (r.annuler_tous && pointeur == Pointer::Mouse) AnnulerAppuis();
     return r.clic ? 1 : 0;
 }
 
@@ -355,8 +469,9 @@ std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget
         case platform::kTypeMouseMove: Glisser(EventGadget); return -1;
         default: break;
         }
-        // A left press gives the button the focus, as on the desktop.
-        if (EventType == platform::kTypeLeftButtonDown && LireEtat(EventGadget).actif) {
+        // A left press or a touch gives the button the focus, as on the desktop.
+        if ((EventType == platform::kTypeLeftButtonDown || EventType == platform::kTypeTouchDown) &&
+            LireEtat(EventGadget).actif) {
             const std::int64_t fenetre = platform::gadget_window(EventGadget);
             if (fenetre >= 0) ChangerFocus(fenetre, EventGadget);
         }
@@ -372,6 +487,9 @@ std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget
     case platform::kEventKeyDown:
     case platform::kEventKeyUp:
         return Touche(Event == platform::kEventKeyDown, EventType, platform::event_window());
+    case platform::kEventGamepadDown:
+    case platform::kEventGamepadUp:
+        return Manette(Event == platform::kEventGamepadDown, EventType, platform::event_window());
     default:
         return -1;
     }

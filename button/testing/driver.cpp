@@ -34,6 +34,7 @@ namespace {
 
 struct Driver {
     std::function<void(const Event&)> handler;
+    std::vector<std::int64_t> pad_held;  // controller buttons held by gamepad_down
     platform::Number window = -1;  // of the latest input
     std::optional<platform::Point> pointer;  // where the latest move left the pointer, in `window`
 };
@@ -366,6 +367,161 @@ Status hold(std::int64_t button, int ms) { return act(Act::Hold, find_target(but
 Status hold(std::int64_t button, int x, int y, int ms) { return act(Act::Hold, find_target(button), at(x, y), ms); }
 Status hold(const Button& button, int ms) { return act(Act::Hold, find_target(button), std::nullopt, ms); }
 Status hold(const Button& button, int x, int y, int ms) { return act(Act::Hold, find_target(button), at(x, y), ms); }
+
+// ------------------------------------------------------------------ touch
+
+namespace {
+
+std::string finger_name(int finger) { return "finger " + std::to_string(finger); }
+
+// A tap with a finger that is not down: down and up at the point.
+Status tap(const Result<Target>& target, std::optional<platform::Point> at) {
+    if (!target) return target.status();
+    const Target& t = target.value();
+    if (Status s = reachable(t); !s) return s;
+    const auto p = aim(t, at);
+    if (!p) return p.status();
+    int finger = 0;
+    while (platform::detail::touch_window(0, finger) >= 0) ++finger;
+    driver().window = t.window;
+    platform::headless::touch_down(t.window, finger, p.value().x, p.value().y);
+    run_until_idle();
+    if (platform::is_window(t.window)) platform::headless::touch_up(t.window, finger);
+    run_until_idle();
+    return {};
+}
+
+// The window and point of a finger's input, checked.
+Status check_touch(const Window& window, int finger, std::optional<platform::Point> p) {
+    if (!headless()) return not_started();
+    if (!window.is_open())
+        return Status::failure(Error::NoWindow, "this Window is not open (closed, moved from, or never opened)");
+    if (finger < 0)
+        return Status::failure(Error::BadArgument, finger_name(finger) + ": a finger's number cannot be negative");
+    if (p) {
+        const std::int64_t w = platform::window_width(window.number()), h = platform::window_height(window.number());
+        if (p->x < 0 || p->y < 0 || p->x >= w || p->y >= h)
+            return Status::failure(Error::BadArgument, "point (" + std::to_string(p->x) + ", " +
+                                                           std::to_string(p->y) + ") lies outside window " +
+                                                           std::to_string(window.number()) + " (" +
+                                                           std::to_string(w) + " x " + std::to_string(h) + ")");
+    }
+    return {};
+}
+
+Status finger_not_down(const Window& window, int finger) {
+    const std::int64_t where = platform::detail::touch_window(0, finger);
+    return Status::failure(Error::BadArgument,
+                           finger_name(finger) + " is not down in window " + std::to_string(window.number()) +
+                               (where >= 0 ? " (it is down in window " + std::to_string(where) + ")"
+                                           : ": touch_down() it first"));
+}
+
+}  // namespace
+
+Status touch(std::int64_t button) { return tap(find_target(button), std::nullopt); }
+Status touch(std::int64_t button, int x, int y) { return tap(find_target(button), at(x, y)); }
+Status touch(const Button& button) { return tap(find_target(button), std::nullopt); }
+Status touch(const Button& button, int x, int y) { return tap(find_target(button), at(x, y)); }
+
+Status touch_down(const Window& window, int finger, int x, int y) {
+    if (Status s = check_touch(window, finger, at(x, y)); !s) return s;
+    if (const std::int64_t where = platform::detail::touch_window(0, finger); where >= 0)
+        return Status::failure(Error::BadArgument, finger_name(finger) + " is already down (in window " +
+                                                       std::to_string(where) + "): touch_up() it first");
+    driver().window = window.number();
+    platform::headless::touch_down(window.number(), finger, x, y);
+    run_until_idle();
+    return {};
+}
+
+Status touch_move(const Window& window, int finger, int x, int y) {
+    if (Status s = check_touch(window, finger, at(x, y)); !s) return s;
+    if (platform::detail::touch_window(0, finger) != window.number()) return finger_not_down(window, finger);
+    driver().window = window.number();
+    platform::headless::touch_move(window.number(), finger, x, y);
+    run_until_idle();
+    return {};
+}
+
+Status touch_up(const Window& window, int finger) {
+    if (Status s = check_touch(window, finger, std::nullopt); !s) return s;
+    if (platform::detail::touch_window(0, finger) != window.number()) return finger_not_down(window, finger);
+    driver().window = window.number();
+    platform::headless::touch_up(window.number(), finger);
+    run_until_idle();
+    return {};
+}
+
+// ------------------------------------------------------------------ game controllers
+
+namespace {
+
+struct PadName {
+    const char* name;
+    std::int64_t button;
+};
+
+constexpr PadName kPadNames[] = {
+    {"dpad_up", platform::kPadUp},       {"dpad_down", platform::kPadDown},
+    {"dpad_left", platform::kPadLeft},   {"dpad_right", platform::kPadRight},
+    {"a", platform::kPadA},              {"b", platform::kPadB},
+    {"x", platform::kPadX},              {"y", platform::kPadY},
+    {"back", platform::kPadBack},        {"start", platform::kPadStart},
+    {"left_shoulder", platform::kPadLeftShoulder}, {"right_shoulder", platform::kPadRightShoulder},
+    {"stick_up", platform::kPadStickUp}, {"stick_down", platform::kPadStickDown},
+    {"stick_left", platform::kPadStickLeft}, {"stick_right", platform::kPadStickRight},
+};
+
+Result<std::int64_t> pad_button(std::string_view name) {
+    const std::string lower = platform::lower_case(name);
+    for (const PadName& p : kPadNames)
+        if (lower == p.name) return p.button;
+    std::string names;
+    for (const PadName& p : kPadNames) names += (names.empty() ? "" : ", ") + std::string(p.name);
+    return Status::failure(Error::BadArgument, in_quotes(name) + " is not a controller button (" + names + ")");
+}
+
+// One controller button down or up, in the window keys would go to. The
+// stick's directions push the left stick all the way and let it back.
+void pad_input(platform::Number window, std::int64_t button, bool down) {
+    switch (button) {
+    case platform::kPadStickUp: platform::headless::gamepad_stick(window, 1, down ? -32768 : 0); break;
+    case platform::kPadStickDown: platform::headless::gamepad_stick(window, 1, down ? 32767 : 0); break;
+    case platform::kPadStickLeft: platform::headless::gamepad_stick(window, 0, down ? -32768 : 0); break;
+    case platform::kPadStickRight: platform::headless::gamepad_stick(window, 0, down ? 32767 : 0); break;
+    default: platform::headless::gamepad_button(window, button, down); break;
+    }
+    run_until_idle();
+}
+
+enum class Pad { Press, Down, Up };
+
+Status pad(std::string_view name, Pad what) {
+    if (!headless()) return not_started();
+    const auto button = pad_button(name);
+    if (!button) return button.status();
+    const platform::Number window = platform::is_window(driver().window) ? driver().window : platform::current_window();
+    if (!platform::is_window(window)) return Status::failure(Error::NoWindow, "no window is open to take the controller");
+    auto& held = driver().pad_held;
+    const auto it = std::find(held.begin(), held.end(), button.value());
+    if (what != Pad::Up && it != held.end())
+        return Status::failure(Error::BadArgument, in_quotes(name) + " is held down already: gamepad_up() it first");
+    if (what == Pad::Up && it == held.end())
+        return Status::failure(Error::BadArgument, in_quotes(name) + " is not held down: gamepad_down() it first");
+    driver().window = window;
+    if (what == Pad::Up) held.erase(it);
+    if (what != Pad::Up) pad_input(window, button.value(), true);
+    if (what == Pad::Down) held.push_back(button.value());
+    if (what != Pad::Down && platform::is_window(window)) pad_input(window, button.value(), false);
+    return {};
+}
+
+}  // namespace
+
+Status gamepad(std::string_view name) { return pad(name, Pad::Press); }
+Status gamepad_down(std::string_view name) { return pad(name, Pad::Down); }
+Status gamepad_up(std::string_view name) { return pad(name, Pad::Up); }
 
 // ------------------------------------------------------------------ keys
 

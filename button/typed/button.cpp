@@ -836,6 +836,24 @@ Status Button::set_enabled(bool enabled) {
 
 bool Button::enabled() const { return number_ >= 0 && LireActifBouton(number_) != 0; }
 
+Status Button::focus() {
+    if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (!platform::is_window(platform::gadget_window(number_)))
+        return Status::failure(Error::NoWindow, "the window of button " + std::to_string(number_) + " is closed");
+    if (!enabled())
+        return Status::failure(Error::BadArgument, "button " + std::to_string(number_) +
+                                                       " is disabled: a disabled button cannot take the focus");
+    if (!visible())
+        return Status::failure(Error::Hidden, "button " + std::to_string(number_) +
+                                                  " is hidden: a hidden button cannot take the focus");
+    give_focus(number_);
+    // A style sheet's :focus rules follow, as after an event.
+    detail::Themes::AfterEvent();
+    return {};
+}
+
+bool Button::has_focus() const { return number_ >= 0 && is_focused(number_); }
+
 // ------------------------------------------------------------------ toggle buttons and hiding
 
 Status Button::set_checkable(bool checkable) {

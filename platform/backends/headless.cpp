@@ -92,6 +92,25 @@ void key(std::int64_t window, std::int64_t key, std::int64_t modifiers) {
 }
 void keyboard_lost(std::int64_t window) { detail::feed_key(RawKey{RawKey::KeyboardLost, window, 0, 0}); }
 void close(std::int64_t window) { detail::feed_input(RawInput{RawInput::CloseRequest, window, 0, 0, 1}); }
+bool touch_down(std::int64_t window, std::int64_t finger, std::int32_t x, std::int32_t y) {
+    return detail::feed_touch(RawTouch{RawTouch::Down, window, 0, finger, x, y});
+}
+bool touch_move(std::int64_t window, std::int64_t finger, std::int32_t x, std::int32_t y) {
+    return detail::feed_touch(RawTouch{RawTouch::Move, window, 0, finger, x, y});
+}
+bool touch_up(std::int64_t window, std::int64_t finger) {
+    return detail::feed_touch(RawTouch{RawTouch::Up, window, 0, finger, 0, 0});
+}
+bool touch_cancel(std::int64_t window, std::int64_t finger) {
+    return detail::feed_touch(RawTouch{RawTouch::Cancel, window, 0, finger, 0, 0});
+}
+void gamepad_button(std::int64_t window, std::int64_t button, bool down, std::int64_t pad) {
+    detail::feed_pad(RawPad{down ? RawPad::ButtonDown : RawPad::ButtonUp, window, pad, button, 0, 0});
+}
+void gamepad_stick(std::int64_t window, int axis, std::int32_t value, std::int64_t pad) {
+    detail::feed_pad(RawPad{RawPad::Axis, window, pad, 0, axis, value});
+}
+void gamepad_removed(std::int64_t pad) { detail::feed_pad(RawPad{RawPad::Removed, -1, pad, 0, 0, 0}); }
 }  // namespace headless
 
 }  // namespace bouton::platform

@@ -14,7 +14,16 @@
 //    happened;
 //  - where SDL measures windows in points (Wayland, macOS), a window whose
 //    scale is the output's is made high-DPI: SDL gives it a surface of
-//    device pixels, and event coordinates are turned into those pixels.
+//    device pixels, and event coordinates are turned into those pixels;
+//  - a touch comes as finger events (positions normalised to the window)
+//    and, for the first finger, as mouse events SDL makes up from it (which
+//    SDL_TOUCH_MOUSEID): only the finger events are taken;
+//  - game controllers are opened as SDL announces them (it announces those
+//    present at start-up too); SDL delivers their events only while one of
+//    the program's windows has the keyboard, and reads them only when it is
+//    pumped: while a controller is open a wait pumps every few
+//    milliseconds; with none, an idle wait sleeps, and a controller
+//    plugged in meanwhile is noticed at the next event.
 //
 // What SDL2 cannot do on X11: choose the minimise box or drop the maximise
 // box of a decorated window. The window is created non-resizable, which
@@ -22,6 +31,7 @@
 // therefore not used, and every window is decorated (title bar and close
 // box) whatever its flags.
 #include "internal.h"
+#include "sdl_input.h"
 #include "sdl_keys.h"
 #include "sdl_system.h"
 
@@ -152,6 +162,8 @@ public:
             if (cursor) SDL_FreeCursor(cursor);
             cursor = nullptr;
         }
+        for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+        pads_.clear();
         waiter_.reset();
         system_->before_quit();
         SDL_Quit();
@@ -385,6 +397,14 @@ public:
             apply_shape(pending_shape_);
             pending_shape_ = -1;
         }
+        // Game controllers, where SDL can reach them, once the first
+        // picture is out (the first wait comes after it): looking for them
+        // takes time start-up has better use for. Without them the runtime
+        // goes on with the keyboard and the pointer.
+        if (!pads_started_) {
+            pads_started_ = true;
+            SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        }
         fed_ = false;
         SDL_Event event;
         const Uint64 start = SDL_GetTicks64();
@@ -399,6 +419,11 @@ public:
                 if (elapsed >= static_cast<Uint64>(timeout_ms)) return;
                 left = timeout_ms - static_cast<std::int64_t>(elapsed);
             }
+            // Controllers speak through no descriptor the wait watches: SDL
+            // reads them when it is pumped, which the wait does often while
+            // one is open. With none open the wait sleeps until input: one
+            // plugged in meanwhile is opened at the next event.
+            if (!pads_.empty() && (left < 0 || left > kPadPollMs)) left = kPadPollMs;
             event.type = 0;
             switch (waiter_->wait(left, event)) {
             case SdlWaiter::Woken:
@@ -495,6 +520,72 @@ private:
         return output_scale_;
     }
 
+    // The window controllers speak to: ours that has the keyboard; with a
+    // video driver that gives the keyboard to no window, the lowest
+    // numbered of ours. -1 when another program's window is active.
+    Number keyboard_window() {
+        if (SDL_Window* focus = SDL_GetKeyboardFocus()) {
+            WindowRecord* record = record_for(SDL_GetWindowID(focus));
+            return record ? record->number : -1;
+        }
+        Number lowest = -1;
+        for (const auto& [id, entry] : ids_)
+            if (record_for(id) && (lowest < 0 || entry.number < lowest)) lowest = entry.number;
+        return lowest;
+    }
+
+    // The window of a finger's event: the one it went down in while it is
+    // down, else the one under it.
+    WindowRecord* touch_record(const SDL_TouchFingerEvent& finger) {
+        const Number down = touch_window(static_cast<std::int64_t>(finger.touchId),
+                                         static_cast<std::int64_t>(finger.fingerId));
+        if (down >= 0) {
+            WindowRecord* record = find_window(down);
+            const NativeWindow* native = record ? native_of(*record) : nullptr;
+            return native && ids_.count(native->id) ? record : nullptr;
+        }
+        return record_for(finger.windowID);
+    }
+
+    void touch(const SDL_Event& event) {
+        WindowRecord* record = touch_record(event.tfinger);
+        if (!record) return;
+        NativeWindow* native = native_of(*record);
+        int width = 0, height = 0;
+        SDL_GetWindowSize(native->window, &width, &height);
+        const std::int64_t ppp = native->pixels_per_point;
+        const auto input = touch_input(event, record->number, width * ppp, height * ppp);
+        if (!input) return;
+        fed_ = true;
+        if (input->kind == RawTouch::Up) {
+            // Lifted where SDL says, which the translator takes as a move.
+            RawTouch there = *input;
+            there.kind = RawTouch::Move;
+            feed_touch(there);
+        }
+        feed_touch(*input);
+    }
+
+    void controller(const SDL_Event& event) {
+        if (event.type == SDL_CONTROLLERDEVICEADDED) {
+            // Announced once more (at start-up, say): opened once.
+            if (pads_.count(SDL_JoystickGetDeviceInstanceID(event.cdevice.which))) return;
+            if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+            return;
+        }
+        const auto input = pad_input(event, keyboard_window());
+        if (!input) return;
+        if (input->kind == RawPad::Removed) {
+            const auto it = pads_.find(static_cast<SDL_JoystickID>(input->device));
+            if (it == pads_.end()) return;
+            SDL_GameControllerClose(it->second);
+            pads_.erase(it);
+        }
+        fed_ = true;
+        feed_pad(*input);
+    }
+
     // Our window for an SDL window id; nullptr when it is not (or no
     // longer) one of ours.
     WindowRecord* record_for(Uint32 id) {
@@ -526,8 +617,20 @@ private:
             return;
         }
         switch (event.type) {
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            touch(event);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            controller(event);
+            break;
         case SDL_MOUSEMOTION: {
-            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (made_from_touch(event)) break;
             WindowRecord* record = record_for(event.motion.windowID);
             if (!record) break;
             move_to(*record, pixels(*record, event.motion.x), pixels(*record, event.motion.y));
@@ -535,7 +638,7 @@ private:
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (event.button.which == SDL_TOUCH_MOUSEID) break;
+            if (made_from_touch(event)) break;
             int button = 0;
             switch (event.button.button) {
             case SDL_BUTTON_LEFT: button = 1; break;
@@ -560,7 +663,7 @@ private:
             break;
         }
         case SDL_MOUSEWHEEL: {
-            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            if (made_from_touch(event)) break;
             WindowRecord* record = record_for(event.wheel.windowID);
             if (!record) break;
             feed(RawInput::Wheel, record->number, pixels(*record, event.wheel.mouseX),
@@ -662,11 +765,15 @@ private:
     };
     std::unordered_map<Uint32, Entry> ids_;  // SDL window id -> our window
     std::array<SDL_Cursor*, 11> cursors_{};
+    std::unordered_map<SDL_JoystickID, SDL_GameController*> pads_;  // opened controllers
     std::vector<SDL_Rect> update_rects_;  // kept between presents: no allocation per hover
     std::int64_t pending_shape_ = -1;     // set_cursor's shape, applied by the next pump
     std::int64_t applied_shape_ = -1;  // shape last given to SDL, -1 none
     bool started_ = false;
     bool fed_ = false;
+    bool pads_started_ = false;  // the controller subsystem was asked for
+    // How often a wait looks at the controllers while one is open.
+    static constexpr std::int64_t kPadPollMs = 8;
     double output_scale_ = -1;  // output_scale()'s answer, -1 before the first ask
     std::unique_ptr<SdlSystem> system_;
     std::unique_ptr<SdlWaiter> waiter_;

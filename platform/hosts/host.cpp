@@ -265,6 +265,30 @@ void keyboard_lost(Number window) {
     platform::detail::feed_key(platform::RawKey{platform::RawKey::KeyboardLost, window, 0, 0});
     platform::detail::set_window_active(window, false);
 }
+bool touch_down(Number window, std::int64_t finger, std::int32_t x, std::int32_t y) {
+    bool mine = false;
+    return pixel_host(window) && feed_touch(platform::RawTouch{platform::RawTouch::Down, window, 0, finger, x, y}, &mine) && mine;
+}
+bool touch_move(Number window, std::int64_t finger, std::int32_t x, std::int32_t y) {
+    bool mine = false;
+    return pixel_host(window) && feed_touch(platform::RawTouch{platform::RawTouch::Move, window, 0, finger, x, y}, &mine) && mine;
+}
+bool touch_up(Number window, std::int64_t finger) {
+    bool mine = false;
+    return pixel_host(window) && feed_touch(platform::RawTouch{platform::RawTouch::Up, window, 0, finger, 0, 0}, &mine) && mine;
+}
+bool touch_cancel(Number window, std::int64_t finger) {
+    bool mine = false;
+    return pixel_host(window) && feed_touch(platform::RawTouch{platform::RawTouch::Cancel, window, 0, finger, 0, 0}, &mine) && mine;
+}
+void gamepad_button(Number window, std::int64_t button, bool down, std::int64_t pad) {
+    if (!pixel_host(window)) return;
+    feed_pad(platform::RawPad{down ? platform::RawPad::ButtonDown : platform::RawPad::ButtonUp, window, pad, button, 0, 0});
+}
+void gamepad_stick(Number window, int axis, std::int32_t value, std::int64_t pad) {
+    if (!pixel_host(window)) return;
+    feed_pad(platform::RawPad{platform::RawPad::Axis, window, pad, 0, axis, value});
+}
 bool pointer_taken() { return taken; }
 bool is_attached(Number window) { return pixel_host(window) != nullptr; }
 

@@ -8,6 +8,7 @@
 #include <bouton/sdl.h>
 #include "internal.h"
 #include "draw/shapes.h"
+#include "backends/sdl_input.h"
 #include "backends/sdl_keys.h"
 #include "backends/sdl_system.h"
 
@@ -256,6 +257,47 @@ bool feed_pointer(SdlHost& host, WindowRecord& w, RawInput::Kind kind, std::int3
     return feed_input(RawInput{kind, w.number, x, y, button}) || taken;
 }
 
+// The attached window controllers speak to: the one with SDL's keyboard;
+// when SDL gives the keyboard to no window (a video driver without focus),
+// the lowest numbered attached window. -1 when another window of the
+// program has the keyboard.
+Number keyboard_window() {
+    if (SDL_Window* focus = SDL_GetKeyboardFocus()) {
+        WindowRecord* w = nullptr;
+        return host_for(SDL_GetWindowID(focus), &w) ? w->number : -1;
+    }
+    Number lowest = -1;
+    for (const auto& [id, host] : hosts()) {
+        WindowRecord* w = nullptr;
+        if (host_for(id, &w) && (lowest < 0 || w->number < lowest)) lowest = w->number;
+    }
+    return lowest;
+}
+
+// A finger's event: the window it went down in while it is down, else the
+// attached window under it.
+bool feed_finger(const SDL_Event& event) {
+    WindowRecord* w = nullptr;
+    SdlHost* host = nullptr;
+    const Number down = touch_window(static_cast<std::int64_t>(event.tfinger.touchId),
+                                     static_cast<std::int64_t>(event.tfinger.fingerId));
+    if (down >= 0)
+        host = sdl_host(down, &w);
+    else
+        host = host_for(event.tfinger.windowID, &w);
+    if (!host) return false;
+    const auto input = touch_input(event, w->number, w->width, w->height);
+    if (!input) return false;
+    bool taken = false;
+    if (input->kind == RawTouch::Up) {
+        RawTouch there = *input;
+        there.kind = RawTouch::Move;
+        feed_touch(there);
+    }
+    feed_touch(*input, &taken);
+    return taken;
+}
+
 }  // namespace
 }  // namespace bouton::platform::detail
 
@@ -283,14 +325,38 @@ bool handle_event(const SDL_Event& event) {
     if (wake != 0 && event.type == wake) return true;
     WindowRecord* w = nullptr;
     switch (event.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        return feed_finger(event);
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        const Number window = keyboard_window();
+        const auto input = pad_input(event, window);
+        if (!input) return false;
+        feed_pad(*input);
+        // A and B are the buttons' when the window has any, as Space and
+        // Escape are; the directions stay the program's too, as the arrows.
+        const bool button_pad = input->kind == RawPad::ButtonDown || input->kind == RawPad::ButtonUp;
+        return button_pad && window >= 0 && (input->button == kPadA || input->button == kPadB) &&
+               !gadget_rects(window).empty();
+    }
     case SDL_MOUSEMOTION: {
-        if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+        if (made_from_touch(event)) return false;
         SdlHost* host = host_for(event.motion.windowID, &w);
         return host && feed_pointer(*host, *w, RawInput::Move, event.motion.x, event.motion.y);
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (event.button.which == SDL_TOUCH_MOUSEID) return false;
+        if (made_from_touch(event)) {
+            // The finger events carry the touch; a made-up press over a
+            // button is the buttons' all the same, so that the program does
+            // not take it as its own click.
+            SdlHost* host = host_for(event.button.windowID, &w);
+            return host && canvas_at(w->number, event.button.x, event.button.y) >= 0;
+        }
         const int button = event.button.button == SDL_BUTTON_LEFT     ? 1
                            : event.button.button == SDL_BUTTON_MIDDLE ? 2
                            : event.button.button == SDL_BUTTON_RIGHT  ? 3
@@ -301,7 +367,7 @@ bool handle_event(const SDL_Event& event) {
                             event.button.x, event.button.y, button);
     }
     case SDL_MOUSEWHEEL: {
-        if (event.wheel.which == SDL_TOUCH_MOUSEID) return false;
+        if (made_from_touch(event)) return false;
         SdlHost* host = host_for(event.wheel.windowID, &w);
         if (!host || !host->has_last) return false;
         return feed_pointer(*host, *w, RawInput::Wheel, host->last_x, host->last_y);

@@ -99,6 +99,14 @@ BOUTON_API std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std:
 // button where the press began), else 0. A number that names no created
 // button, or a disabled one, gets no click. A program's loop should give
 // every event to TraiterEvenementBouton instead, which calls this one.
+// A finger's events (platform::kTypeTouchDown, Up, Leave, Enter, Cancel)
+// are a press, release, leave and enter of that finger: the same rules as
+// the left button's, the finger being a pointer of its own. A press belongs
+// to the pointer that began it (the mouse, or one finger): the other
+// pointers neither release nor give it up, a finger lifted away from its
+// button gives up its own press alone, and a finger leaves the mouse's
+// hover as it was. EtasBouton and EtasBoutonGaucheSouris keep the mouse's
+// press alone.
 BOUTON_API std::int64_t EventBouton(std::int64_t EventGadget, std::int64_t EventType);
 
 // 1 when the pointer lies within the gadget's window rectangle, right and
@@ -119,8 +127,16 @@ BOUTON_API std::int64_t IsMouseOverGadget(std::int64_t Gadget);
 // the focused button pressed and clicks on release (Escape, a focus move or
 // the window losing the keyboard gives it up); Return and keypad Enter click
 // at once, showing the pressed image briefly (this call then takes about a
-// tenth of a second). A left press gives a button the focus. The focused
-// button shows a dotted rectangle once a key was used in its window.
+// tenth of a second). The arrow keys move the focus to the nearest enabled
+// button in that direction (by the buttons' rectangles: the ones in line
+// first, then the nearest centre, ties to the nearest along the direction,
+// then to the first in creation order; at the end of a row the focus
+// stays), Home and End to the first and the last; with Shift, Control or
+// Alt they are left to the program. Game controllers
+// (platform::kEventGamepadDown, Up): the D-pad and the left stick move the
+// focus like the arrows, A acts like Space and B like Escape. A left press
+// or a finger's touch gives a button the focus. The focused button shows a
+// dotted rectangle once a key (or a controller) was used in its window.
 // A gadget event of type platform::kTypeActivate is a screen reader's click
 // on that button: an enabled button clicks as with Return, wherever the
 // pointer and the focus are. The press gestures (below) come through here

@@ -538,6 +538,19 @@ public:
     Status set_enabled(bool enabled);
     bool enabled() const;
 
+    // Gives the button its window's focus, as Tab or a click would: Space,
+    // Return, a game controller's A and the arrows then start from it. The
+    // button that had the focus loses it (a press Space held on it is given
+    // up). The dotted focus indicator shows once a key or a controller has
+    // been used in the window, not before. NoSuchButton for a handle that
+    // holds none, NoWindow when its window is closed, BadArgument for a
+    // disabled button and Error::Hidden for a hidden one (neither can take
+    // the focus, which stays where it was).
+    Status focus();
+    // Whether the button has its window's focus; false for a handle that
+    // holds none.
+    bool has_focus() const;
+
     // What screen readers say: by default the button's normal text; a name
     // of its own for a button whose text says little or that shows only a
     // picture ("" returns to the text), and a longer description.

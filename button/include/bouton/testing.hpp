@@ -164,6 +164,51 @@ BOUTON_API Status hold(std::int64_t button, int x, int y, int ms);
 BOUTON_API Status hold(const Button& button, int ms);
 BOUTON_API Status hold(const Button& button, int x, int y, int ms);
 
+// ------------------------------------------------------------------ touch
+// Fingers on a touch screen. Each finger is a pointer of its own, apart from
+// the mouse (whose pointer stays where it was) and from the other fingers: a
+// finger owns the button it went down on until it is lifted; sliding off
+// that button shows it unpressed, coming back pressed again, and lifting it
+// over the button clicks it (elsewhere: the press is given up). A touch
+// leaves no hovered look behind.
+
+// A tap on the button: a finger that is not down goes down and is lifted
+// at the same point (the button's centre by default; the point is taken
+// and checked as for click(), with the same Status when it cannot be
+// reached).
+BOUTON_API Status touch(std::int64_t button);
+BOUTON_API Status touch(std::int64_t button, int x, int y);
+BOUTON_API Status touch(const Button& button);
+BOUTON_API Status touch(const Button& button, int x, int y);
+// One finger at a time, in the window's coordinates, for multi-touch and
+// slides: `finger` (0 and up) goes down at (x, y), moves to (x, y), or is
+// lifted where it last was. BadArgument for a negative finger, a point
+// outside the window, a finger already down (touch_down) or one that is not
+// down in that window (touch_move, touch_up); NoWindow for a window that is
+// not open. Nothing is sent then.
+BOUTON_API Status touch_down(const Window& window, int finger, int x, int y);
+BOUTON_API Status touch_move(const Window& window, int finger, int x, int y);
+BOUTON_API Status touch_up(const Window& window, int finger);
+
+// ------------------------------------------------------------------ game controllers
+// A game controller's buttons, by name (case-insensitive): "dpad_up",
+// "dpad_down", "dpad_left", "dpad_right", "a" (the south face button), "b"
+// (east), "x", "y", "back", "start", "left_shoulder", "right_shoulder", and
+// "stick_up", "stick_down", "stick_left", "stick_right" for the left stick
+// pushed all the way that way. They go to the window keys go to (see key()).
+// The buttons take the D-pad and the stick like the arrow keys, A like
+// Space (pressed while held, a click on release) and B like Escape (the
+// press given up; with none, the window's cancel button clicked).
+
+// Presses and releases it. An unknown name: BadArgument listing the names;
+// a button held with gamepad_down: BadArgument. NoWindow when no window is
+// open.
+BOUTON_API Status gamepad(std::string_view name);
+// Holds it down, and lets it go: BadArgument for a button already held
+// (gamepad_down) or not held (gamepad_up), and for an unknown name.
+BOUTON_API Status gamepad_down(std::string_view name);
+BOUTON_API Status gamepad_up(std::string_view name);
+
 // ------------------------------------------------------------------ keys
 
 // Key presses, each pressed and released in turn, separated by spaces:

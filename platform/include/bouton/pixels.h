@@ -3,9 +3,9 @@
 // an XImage...). The program keeps its window and its loop; it
 //  - attaches its buffer as a runtime window number (pointer, size, pitch
 //    and channel order);
-//  - feeds pointer input through the calls below, in the window's pixel
-//    coordinates: the same translation into enter, leave, move, press and
-//    release events as the runtime's own windows;
+//  - feeds pointer, touch, key and game controller input through the calls
+//    below, in the window's pixel coordinates: the same translation into
+//    events as the runtime's own windows;
 //  - takes the runtime's events with platform::poll_event();
 //  - calls update() once per turn of its loop: the parts of the window
 //    that changed are copied into the buffer, and their rectangles come
@@ -88,13 +88,36 @@ BOUTON_API void pointer_leave(Number window);
 // kKeyReturn, a character's code...) going down or up, with the modifier
 // flags (kKeyShift, kKeyControl, kKeyAlt); and the window losing the
 // keyboard (a held Space is then cancelled). The buttons take Tab, Shift+Tab,
-// Space, Return, keypad Enter, Escape, and the Menu key or Shift+F10 (a
-// secondary click) (see bouton.h). A key goes to a screen reader first,
-// which may take it for its own command (then nothing else happens). The
-// window counts as active (platform::window_active) from its first key
-// until keyboard_lost.
+// Space, Return, keypad Enter, Escape, the arrows, Home and End, and the
+// Menu key or Shift+F10 (a secondary click) (see bouton.h). A key goes to a
+// screen reader first, which may take it for its own command (then nothing
+// else happens). The window counts as active (platform::window_active) from
+// its first key until keyboard_lost.
 BOUTON_API void key(Number window, std::int64_t key, bool down, std::int64_t modifiers = 0);
 BOUTON_API void keyboard_lost(Number window);
+// Touches in the window's pixel coordinates: finger `finger` (whatever
+// number the program's touch input gives it) goes down at (x, y), moves to
+// (x, y) (outside the window too), is lifted where it last was, or is taken
+// away by the system (a cancelled touch: no release). Each finger is a
+// pointer of its own (see platform::kTypeTouchDown): it owns the button it
+// went down on, and a tap clicks it once; the mouse's pointer and hover stay
+// as they were. True when the input was a button's (the finger owns one, or
+// the input ended that): the program need not act on it. False, and no
+// event, for a finger already down (touch_down), one that is not down in
+// that window (the others), or a window that is not a pixel buffer.
+BOUTON_API bool touch_down(Number window, std::int64_t finger, std::int32_t x, std::int32_t y);
+BOUTON_API bool touch_move(Number window, std::int64_t finger, std::int32_t x, std::int32_t y);
+BOUTON_API bool touch_up(Number window, std::int64_t finger);
+BOUTON_API bool touch_cancel(Number window, std::int64_t finger);
+// A game controller's input, for a window that has the keyboard: a button
+// (platform::GamepadButton, kPadA to kPadRight) going down or up, and the
+// left stick's axis 0 (x) or 1 (y) moving to `value` (-32768 left or up to
+// 32767 right or down), of controller `pad`. The buttons take the D-pad and
+// the stick as the arrow keys, A as Space, B as Escape (see bouton.h). A
+// window losing the keyboard (keyboard_lost) gives up what a controller held
+// there, as for keys.
+BOUTON_API void gamepad_button(Number window, std::int64_t button, bool down, std::int64_t pad = 0);
+BOUTON_API void gamepad_stick(Number window, int axis, std::int32_t value, std::int64_t pad = 0);
 // The user asked to close it: queues platform::kEventCloseWindow.
 BOUTON_API void close_request(Number window);
 

@@ -328,6 +328,8 @@ enum EventCode : std::int64_t {
     kEventKeyUp = 257,           // a key came up
     kEventNonClientMove = 160,   // the pointer left a window's area
     kEventLeftButtonUp = 514,    // left button released over no canvas
+    kEventGamepadDown = 1280,    // a game controller's button went down (see GamepadButton)
+    kEventGamepadUp = 1281,      // it came up
     kEventGadget = 13100,
 };
 
@@ -346,6 +348,16 @@ enum EventType : std::int64_t {
     // An assistive technology (a screen reader) clicked the button:
     // TraiterEvenementBouton reports the click (EventBouton ignores it).
     kTypeActivate = 65547,
+    // Touches. Each finger is a pointer of its own, apart from the mouse:
+    // one that goes down on a canvas owns it until it is lifted, and the
+    // canvas hears only of its owner (a finger that goes down on a canvas
+    // another finger owns, or on no canvas, makes no event). Touches never
+    // give the mouse's enter, leave or move, nor move pointer_position().
+    kTypeTouchDown = 65568,    // a finger went down on the canvas and owns it
+    kTypeTouchUp = 65569,      // the owner was lifted over the canvas
+    kTypeTouchLeave = 65570,   // the owner slid off the canvas (still down)
+    kTypeTouchEnter = 65571,   // the owner came back onto the canvas
+    kTypeTouchCancel = 65572,  // the owner was lifted elsewhere, or the system took the touch away
 };
 
 // Key events (256, 257). The keyboard belongs to one window at a time (the
@@ -388,6 +400,41 @@ enum Key : std::int64_t {
     kKeyLost = 0x200000,
 };
 
+// Game controllers (kEventGamepadDown, kEventGamepadUp): the runtime's own
+// windows open every game controller SDL knows, as they are plugged in and
+// out; a program with its own loop hands their events to the SDL host
+// (bouton/sdl.h). Their input goes to the window that has the keyboard (the
+// active window): the event carries that window and, like a key event,
+// leaves the gadget number as the previous event set it. event_type() is the
+// button below; a button's up goes to the window its down went to. The left
+// stick is reported as four more buttons, one direction held at a time:
+// pushed well past its dead zone it goes down in the direction pushed
+// furthest, and up once it comes most of the way back. An up that is not a
+// release (the window lost the keyboard, the controller was unplugged)
+// carries kKeyLost, like a key's. The names are the layout of SDL's game
+// controllers: A is the south face button, B the east one.
+enum GamepadButton : std::int64_t {
+    kPadA = 1,  // south face button
+    kPadB = 2,  // east
+    kPadX = 3,  // west
+    kPadY = 4,  // north
+    kPadBack = 5,
+    kPadGuide = 6,
+    kPadStart = 7,
+    kPadLeftStickPress = 8,   // the left stick pressed in
+    kPadRightStickPress = 9,  // the right stick pressed in
+    kPadLeftShoulder = 10,
+    kPadRightShoulder = 11,
+    kPadUp = 12,  // the directional pad
+    kPadDown = 13,
+    kPadLeft = 14,
+    kPadRight = 15,
+    kPadStickUp = 16,  // the left stick pushed that way
+    kPadStickDown = 17,
+    kPadStickLeft = 18,
+    kPadStickRight = 19,
+};
+
 // Waits for the next event and returns its code. A negative timeout waits
 // without limit (the process sleeps); 0 only looks. Returns 0 when the time
 // ran out. Before anything else it shows what was drawn into windows since
@@ -415,7 +462,8 @@ BOUTON_API void set_wake_handler(void (*handler)(void* data), void* data);
 // The gadget of the current event. Events 514, 160 and key events leave it
 // as the previous event set it; window events set it to 0.
 BOUTON_API Number event_gadget();
-// The type of a gadget event, the key and its flags for a key event, else 0.
+// The type of a gadget event, the key and its flags for a key event, the
+// button and its flags for a gamepad event, else 0.
 BOUTON_API std::int64_t event_type();
 // The window of the current event.
 BOUTON_API Number event_window();

@@ -76,6 +76,34 @@ BOUTON_API bool attach_renderer(Number window, SDL_Window* sdl_window, SDL_Rende
 // docs/accessibility.md: every key of an attached window is offered to the
 // screen reader first), or the wake-up event (see platform::wake()). The
 // window's focus events tell which window is active (platform::window_active).
+//
+// Touches: SDL_FINGERDOWN, SDL_FINGERMOTION and SDL_FINGERUP (positions
+// normalised to the window, as SDL gives them) become the fingers' events
+// (platform::kTypeTouchDown...): each finger is a pointer of its own, a tap
+// clicks the button under it once, several fingers press several buttons.
+// A finger's position is taken as the pixel of the attached window SDL's
+// own made-up mouse would have (the normalised position times the window's
+// size in the runtime's pixels). The mouse events SDL makes up from a touch
+// (which == SDL_TOUCH_MOUSEID) are not taken as the mouse's: the finger
+// events tell the same touch. A made-up press or release over a button
+// still returns true, so that the program does not act on it as a click of
+// its own; finger events return true when the finger owns a button. The
+// finger events SDL makes up from the mouse (SDL_MOUSE_TOUCHID) are left
+// to the mouse's events.
+//
+// Game controllers: the program opens them (SDL_GameControllerOpen on
+// SDL_CONTROLLERDEVICEADDED: SDL reports only opened ones) and hands
+// their events here too: SDL_CONTROLLERBUTTONDOWN and UP, the left stick's
+// SDL_CONTROLLERAXISMOTION, and SDL_CONTROLLERDEVICEREMOVED (what the
+// controller held is given up). They go to the attached window that has
+// SDL's keyboard focus; when no window has it (a video driver without
+// focus, such as SDL's dummy one), to the attached window with the lowest
+// number; while another window of the program has the keyboard, nowhere.
+// The D-pad and the stick move the focus among the buttons like the arrow
+// keys, A presses and releases like Space, B acts like Escape
+// (platform::kEventGamepadDown, see runtime.h). A and B return true when
+// the window has buttons; the directions, like the arrow keys, return false
+// (the program may use them as well).
 BOUTON_API bool handle_event(const SDL_Event& event);
 
 // Copies the rectangles changed since the last call into the surface (and
