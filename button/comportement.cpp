@@ -6,6 +6,20 @@ namespace {
 
 void Terminer(Etat& e) { e.gauche = e.enfonce = e.espace = false; }
 
+// Whether a hidden button takes this input.
+bool reaches_a_hidden_button(Entree entree) {
+    switch (entree) {
+    case Entree::Annuler:
+    case Entree::EspacePerdu:
+    case Entree::PerdreFocus:
+    case Entree::Desactiver:
+    case Entree::Activer:
+    case Entree::Hide:
+    case Entree::Show: return true;
+    default: return false;
+    }
+}
+
 // A press that counts for the gestures: enabled, and the pointer's press on
 // the button, or Space held.
 bool Vivant(const Etat& e) { return e.actif && ((e.gauche && e.enfonce) || e.espace); }
@@ -16,6 +30,10 @@ Resultat Transition(Etat e, Entree entree) {
     const bool vivant_avant = Vivant(e);
     const Timer timer_avant = e.timer;
     Resultat r;
+    if (!e.visible && !reaches_a_hidden_button(entree)) {
+        r.etat = e;
+        return r;
+    }
     switch (entree) {
     case Entree::Entrer:
         e.survole = true;
@@ -63,6 +81,7 @@ Resultat Transition(Etat e, Entree entree) {
         }
         break;
     case Entree::Action:
+    case Entree::Shortcut:
         if (e.actif) {
             Terminer(e);
             r.clic = true;
@@ -84,6 +103,15 @@ Resultat Transition(Etat e, Entree entree) {
         break;
     case Entree::Activer:
         e.actif = true;
+        break;
+    case Entree::Hide:
+        Terminer(e);
+        e.survole = false;
+        e.focus = false;
+        e.visible = false;
+        break;
+    case Entree::Show:
+        e.visible = true;
         break;
     case Entree::TimerDue:
         if (!Vivant(e)) break;
@@ -109,6 +137,10 @@ Resultat Transition(Etat e, Entree entree) {
     case Entree::MenuKey:
         r.secondary = e.actif && e.focus;
         break;
+    }
+    if (r.clic && e.checkable) {
+        e.checked = !e.checked;
+        r.toggled = true;
     }
     // The gestures' timer follows the press: armed when it becomes live,
     // disarmed when it is no longer; a press that is over is no longer spent.

@@ -20,6 +20,9 @@ struct Etat {
     bool espace = false;   // Space went down while it had the focus and is still down
     bool actif = true;     // enabled
     bool focus = false;    // it has its window's focus
+    bool visible = true;   // shown
+    bool checkable = false;  // a click flips `checked`
+    bool checked = false;
     // Press gestures: what the program asked for...
     bool wants_long_press = false;  // a press held still reports a long press
     bool repeats = false;           // auto-repeat is on (it wins over the long press)
@@ -30,8 +33,9 @@ struct Etat {
 
     bool operator==(const Etat& o) const {
         return survole == o.survole && gauche == o.gauche && enfonce == o.enfonce && espace == o.espace &&
-               actif == o.actif && focus == o.focus && wants_long_press == o.wants_long_press &&
-               repeats == o.repeats && timer == o.timer && spent == o.spent && right == o.right;
+               actif == o.actif && focus == o.focus && visible == o.visible && checkable == o.checkable &&
+               checked == o.checked && wants_long_press == o.wants_long_press && repeats == o.repeats &&
+               timer == o.timer && spent == o.spent && right == o.right;
     }
 };
 
@@ -51,6 +55,10 @@ enum class Entree {
     Desactiver,
     Activer,
     Action,        // an assistive technology's click (a screen reader's action), or the program's
+    Shortcut,      // a key that names the button wherever the focus is: its mnemonic,
+                   // Return for the default button, Escape for the cancel button
+    Hide,          // the button is hidden
+    Show,          // the button is shown again
     TimerDue,      // the press's timer came due
     Moved,         // the pointer moved past the slop (past_slop) from where its press's timer was armed
     RightDown,     // right button down on it
@@ -63,6 +71,7 @@ struct Resultat {
     bool clic = false;         // the input completed an activation
     bool annuler_tous = false; // every button's pending left press is given up
     bool eclair = false;       // show the pressed view briefly (an activation with no press shown)
+    bool toggled = false;      // the click flipped the checked state (a checkable button)
     bool timer_changed = false;  // etat.timer differs from before: stop the old timer, start the new one
     bool long_press = false;     // a long press happened (reported, no click)
     bool secondary = false;      // a secondary click happened (reported, no click)
@@ -76,13 +85,18 @@ struct Resultat {
 //  - Space shows the press while held and clicks on release; Escape, the
 //    focus moving away or the window losing the keyboard give it up;
 //    Return clicks at once;
-//  - an assistive technology's action clicks an enabled button at once,
-//    wherever the pointer and the focus are;
+//  - an assistive technology's action, and a key that names the button
+//    (Shortcut), click an enabled button at once, wherever the pointer and
+//    the focus are;
 //  - a click ends every press of the button, pointer and Space alike: one
 //    activation, one click;
 //  - a disabled button keeps track of the pointer only (so that enabling it
 //    shows what fits), never clicks and gives up its presses and focus when
-//    it is disabled; a release over it gives up the other presses.
+//    it is disabled; a release over it gives up the other presses;
+//  - a hidden button takes no input: it gives up its presses, the pointer
+//    and its focus when hidden, and only enabling, disabling, showing and
+//    the giving up of presses reach it until it is shown again;
+//  - a click of a checkable button flips its checked state (`toggled`).
 // Press gestures are timers on this transition, whatever began the press
 // (the pointer, Space, or any other input that makes a press live):
 //  - a press becoming live (the pointer's press on the button, Space held)

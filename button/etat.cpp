@@ -52,6 +52,8 @@ void NouveauCanevasBouton(std::int64_t BoutonID) {
     e->affichee = 0;
     e->fenetre = platform::gadget_window(BoutonID);
     e->formes = {};  // a created button starts square, without shadow or skin
+    // A hidden button stays hidden on its new canvas.
+    if (!e->visible) platform::set_gadget_hidden(BoutonID, true);
 }
 
 namespace {
@@ -97,6 +99,9 @@ comportement::Etat Lire(const Acces& a) {
     e.espace = a.local->espace;
     e.actif = a.local->actif;
     e.focus = a.clavier && a.clavier->focus == a.id;
+    e.visible = a.local->visible;
+    e.checkable = a.local->checkable();
+    e.checked = a.local->checked;
     e.wants_long_press = a.local->long_press;
     e.repeats = a.local->repeat_delay > 0;
     e.timer = a.local->timer;
@@ -127,6 +132,8 @@ void Ecrire(const Acces& a, const comportement::Etat& e, bool fiche) {
     l.survole = e.survole;
     l.espace = e.espace;
     l.actif = e.actif;
+    l.visible = e.visible;
+    l.checked = l.checkable() && e.checked;
     l.timer = e.timer;
     l.spent = e.spent;
     if (e.right)
@@ -145,13 +152,19 @@ void Ecrire(const Acces& a, const comportement::Etat& e, bool fiche) {
 std::int64_t Image(const Acces& a, comportement::Vue vue) {
     const Caracteristiques* f = a.fiche;
     if (!f) return 0;
+    // A checked button shows its checked looks (when they could be made).
+    auto checked = [&](int k, std::int64_t otherwise) {
+        if (!a.local->checked || !a.local->checkable()) return otherwise;
+        const std::int64_t image = a.local->checked_looks->images[static_cast<std::size_t>(k)];
+        return platform::is_image(image) ? image : otherwise;
+    };
     switch (vue) {
-    case comportement::Vue::Normale: return f->ImageNormale;
-    case comportement::Vue::Survolee: return f->ImageSurvoler;
-    case comportement::Vue::Appuyee: return f->ImageAppuyer;
+    case comportement::Vue::Normale: return checked(0, f->ImageNormale);
+    case comportement::Vue::Survolee: return checked(1, f->ImageSurvoler);
+    case comportement::Vue::Appuyee: return checked(2, f->ImageAppuyer);
     case comportement::Vue::Desactivee: {
         const std::int64_t d = a.local->image_desactivee;
-        return platform::is_image(d) ? d : f->ImageNormale;
+        return platform::is_image(d) ? d : checked(0, f->ImageNormale);
     }
     }
     return 0;
@@ -270,6 +283,72 @@ void EcrireDescriptionAccessible(std::int64_t BoutonID, const std::string& descr
     if (SideEntry* e = side_entry(BoutonID)) e->description = description;
 }
 
+namespace {
+
+char32_t lower_case_letter(char32_t c) {
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+    return c;
+}
+
+// The code point at byte `at` of UTF-8 text (U+FFFD for a byte that starts none).
+char32_t code_point_at(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const unsigned b0 = byte(at);
+    int more = 0;
+    char32_t c = 0;
+    if (b0 < 0x80) return b0;
+    if ((b0 & 0xE0) == 0xC0) more = 1, c = b0 & 0x1F;
+    else if ((b0 & 0xF0) == 0xE0) more = 2, c = b0 & 0x0F;
+    else if ((b0 & 0xF8) == 0xF0) more = 3, c = b0 & 0x07;
+    else return 0xFFFD;
+    for (int k = 1; k <= more; ++k) {
+        const unsigned b = byte(at + static_cast<std::size_t>(k));
+        if ((b & 0xC0) != 0x80) return 0xFFFD;
+        c = (c << 6) | (b & 0x3F);
+    }
+    return c;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+char32_t mnemonic_of(std::int64_t BoutonID) {
+    const Caracteristiques* f = FicheBouton(BoutonID);
+    if (!f || !EstCree(BoutonID)) return 0;
+    const Underline& u = side_entry(BoutonID)->underlines[0];
+    if (!u.active() || u.text != f->TexteBoutonNormale) return 0;
+    return lower_case_letter(code_point_at(u.text, u.at));
+}
+
+char32_t mnemonic_of_key(std::int64_t key) {
+    return key > 0 && key <= 0xFFFF ? lower_case_letter(static_cast<char32_t>(key)) : 0;
+}
+
+std::string accessible_key_binding(std::int64_t BoutonID) {
+    const char32_t c = mnemonic_of(BoutonID);
+    if (c == 0) return {};
+    std::string out = "<Alt>";
+    append_utf8(out, c);
+    return out;
+}
+
 void MontrerVue(std::int64_t BoutonID, bool fondu) {
     const Acces a = Acceder(BoutonID);
     Afficher(a, Image(a, comportement::VueDe(Lire(a))), fondu);
@@ -288,6 +367,88 @@ std::int64_t ImageDesactivee(std::int64_t normale) {
     return image;
 }
 
+namespace {
+
+// The buttons to draw again when a button's rectangle changes what it shows
+// (it was hidden or shown), as they lie, from the bottom one up: those that
+// overlap it, and those that overlap one of them and lie above it (drawn
+// again, a lower one covers them where they meet). The button itself is
+// among them when it is shown.
+std::vector<std::int64_t> buttons_to_redraw(std::int64_t BoutonID) {
+    std::vector<std::int64_t> out;
+    platform::Rect r;
+    if (!platform::gadget_screen_rect(BoutonID, r)) return out;
+    std::vector<platform::Rect> zones{r};
+    auto meet = [](const platform::Rect& a, const platform::Rect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    for (const platform::Number n : platform::detail::gadget_stack(platform::gadget_window(BoutonID))) {
+        platform::Rect o;
+        if (!EstCree(n) || !platform::gadget_screen_rect(n, o)) continue;
+        if (std::none_of(zones.begin(), zones.end(), [&](const platform::Rect& z) { return meet(z, o); })) continue;
+        out.push_back(n);
+        zones.push_back(o);
+    }
+    return out;
+}
+
+}  // namespace
+
+void set_button_visible(std::int64_t BoutonID, bool visible) {
+    if (!EstCree(BoutonID) || !platform::is_gadget(BoutonID)) return;
+    const comportement::Etat before = LireEtat(BoutonID);
+    if (before.visible == visible) return;
+    const comportement::Resultat r =
+        comportement::Transition(before, visible ? comportement::Entree::Show : comportement::Entree::Hide);
+    EcrireEtat(BoutonID, r.etat, false);
+    // Hidden, its press is over: so is the press's timer.
+    if (r.timer_changed)
+        if (SideEntry* e = side_entry(BoutonID)) {
+            platform::stop_timer(e->timer_id);
+            e->timer_id = 0;
+            e->timer_fires = 0;
+        }
+    platform::set_gadget_hidden(BoutonID, !visible);
+    // What lay under it shows again (the window's background, repainted by
+    // the runtime, and the buttons there); shown, it is drawn where it lies
+    // among them.
+    for (const std::int64_t n : buttons_to_redraw(BoutonID)) MontrerVue(n);
+}
+
+void set_button_checked(std::int64_t BoutonID, bool checked) {
+    SideEntry* e = side_entry(BoutonID);
+    if (!e || !EstCree(BoutonID) || !e->checkable() || e->checked == checked) return;
+    e->checked = checked;
+    if (!e->actif) EcrireImageDesactivee(BoutonID, ImageDesactivee(ImageDeVue(BoutonID, comportement::Vue::Normale)));
+    MontrerVue(BoutonID);
+    modele::NotifierChange(BoutonID);
+}
+
+void set_button_checkable(std::int64_t BoutonID, bool checkable) {
+    SideEntry* e = side_entry(BoutonID);
+    if (!e || !EstCree(BoutonID) || e->checkable() == checkable) return;
+    if (checkable) {
+        e->checked_looks = std::make_unique<CheckedLooks>();
+    } else {
+        const bool checked = e->checked;
+        e->checked = false;
+        for (const std::int64_t image : e->checked_looks->images) platform::free_image(image);
+        e->checked_looks.reset();
+        if (checked) {
+            if (!e->actif) EcrireImageDesactivee(BoutonID, ImageDesactivee(ImageDeVue(BoutonID, comportement::Vue::Normale)));
+            MontrerVue(BoutonID);
+        }
+    }
+    modele::NotifierChange(BoutonID);
+}
+
+void checked_image_replaced(std::int64_t BoutonID, int k) {
+    const SideEntry* e = side_entry(BoutonID);
+    if (!e || !e->checkable() || !e->checked) return;
+    if (!e->actif && k == 0) EcrireImageDesactivee(BoutonID, ImageDesactivee(ImageDeVue(BoutonID, comportement::Vue::Normale)));
+    MontrerVue(BoutonID);
+}
+
 void ImageEtatRemplacee(std::int64_t BoutonID, int etat, std::int64_t ancienne, std::int64_t nouvelle,
                         bool creation) {
     Caracteristiques* f = FicheBouton(BoutonID);
@@ -303,6 +464,9 @@ void ImageEtatRemplacee(std::int64_t BoutonID, int etat, std::int64_t ancienne, 
         AfficherSurCanevas(BoutonID, nouvelle);
         return;
     }
+    // A checked button shows its checked looks, and its disabled image is
+    // made from them: the unchecked normal image waits.
+    if (etat == 0 && e->checkable() && e->checked && platform::is_image(e->checked_looks->images[0])) return;
     if (etat == 0) {
         if (!e->actif) {
             EcrireImageDesactivee(BoutonID, ImageDesactivee(nouvelle));

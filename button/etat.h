@@ -51,7 +51,7 @@ enum class Pointer { Mouse, Finger };
 comportement::Resultat AppliquerPointeur(std::int64_t BoutonID, comportement::Entree entree,
                                          Pointer pointer = Pointer::Mouse);
 
-// Gives a created, enabled button its window's focus, as a click or Tab
+// Gives a created, enabled, shown button its window's focus, as a click or Tab
 // would (the indicator shows once the keyboard was used in the window);
 // false, changing nothing, for any other number. Whether a button has its
 // window's focus. (procedures/evenements.cpp)
@@ -81,6 +81,27 @@ void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image);
 void ImageEtatRemplacee(std::int64_t BoutonID, int etat, std::int64_t ancienne, std::int64_t nouvelle,
                         bool creation = false);
 
+// After a render replaced checked image `k` (0, 1, 2) of a checkable
+// button: a checked button shows its view again (its disabled image made
+// again from the checked normal image).
+void checked_image_replaced(std::int64_t BoutonID, int k);
+
+// Hides a created button or shows it again: its state through the
+// transition (hidden, it gives up its presses, the pointer and the focus),
+// its canvas hidden in the runtime, and what lay under it (or the button
+// itself, shown) drawn again, with the buttons that overlap it in the
+// order they lie. Nothing when it already is so.
+void set_button_visible(std::int64_t BoutonID, bool visible);
+
+// Checks or unchecks a checkable created button, from the program: no
+// click. Its view is shown again (one copy), its disabled image made again
+// when disabled. Nothing for a button that is not checkable.
+void set_button_checked(std::int64_t BoutonID, bool checked);
+// Makes a created button checkable, or not: not checkable, it is
+// unchecked and its checked images are freed. The checked looks themselves
+// are kept and rendered by keep_checked_looks (rendu.h).
+void set_button_checkable(std::int64_t BoutonID, bool checkable);
+
 // Gives the button its disabled image (0: none), freeing the one it had.
 void EcrireImageDesactivee(std::int64_t BoutonID, std::int64_t image);
 
@@ -93,6 +114,15 @@ std::string DescriptionAccessible(std::int64_t BoutonID);
 // Stores them ("" for the name: the normal state's text again).
 void EcrireNomAccessible(std::int64_t BoutonID, const std::string& nom);
 void EcrireDescriptionAccessible(std::int64_t BoutonID, const std::string& description);
+
+// The mnemonic of a created button: the underlined character of its normal
+// state's text, lower-cased (ASCII and Latin-1 capitals); 0 when none. And
+// the character a key code stands for, lower-cased the same way.
+char32_t mnemonic_of(std::int64_t BoutonID);
+char32_t mnemonic_of_key(std::int64_t key);
+// The key binding assistive technologies are told of, in AT-SPI's words:
+// "<Alt>s" for a button whose mnemonic is s; "" when none.
+std::string accessible_key_binding(std::int64_t BoutonID);
 
 // The disabled look of an image: grey levels faded half-way towards the
 // window background RGB(240, 240, 240). A new image, 0 when none can be made.

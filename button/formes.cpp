@@ -30,8 +30,17 @@ bool Forme::habille() const { return habillage.image != 0 && platform::is_image(
 
 Forme FormeDe(std::int64_t BoutonID, int etat) {
     const SideEntry* e = side_entry(BoutonID);
+    if (!e || etat < 0) return {};
+    if (etat < 3) return e->formes[static_cast<std::size_t>(etat)];
+    if (etat < kAllStates && e->checkable())
+        return e->checked_looks->looks[static_cast<std::size_t>(etat - kCheckedStates)].Apparence;
+    return {};
+}
+
+Underline underline_of(std::int64_t BoutonID, int etat) {
+    const SideEntry* e = side_entry(BoutonID);
     if (!e || etat < 0 || etat > 2) return {};
-    return e->formes[static_cast<std::size_t>(etat)];
+    return e->underlines[static_cast<std::size_t>(etat)];
 }
 
 
@@ -60,7 +69,9 @@ Reach reach_of(const Forme& looks) {
 
 Reach button_reach(std::int64_t button, int state, const Forme& looks) {
     Reach r;
-    for (int s = 0; s < 3; ++s) {
+    const SideEntry* e = side_entry(button);
+    const int states = e && e->checkable() ? kAllStates : 3;
+    for (int s = 0; s < states; ++s) {
         const Reach e = reach_of(s == state ? looks : FormeDe(button, s));
         r.left = std::max(r.left, e.left);
         r.right = std::max(r.right, e.right);
@@ -184,8 +195,13 @@ void ComposerForme(std::int64_t image, std::int64_t cible, const Forme& forme, c
 bool DessinerIndicateurForme(std::int64_t BoutonID, std::int64_t image) {
     const Caracteristiques* f = FicheBouton(BoutonID);
     if (!f) return false;
-    // The disabled image follows the normal one.
-    const int etat = image == f->ImageSurvoler ? 1 : image == f->ImageAppuyer ? 2 : 0;
+    // The disabled image follows the normal one (the checked one, checked).
+    int etat = image == f->ImageSurvoler ? 1 : image == f->ImageAppuyer ? 2 : 0;
+    if (const SideEntry* e = side_entry(BoutonID); e && e->checkable()) {
+        for (int k = 0; k < kCheckedStates; ++k)
+            if (image != 0 && image == e->checked_looks->images[static_cast<std::size_t>(k)]) etat = kCheckedStates + k;
+        if (e->checked && image != 0 && image == e->image_desactivee) etat = kCheckedStates;
+    }
     const Forme forme = FormeDe(BoutonID, etat);
     const Reach reach = button_reach(BoutonID, -1, {});
     if (!forme.active() && reach.none()) return false;
@@ -199,6 +215,30 @@ bool DessinerIndicateurForme(std::int64_t BoutonID, std::int64_t image) {
     const std::uint32_t couleur = pd::outline_colour(*img, points);
     for (std::size_t i = 0; i < points.size(); i += 2) platform::plot(points[i].first, points[i].second, couleur);
     return true;
+}
+
+void draw_default_frame(std::int64_t BoutonID, std::int64_t image, const Forme& forme, int etat) {
+    const Caracteristiques* f = FicheBouton(BoutonID);
+    const std::int64_t window = platform::gadget_window(BoutonID);
+    if (!f || window < 0 || Clavier(window).default_button != BoutonID) return;
+    const pd::ImageRecord* img = pd::find_image(image);
+    if (!img) return;
+    const double e = img->scale > 0 ? img->scale : 1.0;
+    const Reach reach = button_reach(BoutonID, etat, forme);
+    pd::Outline points;
+    if (!forme.active() && reach.none()) {
+        if (f->Largeur < 1 || f->Hauteur < 1) return;
+        points = pd::rounded_outline(0, 0, f->Largeur - 1, f->Hauteur - 1, 0);
+    } else {
+        const Corps c = CorpsDeForme(forme, reach, f->Largeur, f->Hauteur, e, window);
+        if (c.L < 1 || c.H < 1) return;
+        points = pd::rounded_outline(c.gauche, c.haut, c.gauche + c.L - 1, c.haut + c.H - 1, std::max(0.0, c.rayon / e));
+    }
+    const std::uint32_t colour = pd::outline_colour(*img, points);
+    if (!platform::start_drawing_image(image)) return;
+    pd::set_drawing_scale(e);
+    for (const auto& [x, y] : points) platform::plot(x, y, colour);
+    platform::stop_drawing();
 }
 
 }  // namespace bouton

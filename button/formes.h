@@ -16,9 +16,13 @@
 
 namespace bouton {
 
-// The looks of a state (0, 1, 2) of a button, from its side entry; none
-// for other numbers (EcrireForme, rendu.h, keeps them).
+// The looks of a state (0, 1, 2; 3, 4, 5 the checked ones of a checkable
+// button) of a button, from its side entry; none for other numbers
+// (EcrireForme and keep_checked_looks, rendu.h, keep them).
 Forme FormeDe(std::int64_t BoutonID, int etat);
+// The mnemonic underline of a state (0, 1, 2) of a button; none for other
+// numbers (keep_underline, rendu.h, keeps it).
+Underline underline_of(std::int64_t BoutonID, int etat);
 
 // How far a state's outer shadow reaches into the button on each side,
 // logical pixels (an inset shadow reaches nothing).
@@ -28,10 +32,10 @@ struct Reach {
     bool operator==(const Reach&) const = default;
 };
 Reach reach_of(const Forme& looks);
-// The widest reach of a button's three states, each side on its own, with
-// `looks` standing for state `state` (a render's looks, not yet kept). Every
-// state's body is inset by it, so that the body stays put from state to
-// state.
+// The widest reach of a button's states (three, six when checkable), each
+// side on its own, with `looks` standing for state `state` (a render's
+// looks, not yet kept). Every state's body is inset by it, so that the body
+// stays put from state to state.
 Reach button_reach(std::int64_t button, int state, const Forme& looks);
 // The least a body keeps of a side of the button: a third of it, at least
 // a pixel. A reach that would leave less is reduced in proportion.
@@ -87,5 +91,12 @@ void ComposerForme(std::int64_t image, std::int64_t cible, const Forme& forme, c
 // not one of the button's shaped state images (the plain indicator is
 // drawn then).
 bool DessinerIndicateurForme(std::int64_t BoutonID, std::int64_t image);
+
+// The default button's frame (when the button is its window's default):
+// a solid line one logical pixel wide along the edge of the body of the
+// state image `image`, following its shape, black or white as contrasts
+// with what lies under it. `forme` and `etat` are the render's looks and
+// the state they stand for (as for button_reach).
+void draw_default_frame(std::int64_t BoutonID, std::int64_t image, const Forme& forme, int etat);
 
 }  // namespace bouton

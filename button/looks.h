@@ -1,10 +1,13 @@
 // What a state of a button looks like beyond its record: a corner radius,
-// a shadow and a nine-slice skin. Plain values, kept in the button's side
-// entry (registre.h) and handed to the renderer with the state's
-// properties.
+// a shadow and a nine-slice skin, and the underline of a mnemonic. Plain
+// values, kept in the button's side entry (registre.h) and handed to the
+// renderer with the state's properties (ProprietesEtat, the whole of what a
+// render draws).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace bouton {
 
@@ -34,6 +37,30 @@ struct Forme {
     bool habille() const;
     bool active() const { return rayon > 0 || ombre.active() || habille(); }
     bool operator==(const Forme&) const = default;
+};
+
+// A mnemonic's underline: the character of `text` that starts at byte
+// `at`. It belongs to that text only: a state drawn with another text has
+// none (and so has the empty one).
+struct Underline {
+    std::string text;
+    std::size_t at = 0;
+    bool active() const { return at < text.size(); }
+    bool operator==(const Underline&) const = default;
+};
+
+// One state's properties as a render sees them: the working set, with the
+// running painter's new values put in their place, and the looks beyond the
+// record.
+struct ProprietesEtat {
+    std::string Texte, Pocile;
+    std::int64_t BordureHaut = 0, BordureBas = 0, BordureGauche = 0, BordureDroite = 0, TailleBordures = 0;
+    std::int64_t Degrader1 = 0, Degrader2 = 0, OptionDegrader = 0, ActiverDegrader = 0;
+    std::int64_t XTexte = 0, YTexte = 0, TailleTexte = 0, CouleurTexte = 0, CouleurFondTexte = 0;
+    std::int64_t TexteTransparent = 0, OptionTexte = 0;
+    std::int64_t Image = 0, XImage = 0, YImage = 0;
+    Forme Apparence;  // shape, shadow and skin (the side entry's, formes.h)
+    Underline underline;  // the mnemonic's underline (the side entry's)
 };
 
 }  // namespace bouton

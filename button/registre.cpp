@@ -37,6 +37,8 @@ void Liberer(SideEntry& e) {
     platform::stop_timer(e.fondu.timer);
     platform::stop_timer(e.tooltip_timer);
     if (e.tooltip_shown) platform::hide_tooltip();
+    if (e.checked_looks)
+        for (const std::int64_t image : e.checked_looks->images) platform::free_image(image);
     e = SideEntry{};
 }
 
@@ -91,8 +93,11 @@ bool EstCree(std::int64_t BoutonID) {
 void forget_button(std::int64_t BoutonID) {
     if (Valide(BoutonID) && static_cast<std::size_t>(BoutonID) < Cotes().size())
         Liberer(Cotes()[static_cast<std::size_t>(BoutonID)]);
-    for (auto& [fenetre, clavier] : Claviers())
+    for (auto& [fenetre, clavier] : Claviers()) {
         if (clavier.focus == BoutonID) clavier.focus = -1;
+        if (clavier.default_button == BoutonID) clavier.default_button = -1;
+        if (clavier.cancel_button == BoutonID) clavier.cancel_button = -1;
+    }
 }
 
 void OublierTousLesEtats() {

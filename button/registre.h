@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace bouton {
@@ -48,6 +49,15 @@ struct Fade {
     std::uint64_t timer = 0;             // the frame timer; 0: no fade runs
 };
 
+// A checkable button's checked normal, hovered and pressed looks: their
+// properties as the painters take them (a position of 0 centres that axis;
+// text and picture sit as when pressed) and their ready images (owned; 0
+// until rendered).
+struct CheckedLooks {
+    std::array<ProprietesEtat, 3> looks{};
+    std::array<std::int64_t, 3> images{};
+};
+
 // Everything a button has beyond its record, in one entry kept beside it.
 // There is an entry for every record and for no other number: they grow
 // together (FicheBoutonPourCreation), and forgetting a button clears its
@@ -71,6 +81,15 @@ struct SideEntry {
     std::string description;
     // Shape, shadow and skin of the normal, hovered and pressed states.
     std::array<Forme, 3> formes{};
+    // The mnemonic underline of the normal, hovered and pressed states' text.
+    std::array<Underline, 3> underlines{};
+    bool visible = true;  // shown; a hidden button takes no input
+    // A checkable button stays checked or not from click to click, and has
+    // three more states: its checked looks, made when it becomes checkable
+    // and dropped when it stops being so.
+    std::unique_ptr<CheckedLooks> checked_looks;
+    bool checked = false;  // only while checkable
+    bool checkable() const { return checked_looks != nullptr; }
     // Press gestures (comportement.h): what the program asked for
     // (AppuiLongBouton, RepetitionBouton), the course of the press, and the
     // runtime's timer armed for it with the firings it queued as events
@@ -97,6 +116,11 @@ struct SideEntry {
     bool tooltip_quiet = false;  // pressed, wheeled or keyed since the pointer came
 };
 
+// The states a button's looks are kept for: normal, hovered, pressed, then
+// the checked normal, hovered and pressed ones of a checkable button.
+constexpr int kCheckedStates = 3;
+constexpr int kAllStates = 6;
+
 // The side entry of a button number; nullptr when the number names no
 // record. Valid until the registry next grows or is made again.
 SideEntry* side_entry(std::int64_t BoutonID);
@@ -105,7 +129,8 @@ SideEntry* side_entry(std::int64_t BoutonID);
 bool EstCree(std::int64_t BoutonID);
 
 // Forgets what a button has beyond its record: its side entry (the disabled
-// image is freed) and the focus of its window. For removal.
+// and checked images are freed) and its place as the focus, the default or
+// the cancel button of its window. For removal.
 void forget_button(std::int64_t BoutonID);
 // Forgets every side entry and every window's keyboard state.
 void OublierTousLesEtats();
@@ -115,6 +140,9 @@ void OublierTousLesEtats();
 struct ClavierFenetre {
     std::int64_t focus = -1;  // focused button, -1 none
     bool utilise = false;     // a key the buttons react to was pressed there
+    bool mnemonics = false;     // labels mark mnemonics with '&' (Alt + the letter clicks)
+    std::int64_t default_button = -1;  // the button Return clicks when no button has the focus, -1 none
+    std::int64_t cancel_button = -1;   // the button Escape clicks, -1 none
 };
 ClavierFenetre& Clavier(std::int64_t fenetre);
 

@@ -7,6 +7,7 @@
 #include "internal.h"
 
 #include <functional>
+#include <utility>
 #include <limits>
 #include <vector>
 
@@ -73,6 +74,7 @@ bool PreparerRendu(Rendu& rendu, std::int64_t BoutonID, const std::string& NomEt
     ChargerEtasBoutonTemps(BoutonID, NomEtasImage);
     rendu.Etat = ProprietesDuTemps();
     rendu.Etat.Apparence = FormeDe(BoutonID, EtatSelonNom(NomEtasImage));
+    rendu.Etat.underline = underline_of(BoutonID, EtatSelonNom(NomEtasImage));
     return true;
 }
 
@@ -142,6 +144,10 @@ bool RendreEtatBouton(Rendu& r) {
     // 1. The button must have its canvas.
     if (!platform::is_gadget(r.BoutonID)) return false;
     const int etat = EtatSelonNom(r.NomEtasImage);
+    // Whose looks this render's stand for among the button's states.
+    const int looks_of = r.checked_state >= 0 ? kCheckedStates + r.checked_state : etat;
+    const bool text_painted = r.Mode == Depart::Texte || r.Mode == Depart::Painters;
+    const bool picture_painted = r.Mode == Depart::Image || r.Mode == Depart::Painters;
     const ProprietesEtat& p = r.Etat;
     const std::int64_t L = r.Largeur, H = r.Hauteur;
 
@@ -155,7 +161,7 @@ bool RendreEtatBouton(Rendu& r) {
     r.FontID = platform::load_font(p.Pocile, p.TailleTexte, p.OptionTexte);
     // With a shape, a shadow or a skin the body is drawn in an image of its
     // own, then composed into the state image (formes.cpp).
-    const Corps corps = CorpsDeForme(p.Apparence, button_reach(r.BoutonID, etat, p.Apparence), L, H, echelle,
+    const Corps corps = CorpsDeForme(p.Apparence, button_reach(r.BoutonID, looks_of, p.Apparence), L, H, echelle,
                                      platform::gadget_window(r.BoutonID));
     // A gradient, or two halves one above the other, covers every pixel of
     // the image: it need not be cleared first.
@@ -208,7 +214,12 @@ bool RendreEtatBouton(Rendu& r) {
     // 7. The picture.
     if (platform::is_image(p.Image) && (r.Mode != Depart::Image || etat >= 0)) {
         std::int64_t x = p.XImage, y = p.YImage;
-        if (r.Mode == Depart::Image && etat == 2) {
+        if (r.Mode == Depart::Painters && (x == 0 || y == 0)) {
+            const std::string centrage = CentreImageSurMonBouton(r.BoutonID, p.Image);
+            if (x == 0) x = LireCentrage(centrage, 1);
+            if (y == 0) y = LireCentrage(centrage, 2);
+        }
+        if (picture_painted && etat == 2) {
             x = DecalageAppuye(x);
             y = DecalageAppuye(y);
         }
@@ -218,7 +229,7 @@ bool RendreEtatBouton(Rendu& r) {
     }
 
     std::int64_t x_texte = p.XTexte, y_texte = p.YTexte;
-    if (r.Mode == Depart::Texte) {
+    if (text_painted) {
         const bool centrer = p.XTexte == 0 || p.YTexte == 0;
         const std::string centrage = centrer ? CentreTexteSurMonBouton(r.BoutonID, p.Texte) : std::string();
         x_texte = position_texte(p.XTexte, 1, centrage);
@@ -235,10 +246,14 @@ bool RendreEtatBouton(Rendu& r) {
     const bool transparent = p.Degrader1 != p.Degrader2 || p.TexteTransparent == 1;
     platform::drawing_mode(transparent ? platform::kModeTransparent : platform::kModeDefault);
 
-    // 9. The text.
-    if (r.Mode != Depart::Texte || etat >= 0)
+    // 9. The text, with its mnemonic underlined.
+    if (r.Mode != Depart::Texte || etat >= 0) {
         platform::draw_text(Decaler(x_texte, corps.dx), Decaler(y_texte, corps.dy), p.Texte, Couleur(p.CouleurTexte),
                             Couleur(p.CouleurFondTexte));
+        if (p.underline.active() && p.underline.text == p.Texte)
+            platform::detail::draw_text_underline(Decaler(x_texte, corps.dx), Decaler(y_texte, corps.dy), p.Texte,
+                                                  p.underline.at, Couleur(p.CouleurTexte));
+    }
 
     platform::stop_drawing();  // 10
     if (corps.actif) {
@@ -246,10 +261,25 @@ bool RendreEtatBouton(Rendu& r) {
         platform::free_image(cible);
     }
 
+    // The default button's frame, over everything.
+    if (etat >= 0) draw_default_frame(r.BoutonID, ImageEtasBouton, p.Apparence, looks_of);
+
     // 11. Store the image; the normal one is shown at once.
     Caracteristiques* fiche = FicheBouton(r.BoutonID);
     if (etat < 0 || !fiche) {
         platform::free_image(ImageEtasBouton);
+        return true;
+    }
+    if (r.checked_state >= 0) {
+        SideEntry* e = side_entry(r.BoutonID);
+        if (!e || !e->checkable() || r.checked_state >= kCheckedStates) {
+            platform::free_image(ImageEtasBouton);
+            return true;
+        }
+        std::int64_t& slot = e->checked_looks->images[static_cast<std::size_t>(r.checked_state)];
+        const std::int64_t replaced = std::exchange(slot, ImageEtasBouton);
+        if (replaced != ImageEtasBouton) platform::free_image(replaced);
+        checked_image_replaced(r.BoutonID, r.checked_state);
         return true;
     }
     std::int64_t& champ = ImageEtat(*fiche, etat);
@@ -265,6 +295,12 @@ bool RendreEtatBouton(Rendu& r) {
 namespace {
 
 const char* const kStateNames[3] = {"normal", "survolé", "appuyé"};
+
+// How many states a button's looks are kept for: three, six when checkable.
+int states_of(std::int64_t button) {
+    const SideEntry* e = side_entry(button);
+    return e && e->checkable() ? kAllStates : 3;
+}
 
 // The working set, kept across renders of other states.
 struct WorkingSetCopy {
@@ -285,7 +321,7 @@ void render_shapes_of_window(platform::Number window) {
     for (const std::int32_t id : buttons) {
         if (!platform::is_gadget(id) || platform::gadget_window(id) != window) continue;
         const bool inset = !button_reach(id, -1, {}).none();
-        for (int state = 0; state < 3; ++state)
+        for (int state = 0; state < states_of(id); ++state)
             if (inset || FormeDe(id, state).active()) render_state_from_record(id, state);
     }
 }
@@ -296,6 +332,21 @@ void render_shapes_of_window(platform::Number window) {
 }  // namespace
 
 void render_state_from_record(std::int64_t button, int state) {
+    if (state >= kCheckedStates && state < kAllStates) {
+        const SideEntry* e = side_entry(button);
+        const Caracteristiques* f = FicheBouton(button);
+        if (!e || !f || !e->checkable()) return;
+        Rendu render;
+        render.BoutonID = button;
+        render.NomEtasImage = kStateNames[2];  // drawn as when pressed
+        render.Largeur = f->Largeur;
+        render.Hauteur = f->Hauteur;
+        render.Etat = e->checked_looks->looks[static_cast<std::size_t>(state - kCheckedStates)];
+        render.Mode = Depart::Painters;
+        render.checked_state = state - kCheckedStates;
+        if (RendreEtatBouton(render)) platform::free_font(render.FontID);
+        return;
+    }
     if (state < 0 || state > 2) return;
     const WorkingSetCopy working_set;
     Rendu render;
@@ -312,8 +363,21 @@ void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme) {
     // The body moved: the other states follow it (this one is rendered by
     // whoever changed it).
     if (button_reach(BoutonID, -1, {}) == before) return;
-    for (int other = 0; other < 3; ++other)
+    for (int other = 0; other < states_of(BoutonID); ++other)
         if (other != etat) render_state_from_record(BoutonID, other);
+}
+
+bool keep_checked_looks(std::int64_t button, const std::array<ProprietesEtat, 3>& looks) {
+    SideEntry* e = side_entry(button);
+    if (!e || !e->checkable()) return false;
+    const Reach before = button_reach(button, -1, {});
+    e->checked_looks->looks = looks;
+    return !(button_reach(button, -1, {}) == before);
+}
+
+void keep_underline(std::int64_t button, int state, const Underline& underline) {
+    SideEntry* e = side_entry(button);
+    if (e && state >= 0 && state < 3) e->underlines[static_cast<std::size_t>(state)] = underline;
 }
 
 void keep_state_properties(std::int64_t BoutonID, const std::string& NomEtasImage,

@@ -11,18 +11,6 @@
 
 namespace bouton {
 
-// One state's properties as a render sees them: the working set, with the
-// running painter's new values put in their place.
-struct ProprietesEtat {
-    std::string Texte, Pocile;
-    std::int64_t BordureHaut = 0, BordureBas = 0, BordureGauche = 0, BordureDroite = 0, TailleBordures = 0;
-    std::int64_t Degrader1 = 0, Degrader2 = 0, OptionDegrader = 0, ActiverDegrader = 0;
-    std::int64_t XTexte = 0, YTexte = 0, TailleTexte = 0, CouleurTexte = 0, CouleurFondTexte = 0;
-    std::int64_t TexteTransparent = 0, OptionTexte = 0;
-    std::int64_t Image = 0, XImage = 0, YImage = 0;
-    Forme Apparence;  // shape, shadow and skin (the side table's, formes.h)
-};
-
 // The working set's values, and the working set given those values.
 ProprietesEtat ProprietesDuTemps();
 void set_working_set(const ProprietesEtat& p);
@@ -42,6 +30,9 @@ enum class Depart {
             // that is no state
     Image,  // the picture painter: the picture is shifted when pressed and
             // not drawn for a name that is no state
+    Painters,  // the painters in turn, from the program's values: text and
+               // picture positions of 0 centre that axis, both shifted when
+               // pressed (a checked state's looks)
 };
 
 struct Rendu {
@@ -50,6 +41,9 @@ struct Rendu {
     std::int64_t Largeur = 0, Hauteur = 0;
     ProprietesEtat Etat;
     Depart Mode = Depart::Aucun;
+    // A checked state (0, 1, 2) of a checkable button: its image goes to the
+    // side entry's checked images instead of the record. -1: none.
+    int checked_state = -1;
 
     // Results.
     std::int64_t FontID = 0;          // the font loaded for this render (the caller owns it)
@@ -96,8 +90,20 @@ void EcrireForme(std::int64_t BoutonID, int etat, const Forme& forme);
 bool keep_looks(std::int64_t BoutonID, const std::array<Forme, 3>& formes);
 
 // Renders state `state` (0, 1, 2) of a button again from its record and
-// its looks, as the shape procedures do. The working set is left as it was.
+// its looks, as the shape procedures do; a checked state (3, 4, 5: normal,
+// hovered, pressed) from its kept properties. The working set is left as it
+// was.
 void render_state_from_record(std::int64_t button, int state);
+
+// Keeps the properties of a checkable button's three checked states,
+// rendering nothing (render_state_from_record renders them): true when
+// their looks changed the button's reach (every state's body moved).
+// Nothing for a button that is not checkable.
+bool keep_checked_looks(std::int64_t button, const std::array<ProprietesEtat, 3>& looks);
+
+// Keeps the mnemonic underline of a state (0, 1, 2) of a button, for its
+// next render.
+void keep_underline(std::int64_t button, int state, const Underline& underline);
 
 // x + 1, staying at the largest value instead of overflowing.
 std::int64_t DecalageAppuye(std::int64_t valeur);

@@ -153,6 +153,12 @@ TextSize measure_text(Number font, std::string_view text);
 void render_text(const Target& target, Number font, std::int64_t x, std::int64_t y,
                  std::string_view text, std::uint32_t front, std::uint32_t back, bool opaque,
                  double scale = 1.0);
+// Underlines one character of a text drawn by render_text with the same
+// arguments: the character that starts at byte `first`, under the glyphs
+// that draw it (its whole cluster, for a ligature), as the underline option
+// underlines the whole text.
+void render_underline(const Target& target, Number font, std::int64_t x, std::int64_t y, std::string_view text,
+                      std::size_t first, std::uint32_t front, double scale = 1.0);
 void shutdown_fonts();
 void release_font_configuration();
 // load_font for a surface drawn `scale` device pixels per logical pixel:
@@ -212,6 +218,7 @@ struct GadgetRecord {
     std::int64_t flags = 0;
     std::int64_t cursor = 0;  // attribute 7
     bool clip_mouse = false;  // attribute 10
+    bool hidden = false;      // set_gadget_hidden: no pointer input, nothing drawn
     // Drawing area inside the gadget (smaller with a sunken frame).
     std::int64_t inner_x() const { return x + ((flags & kCanvasBorder) ? 2 : 0); }
     std::int64_t inner_y() const { return y + ((flags & kCanvasBorder) ? 2 : 0); }
@@ -383,8 +390,10 @@ bool virtual_clock();
 bool run_next_due(std::int64_t until_ms);
 // Under the virtual clock: moves it forward to `ms` (never back).
 void set_virtual_now(std::int64_t ms);
-// The rectangles of a window's gadgets (clipped to the window), oldest first.
+// The rectangles of a window's shown gadgets (clipped to the window), oldest first.
 std::vector<Rect> gadget_rects(Number window);
+// The numbers of a window's shown gadgets, from the bottom one to the top one.
+std::vector<Number> gadget_stack(Number window);
 // The canvas the pointer would be over at window position (x, y), -1 when none.
 std::int64_t canvas_at(Number window, std::int32_t x, std::int32_t y);
 WindowRecord* find_window(Number window);
@@ -397,6 +406,10 @@ Target canvas_target(const GadgetRecord& gadget, WindowRecord& window);
 double gadget_scale(Number gadget);
 // Drawing: the scale of the current output (1 for images unless set).
 void set_drawing_scale(double scale);
+// Drawing: underlines the character at byte `first` of a text that
+// draw_text draws at (x, y) in the current font (render_underline).
+void draw_text_underline(std::int64_t x, std::int64_t y, std::string_view text, std::size_t first,
+                         std::uint32_t front);
 // Adds a rectangle of the window (clipped to its frame) to what the next
 // flush_presents() shows.
 void mark_dirty(WindowRecord& window, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height);

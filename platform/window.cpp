@@ -65,7 +65,7 @@ std::int64_t Scene::canvas_at(std::int64_t window, std::int32_t x, std::int32_t 
     std::int64_t best = -1;
     std::uint64_t best_order = 0;
     for (const auto& [number, g] : rt->gadgets) {
-        if (g.window != window || g.kind != GadgetRecord::Canvas) continue;
+        if (g.window != window || g.kind != GadgetRecord::Canvas || g.hidden) continue;
         if (x < g.x || y < g.y || x >= g.x + g.width || y >= g.y + g.height) continue;
         const std::uint64_t order = rt->gadget_order.at(number);
         if (best < 0 || order > best_order) {
@@ -650,6 +650,31 @@ Number gadget_window(Number gadget) {
 }
 void free_gadget(Number gadget) { detail::remove_gadget(gadget, true); }
 
+void set_gadget_hidden(Number gadget, bool hidden) {
+    auto& r = rt();
+    auto* g = detail::find_gadget(gadget);
+    if (!g || g->hidden == hidden) return;
+    g->hidden = hidden;
+    auto* w = detail::find_window(g->window);
+    if (!hidden) {
+        if (w) detail::mark_dirty(*w, g->x, g->y, g->width, g->height);
+        return;
+    }
+    // The pointer is no longer over it, nor held by it.
+    if (r.translator.captured() == gadget && w)
+        if (detail::Backend* b = detail::backend_of(*w)) b->confine_pointer(*w, 0, 0, 0, 0);
+    r.translator.forget_gadget(gadget);
+    detail::update_cursor();
+    if (!w) return;
+    detail::fill_frame(*w, g->x, g->y, g->width, g->height, w->background);
+    detail::mark_dirty(*w, g->x, g->y, g->width, g->height);
+}
+
+bool gadget_hidden(Number gadget) {
+    const auto* g = detail::find_gadget(gadget);
+    return g && g->hidden;
+}
+
 void set_gadget_attribute(Number gadget, int attribute, std::int64_t value) {
     auto& r = rt();
     auto* g = detail::find_gadget(gadget);
@@ -851,7 +876,7 @@ bool rebuild_frame(WindowRecord& w, std::int64_t width, std::int64_t height) {
     // Gadgets keep their place and their pixels, in the order they were made.
     std::vector<std::pair<std::uint64_t, const GadgetRecord*>> gadgets;
     for (const auto& [n, g] : rt().gadgets)
-        if (g.window == w.number) gadgets.emplace_back(rt().gadget_order.at(n), &g);
+        if (g.window == w.number && !g.hidden) gadgets.emplace_back(rt().gadget_order.at(n), &g);
     std::sort(gadgets.begin(), gadgets.end());
     for (const auto& [order, g] : gadgets) {
         const std::int64_t x0 = std::max<std::int64_t>(w.device(g->x), 0), y0 = std::max<std::int64_t>(w.device(g->y), 0);
@@ -895,7 +920,7 @@ std::vector<Rect> gadget_rects(Number window) {
     auto* w = find_window(window);
     if (!w) return {};
     for (const auto& [n, g] : rt().gadgets) {
-        if (g.window != window) continue;
+        if (g.window != window || g.hidden) continue;
         Rect rect{static_cast<std::int32_t>(std::clamp<std::int64_t>(g.x, 0, w->width)),
                   static_cast<std::int32_t>(std::clamp<std::int64_t>(g.y, 0, w->height)),
                   static_cast<std::int32_t>(std::clamp<std::int64_t>(g.x + g.width, 0, w->width)),
@@ -905,6 +930,16 @@ std::vector<Rect> gadget_rects(Number window) {
     std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Rect> out;
     for (const auto& [order, rect] : sorted) out.push_back(rect);
+    return out;
+}
+
+std::vector<Number> gadget_stack(Number window) {
+    std::vector<std::pair<std::uint64_t, Number>> sorted;
+    for (const auto& [n, g] : rt().gadgets)
+        if (g.window == window && !g.hidden) sorted.emplace_back(rt().gadget_order.at(n), n);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<Number> out;
+    for (const auto& [order, n] : sorted) out.push_back(n);
     return out;
 }
 

@@ -6,8 +6,11 @@
 #include "a11y/atspi_server.h"
 #include "a11y/tree.h"
 #include "atspi_peer.h"
+#include "etat.h"
 #include "internal.h"
+#include "modele.h"
 #include "registre.h"
+#include "rendu.h"
 
 #include <gtest/gtest.h>
 
@@ -432,6 +435,80 @@ TEST_F(Atspi, EventsGoOutAsSignals) {
                                "StateChanged " + Button(1) + " focused 1",
                                "Focus " + Button(1) + "  0",
                            }));
+}
+
+// A checkable button is a toggle button with its checked state; the
+// default button says so; a mnemonic is the action's key binding; a hidden
+// button leaves its frame.
+TEST_F(Atspi, ToggleDefaultMnemonicAndHiddenButtons) {
+    std::vector<std::string> heard;
+    ASSERT_GE(lib->sd_bus_add_match(
+                  peer->client(), nullptr, "type='signal'",
+                  [](sd_bus_message* m, void* userdata, sd_bus_error*) {
+                      auto* h = static_cast<std::vector<std::string>*>(userdata);
+                      const a11y::SdBus& l = *a11y::sd_bus_library();
+                      const char* detail = nullptr;
+                      std::int32_t d1 = 0, d2 = 0;
+                      std::string line = std::string(l.sd_bus_message_get_member(m)) + " " + l.sd_bus_message_get_path(m);
+                      if (l.sd_bus_message_read(m, "sii", &detail, &d1, &d2) >= 0)
+                          line += std::string(" ") + detail + " " + std::to_string(d1);
+                      h->push_back(line);
+                      return 0;
+                  },
+                  &heard),
+              0);
+    set_button_checkable(1, true);
+    set_button_checked(1, true);
+    Clavier(0).default_button = 2;
+    modele::NotifierChange(2);
+    keep_underline(3, 0, Underline{"B3", 1});  // "B&3"
+    peer->settle();
+    EXPECT_EQ(heard, (std::vector<std::string>{"StateChanged " + Button(1) + " checkable 1",
+                                               "StateChanged " + Button(1) + " checked 1",
+                                               "StateChanged " + Button(2) + " is-default 1"}));
+
+    EXPECT_EQ(Text(Button(1).c_str(), kAccessible, "GetRoleName"), "toggle button");
+    EXPECT_EQ(Text(Button(2).c_str(), kAccessible, "GetRoleName"), "push button");
+    std::uint32_t role = 0;
+    EXPECT_EQ(Call(Button(1).c_str(), kAccessible, "GetRole", {},
+                   [&](sd_bus_message* r) { lib->sd_bus_message_read(r, "u", &role); }),
+              "");
+    EXPECT_EQ(role, 62u);
+    std::uint32_t words[2] = {0, 0};
+    auto states = [&](int n) {
+        EXPECT_EQ(Call(Button(n).c_str(), kAccessible, "GetState", {}, [&](sd_bus_message* r) {
+                      lib->sd_bus_message_read(r, "au", 2, &words[0], &words[1]);
+                  }),
+                  "");
+        return std::pair{words[0], words[1]};
+    };
+    const std::uint32_t plain = (1u << 8) | (1u << 11) | (1u << 24) | (1u << 25) | (1u << 30);
+    EXPECT_EQ(states(1), std::pair(plain | (1u << 4), 1u << (41 - 32))) << "checked, checkable";
+    EXPECT_EQ(states(2), std::pair(plain, 1u << (39 - 32))) << "is-default";
+
+    auto binding = [&](int n) {
+        std::string out;
+        EXPECT_EQ(Call(Button(n).c_str(), "org.a11y.atspi.Action", "GetKeyBinding",
+                       [&](sd_bus_message* m) { lib->sd_bus_message_append(m, "i", 0); },
+                       [&](sd_bus_message* r) {
+                           const char* s = nullptr;
+                           lib->sd_bus_message_read(r, "s", &s);
+                           out = s ? s : "";
+                       }),
+                  "");
+        return out;
+    };
+    EXPECT_EQ(binding(3), "<Alt>3");
+    EXPECT_EQ(binding(2), "");
+
+    heard.clear();
+    set_button_visible(2, false);
+    peer->settle();
+    EXPECT_EQ(Children("/org/a11y/atspi/accessible/w0"), (std::vector<std::string>{Button(1), Button(3)}));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), "ChildrenChanged /org/a11y/atspi/accessible/w0 remove 1");
+    set_button_visible(2, true);
+    EXPECT_EQ(Children("/org/a11y/atspi/accessible/w0"), (std::vector<std::string>{Button(1), Button(2), Button(3)}));
 }
 
 TEST(AtspiText, WhatDBusRefusesBecomesTheReplacementCharacter) {

@@ -167,7 +167,7 @@ TEST(SheetErrors, SkipADeclarationOrRuleAndKeepTheRest) {
         {"div { color: red; }", 1, 1, "\"div\" names no element"},
         {"button .x { color: red; }", 1, 8, "combinators"},
         {"button > .x { color: red; }", 1, 8, "combinators"},
-        {"button:checked { color: red; }", 1, 8, "\":checked\" is not supported"},
+        {"button:visited { color: red; }", 1, 8, "\":visited\" is not supported"},
         {"button::before { color: red; }", 1, 7, "pseudo-elements"},
         {"#1a { color: red; }", 1, 1, "is not an id"},
         {"@media screen { button { color: red; } }", 1, 1, "@media is not supported"},

@@ -71,6 +71,12 @@ unsigned interfaces_of(const Node& node) {
     return 0;
 }
 
+std::string atspi_word(std::string name) {
+    for (char& c : name)
+        if (c == '_') c = '-';
+    return name;
+}
+
 // AT-SPI's numbers for roles, states and layers (atspi-constants.h).
 std::uint32_t role_number(Role r) {
     switch (r) {
@@ -100,19 +106,27 @@ int state_bit(State s) {
     case State::pressed: return 20;
     case State::resizable: return 21;
     case State::active: return 1;
+    case State::checkable: return 41;
+    case State::checked: return 4;
+    case State::is_default: return 39;
     }
     return 0;
 }
+// The tree's names, with '-' for '_' ("is-default").
 const char* state_name(State s) {
     switch (s) {
 #define BOUTON_ATSPI_STATE_NAME(name) \
-    case State::name: return #name;
+    case State::name: {                 \
+        static const std::string text = atspi_word(#name); \
+        return text.c_str();            \
+    }
         BOUTON_A11Y_STATES(BOUTON_ATSPI_STATE_NAME)
 #undef BOUTON_ATSPI_STATE_NAME
     }
     return "";
 }
 constexpr std::uint32_t kLayerWidget = 3, kLayerWindow = 7;
+constexpr std::uint32_t kRoleToggleButton = 62;
 constexpr const char* kToolkit = "bouton";
 constexpr const char* kToolkitVersion = "1.0";
 constexpr const char* kAtspiVersion = "2.1";
@@ -323,8 +337,8 @@ struct Methods {
     }
     int GetIndexInParent(Call& c) { return append(c, "i", static_cast<std::int32_t>(tree.index_in_parent(c.node))); }
     int GetRelationSet(Call& c) { return append(c, "a(ua(so))", 0); }
-    int GetRole(Call& c) { return append(c, "u", role_number(c.node.role)); }
-    int GetRoleName(Call& c) { return append(c, "s", role_name(c.node.role)); }
+    int GetRole(Call& c) { return append(c, "u", tree.toggle(c.node) ? kRoleToggleButton : role_number(c.node.role)); }
+    int GetRoleName(Call& c) { return append(c, "s", tree.toggle(c.node) ? "toggle button" : role_name(c.node.role)); }
     int GetState(Call& c) { return s.append_states(c.reply, c.node); }
     int GetAttributes(Call& c) { return append(c, "a{ss}", 1, "toolkit", kToolkit); }
     int GetApplication(Call& c) { return s.append_ref(c.reply, Tree::application()); }
@@ -410,8 +424,10 @@ struct Methods {
     }
     int GetName(Call& c) { return ActionText(c, kActionName); }
     int GetDescription(Call& c) { return ActionText(c, kActionDescription); }
-    int GetKeyBinding(Call& c) { return ActionText(c, ""); }
-    int GetActions(Call& c) { return append(c, "a(sss)", 1, kActionName, kActionDescription, ""); }
+    int GetKeyBinding(Call& c) { return ActionText(c, tree.key_binding(c.node).c_str()); }
+    int GetActions(Call& c) {
+        return append(c, "a(sss)", 1, kActionName, kActionDescription, tree.key_binding(c.node).c_str());
+    }
     int DoAction(Call& c) {
         std::int32_t index = 0;
         if (const int r = read_index(c, index); r < 0) return r;

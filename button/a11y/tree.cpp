@@ -66,7 +66,7 @@ Tree::~Tree() {
 }
 
 std::int64_t Tree::model_window(std::int64_t number) const {
-    if (!EstCree(number)) return -1;
+    if (!EstCree(number) || !LireEtat(number).visible) return -1;
     const std::int64_t w = platform::gadget_window(number);
     return buttons_.count(w) ? w : -1;
 }
@@ -94,6 +94,14 @@ std::string Tree::name(const Node& node) const {
 
 std::string Tree::description(const Node& node) const {
     return node.role == Role::PushButton && exists(node) ? DescriptionAccessible(node.number) : std::string();
+}
+
+bool Tree::toggle(const Node& node) const {
+    return node.role == Role::PushButton && exists(node) && LireEtat(node.number).checkable;
+}
+
+std::string Tree::key_binding(const Node& node) const {
+    return node.role == Role::PushButton && exists(node) ? accessible_key_binding(node.number) : std::string();
 }
 
 bool Tree::parent(const Node& node, Node& out) const {
@@ -147,6 +155,10 @@ States Tree::states(const Node& node) const {
         s.focusable = s.visible = s.showing = true;
         s.focused = e.focus;
         s.pressed = e.actif && comportement::VueDe(e) == comportement::Vue::Appuyee;
+        s.checkable = e.checkable;
+        s.checked = e.checkable && e.checked;
+        const std::int64_t window = platform::gadget_window(node.number);
+        s.is_default = window >= 0 && Clavier(window).default_button == node.number;
         break;
     }
     }

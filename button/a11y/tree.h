@@ -31,7 +31,7 @@ struct Node {
 };
 
 // The states the tree reports, in one list: X(name). Bridges map each one
-// to their own (AT-SPI uses the same names).
+// to their own (AT-SPI uses the same names, with '-' for '_').
 #define BOUTON_A11Y_STATES(X) \
     X(enabled)                \
     X(sensitive)              \
@@ -41,7 +41,10 @@ struct Node {
     X(showing)                \
     X(pressed)                \
     X(resizable)              \
-    X(active)
+    X(active)                 \
+    X(checkable)              \
+    X(checked)                \
+    X(is_default)
 
 enum class State {
 #define BOUTON_A11Y_ENUM(s) s,
@@ -95,6 +98,11 @@ public:
     bool exists(const Node& node) const;
     std::string name(const Node& node) const;
     std::string description(const Node& node) const;
+    // A checkable button is a toggle button rather than a push button.
+    bool toggle(const Node& node) const;
+    // The key that clicks a button from anywhere in its window, in AT-SPI's
+    // words ("<Alt>s" for a mnemonic); "" when none.
+    std::string key_binding(const Node& node) const;
     // The application has none (false).
     bool parent(const Node& node, Node& out) const;
     std::vector<Node> children(const Node& node) const;
@@ -137,7 +145,7 @@ private:
     void add_window(std::int64_t window, bool tell);
     void compare(std::int64_t number, Seen& seen);
     // The button's window as the model has it, -1 when it is not in a
-    // window the tree shows.
+    // window the tree shows (or it is hidden).
     std::int64_t model_window(std::int64_t number) const;
 
     std::string application_name_;

@@ -126,7 +126,8 @@ Resultat Appliquer(std::int64_t BoutonID, Entree entree) {
     const bool indicateur_avant = IndicateurVisible(BoutonID);
     const Resultat r = Transition(avant, entree);
     EcrireEtat(BoutonID, r.etat, false);
-    if (VueDe(avant) != VueDe(r.etat) || indicateur_avant != IndicateurVisible(BoutonID)) MontrerVue(BoutonID);
+    if (VueDe(avant) != VueDe(r.etat) || r.toggled || indicateur_avant != IndicateurVisible(BoutonID))
+        MontrerVue(BoutonID);
     Minuter(BoutonID, r);
     return r;
 }
@@ -173,7 +174,9 @@ std::int64_t Activer(std::int64_t BoutonID, Entree entree) {
 }
 
 bool Focalisable(std::int64_t BoutonID, std::int64_t fenetre) {
-    return EstCree(BoutonID) && platform::gadget_window(BoutonID) == fenetre && LireEtat(BoutonID).actif;
+    if (!EstCree(BoutonID) || platform::gadget_window(BoutonID) != fenetre) return false;
+    const Etat e = LireEtat(BoutonID);
+    return e.actif && e.visible;
 }
 
 void ChangerFocus(std::int64_t fenetre, std::int64_t nouveau) {
@@ -257,6 +260,44 @@ void MarquerClavier(std::int64_t fenetre) {
     if (Focalisable(focus, fenetre)) MontrerVue(focus);
 }
 
+// Alt and a letter in a window whose labels mark mnemonics: the one button
+// with that mnemonic takes the focus and clicks; among several, the focus
+// goes to the next one after the focused button (in creation order,
+// wrapping around) and nothing clicks, so that repeating the key visits
+// them all.
+std::int64_t mnemonic_key(std::int64_t window, std::int64_t key) {
+    const char32_t letter = mnemonic_of_key(key);
+    if (letter == 0) return -1;
+    std::vector<std::int64_t> candidates;
+    for (const std::int32_t n : EnumerationBouton)
+        if (Focalisable(n, window) && mnemonic_of(n) == letter) candidates.push_back(n);
+    if (candidates.empty()) return -1;
+    MarquerClavier(window);
+    if (candidates.size() == 1) {
+        ChangerFocus(window, candidates.front());
+        return Activer(candidates.front(), Entree::Shortcut);
+    }
+    const std::int64_t focus = Clavier(window).focus;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (candidates[i] == focus) next = (i + 1) % candidates.size();
+    ChangerFocus(window, candidates[next]);
+    return -1;
+}
+
+// Escape (and a game controller's B) gives up a Space press on the focused
+// button first; with none, it clicks the window's cancel button (a held
+// key once). Returns the button clicked or -1.
+std::int64_t escape(std::int64_t window, bool repeat) {
+    const std::int64_t focus = Clavier(window).focus;
+    const bool focused = Focalisable(focus, window);
+    const bool space_held = focused && LireEtat(focus).espace;
+    if (focused) Appliquer(focus, Entree::Echap);
+    const std::int64_t cancel_button = Clavier(window).cancel_button;
+    if (space_held || repeat || !Focalisable(cancel_button, window)) return -1;
+    return Activer(cancel_button, Entree::Shortcut);
+}
+
 std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
     if (!platform::is_window(fenetre)) return -1;
     const std::int64_t touche = type & platform::kKeyCodeMask;
@@ -266,7 +307,11 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
     const std::int64_t focus = Clavier(fenetre).focus;
     const bool focus_valide = Focalisable(focus, fenetre);
     if (bas) {
-        // Shortcuts with Control or Alt belong to the program.
+        // Shortcuts with Control or Alt belong to the program, but for the
+        // mnemonics of a window that has them.
+        if ((type & platform::kKeyAlt) && !(type & platform::kKeyControl) && !repetition &&
+            Clavier(fenetre).mnemonics)
+            return mnemonic_key(fenetre, touche);
         if (autres) return -1;
         switch (touche) {
         case platform::kKeyTab:
@@ -283,12 +328,13 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
             // A held key is one activation: its repeats do nothing.
             if (repetition) return -1;
             MarquerClavier(fenetre);
-            if (!focus_valide) return -1;
-            return Activer(focus, Entree::Valider);
+            // A focused button takes Return itself; else the default button.
+            if (focus_valide) return Activer(focus, Entree::Valider);
+            const std::int64_t default_button = Clavier(fenetre).default_button;
+            return Focalisable(default_button, fenetre) ? Activer(default_button, Entree::Shortcut) : -1;
         }
         case platform::kKeyEscape:
-            if (focus_valide) Appliquer(focus, Entree::Echap);
-            return -1;
+            return escape(fenetre, repetition);
         case platform::kKeyMenu:
         case platform::kKeyF10:
             // The Menu key, or Shift+F10: the focused button's secondary click.
@@ -315,8 +361,7 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
 }
 
 // A game controller's button: the directions move the focus like the
-// arrows, A presses and releases like Space, B gives the press up like
-// Escape.
+// arrows, A presses and releases like Space, B is Escape.
 std::int64_t Manette(bool bas, std::int64_t type, std::int64_t fenetre) {
     if (!platform::is_window(fenetre)) return -1;
     const std::int64_t bouton = type & platform::kKeyCodeMask;
@@ -330,7 +375,7 @@ std::int64_t Manette(bool bas, std::int64_t type, std::int64_t fenetre) {
             MarquerClavier(fenetre);
             if (focus_valide) Appliquer(focus, Entree::EspaceBas);
         } else if (bouton == platform::kPadB) {
-            if (focus_valide) Appliquer(focus, Entree::Echap);
+            return escape(fenetre, (type & platform::kKeyRepeat) != 0);
         }
         return -1;
     }
@@ -343,7 +388,7 @@ std::int64_t Manette(bool bas, std::int64_t type, std::int64_t fenetre) {
 }  // namespace
 
 bool give_focus(std::int64_t BoutonID) {
-    if (!EstCree(BoutonID) || !LireEtat(BoutonID).actif) return false;
+    if (!EstCree(BoutonID) || !LireEtat(BoutonID).actif || !LireEtat(BoutonID).visible) return false;
     const std::int64_t fenetre = platform::gadget_window(BoutonID);
     if (fenetre < 0) return false;
     ChangerFocus(fenetre, BoutonID);
@@ -459,7 +504,7 @@ std::int64_t ActiverBouton(std::int64_t BoutonID, std::int64_t Actif) {
     if (LireEtat(BoutonID).actif == actif) return 1;
     if (!actif) {
         // The disabled image first, so that the view drawn next is it.
-        const std::int64_t normale = FicheBouton(BoutonID)->ImageNormale;
+        const std::int64_t normale = ImageDeVue(BoutonID, comportement::Vue::Normale);
         EcrireImageDesactivee(BoutonID, ImageDesactivee(normale));
     }
     const Etat avant = LireEtat(BoutonID);

@@ -197,9 +197,17 @@ std::optional<platform::Point> free_point(platform::Number window) {
     return std::nullopt;
 }
 
+// A hidden button is not there for the pointer.
+Status reachable(const Target& t) {
+    if (LireEtat(t.number).visible) return {};
+    return Status::failure(Error::Hidden, "button " + std::to_string(t.number) +
+                                                   " is hidden (set_visible(false)): the pointer cannot reach it");
+}
+
 Status act(Act what, const Result<Target>& target, std::optional<platform::Point> at, int hold_ms = 0) {
     if (!target) return target.status();
     const Target& t = target.value();
+    if (Status s = reachable(t); !s) return s;
     if (what == Act::Hold && hold_ms < 0)
         return Status::failure(Error::BadArgument, "a press cannot be held " + std::to_string(hold_ms) +
                                                        " ms: time only moves forward");
@@ -234,6 +242,7 @@ Status act(Act what, const Result<Target>& target, std::optional<platform::Point
             // The first click's handler may have moved, covered or removed the button.
             if (i == 1) {
                 if (auto again = find_target(t.number); !again) return again.status();
+                if (Status s = reachable(t); !s) return s;
                 if (auto still = aim(t, at); !still) return still.status();
             }
             press_release(true);
@@ -302,8 +311,6 @@ void stop() {
     EnumerationBouton.clear();
     OublierTousLesEtats();
     bouton::detail::Handlers().clear();
-    bouton::detail::LongPressHandlers().clear();
-    bouton::detail::SecondaryHandlers().clear();
     platform::detail::set_fixed_scale(0);
     driver() = Driver{};
 }
@@ -371,6 +378,7 @@ std::string finger_name(int finger) { return "finger " + std::to_string(finger);
 Status tap(const Result<Target>& target, std::optional<platform::Point> at) {
     if (!target) return target.status();
     const Target& t = target.value();
+    if (Status s = reachable(t); !s) return s;
     const auto p = aim(t, at);
     if (!p) return p.status();
     int finger = 0;

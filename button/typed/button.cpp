@@ -53,6 +53,8 @@ struct Button::Looks {
     Look state[3];     // what each state shows
     Look defaults[3];  // the procedures' default look, with the label
     Style own[3];      // what the program asked for, every call folded in
+    Look checked[3];        // what each state shows when checked (while checkable)
+    Style own_checked[3];   // the program's checked styles, over the pressed look
     std::vector<std::string> classes;
     std::string id;
     bool own_cursor = false;  // set_cursor was called: the sheet's cursor stays out
@@ -62,6 +64,52 @@ struct Button::Looks {
 namespace {
 
 const char* const kStateWords[3] = {"normal", "hovered", "pressed"};
+
+// The looks a button's body is kept for: its three states, and its three
+// checked ones when checkable.
+std::vector<Look> all_looks(const Look (&state)[3], const Look (&checked)[3], bool checkable) {
+    std::vector<Look> out(state, state + 3);
+    if (checkable) out.insert(out.end(), checked, checked + 3);
+    return out;
+}
+
+// Whether the labels of a button's window mark mnemonics.
+bool Mnemonics(std::int64_t id) {
+    const platform::Number window = platform::gadget_window(id);
+    return window >= 0 && Clavier(window).mnemonics;
+}
+
+// A label as its button shows it: with mnemonics, "&Save" is "Save" with
+// the S underlined, "&&" one '&', and a '&' at the end or before a space or
+// a tab shows as it is; only the first marked character is underlined.
+struct Shown {
+    std::string text;
+    Underline underline;
+};
+Shown ShownText(const std::string& label, bool mnemonics) {
+    Shown out;
+    if (!mnemonics || label.find('&') == std::string::npos) {
+        out.text = label;
+        return out;
+    }
+    bool marked = false;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        const char c = label[i];
+        const char next = i + 1 < label.size() ? label[i + 1] : '\0';
+        if (c != '&' || next == '\0' || next == ' ' || next == '\t') {
+            out.text += c;
+        } else if (next == '&') {
+            out.text += '&';
+            ++i;
+        } else if (!marked) {
+            marked = true;
+            at = out.text.size();
+        }
+    }
+    if (marked) out.underline = Underline{out.text, at};
+    return out;
+}
 
 void SetBit(std::int64_t& bits, const std::optional<bool>& on, std::int64_t bit) {
     if (on) bits = *on ? (bits | bit) : (bits & ~bit);
@@ -151,10 +199,10 @@ std::int64_t drawn_border(std::int64_t id, const Look& l) {
 // keep (they would shrink the shadows), naming the largest blur that fits
 // the shadow the call gives the states of `given` (a bit a state; none:
 // the button's size is what changed).
-Status check_body(const Look (&looks)[3], int width, int height, unsigned given) {
+Status check_body(const std::vector<Look>& looks, int width, int height, unsigned given) {
     auto reach = [&](const Shadow* replaced_by) {
         Reach r;
-        for (int s = 0; s < 3; ++s) {
+        for (int s = 0; s < static_cast<int>(looks.size()); ++s) {
             Look l = looks[s];
             if ((given >> s & 1) && replaced_by) l.shadow = *replaced_by;
             const Reach e = reach_of(ShapeOf(l));
@@ -177,7 +225,9 @@ Status check_body(const Look (&looks)[3], int width, int height, unsigned given)
                                                        std::to_string(std::max(w, width)) + " x " +
                                                        std::to_string(std::max(h, height)));
     }
-    const Shadow& asked = looks[given & 1 ? 0 : given & 2 ? 1 : 2].shadow;
+    int first = 0;
+    while (first + 1 < static_cast<int>(looks.size()) && !(given >> first & 1)) ++first;
+    const Shadow& asked = looks[static_cast<std::size_t>(first)].shadow;
     std::string what = "shadow (dx " + std::to_string(asked.dx) + ", dy " + std::to_string(asked.dy) + ", blur " +
                        std::to_string(asked.blur) + ") leaves no body in the " + size + " button" + rule;
     int largest = -1;
@@ -212,8 +262,12 @@ void Paint(std::int64_t id, int state, const Look& l, const Groups& g) {
     }
     if (g.interior) InterieurBoutonGadget(id, name, l.fill, l.fill_to, l.gradient, l.direction, l.transparent);
     if (g.borders) BordureBoutonGadget(id, name, l.top, l.bottom, l.left, l.right, drawn_border(id, l));
-    if (g.text)
-        TexteBoutonGadget(id, name, l.text_x, l.text_y, l.font, l.size, l.colour, l.background, l.text, l.options);
+    if (g.text) {
+        const Shown shown = ShownText(l.text, Mnemonics(id));
+        keep_underline(id, state, shown.underline);
+        TexteBoutonGadget(id, name, l.text_x, l.text_y, l.font, l.size, l.colour, l.background, shown.text,
+                          l.options);
+    }
     if (g.picture && l.picture.valid())
         ImageBoutonGadget(id, name, l.picture.number(), l.picture_x, l.picture_y);
 }
@@ -324,6 +378,64 @@ Look Compose(const Look& defaults, const css::Values& sheet, const Style& own) {
     return l;
 }
 
+// A checked look: the pressed look, with the sheet's :checked rules for its
+// state and the program's checked style over it.
+Look CheckedOver(const Look& pressed, const css::Values& sheet, const Style& own) {
+    Look l = pressed;
+    Merge(l, sheet.style);
+    Merge(l, own);
+    if (sheet.border_none.value_or(false) && !SetsBorderColour(own)) l.top = l.bottom = l.left = l.right = l.fill;
+    return l;
+}
+
+// A look in the procedures' terms, as the painters take it in turn (a
+// position of 0 centres that axis), for a render of its own.
+ProprietesEtat PaintersTerms(std::int64_t id, const Look& l) {
+    ProprietesEtat p;
+    const Shown shown = ShownText(l.text, Mnemonics(id));
+    p.Texte = shown.text;
+    p.underline = shown.underline;
+    p.Pocile = l.font;
+    p.TailleTexte = l.size;
+    p.OptionTexte = l.options | platform::kHighQuality;
+    p.XTexte = l.text_x;
+    p.YTexte = l.text_y;
+    p.CouleurTexte = l.colour;
+    p.CouleurFondTexte = l.background;
+    p.Degrader1 = l.fill;
+    p.Degrader2 = l.fill_to;
+    p.ActiverDegrader = l.gradient;
+    p.OptionDegrader = l.direction;
+    p.TexteTransparent = l.transparent;
+    p.BordureHaut = l.top;
+    p.BordureBas = l.bottom;
+    p.BordureGauche = l.left;
+    p.BordureDroite = l.right;
+    p.TailleBordures = drawn_border(id, l);
+    p.Image = l.picture.valid() ? l.picture.number() : 0;
+    p.XImage = l.picture_x;
+    p.YImage = l.picture_y;
+    p.Apparence = ShapeOf(l);
+    return p;
+}
+
+bool AnyChange(const Look& a, const Look& b) {
+    const Groups g = Changed(a, b);
+    return g.interior || g.borders || g.text || g.picture || g.shape;
+}
+
+// The pseudo-classes a button holds beside its state: the focus (when a
+// sheet asks for it) and being its window's default.
+unsigned HeldPseudo(std::int64_t id, platform::Number window, const css::Sheet& sheet) {
+    unsigned flags = 0;
+    if ((sheet.pseudo_used & css::kAnyFocus) && Clavier(window).focus == id) {
+        flags |= css::kFocus;
+        if (IndicateurVisible(id)) flags |= css::kFocusVisible;  // as the focus indicator shows
+    }
+    if (Clavier(window).default_button == id) flags |= css::kDefault;
+    return flags;
+}
+
 }  // namespace
 
 namespace detail {
@@ -361,7 +473,7 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
     if (Status s = check_position(geometry.x, geometry.y); !s) return s;
     if (Status s = Validate(base); !s) return s;
     if (base.shadow) {
-        Look would_be[3];
+        std::vector<Look> would_be(3);
         for (Look& l : would_be) Merge(l, base);
         if (Status s = check_body(would_be, geometry.width, geometry.height, 7); !s) return s;
     }
@@ -422,7 +534,9 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
         d.top = l.top, d.bottom = l.bottom, d.left = l.left, d.right = l.right, d.border_width = l.border_width;
         Groups g = Merge(l, base);
         g.interior = base.fill_to || base.gradient || base.direction;
-        g.text = g.picture = false;
+        g.picture = false;
+        // The creation drew the text, but for a mnemonic's underline.
+        g.text = ShownText(l.text, Mnemonics(number_)).underline.active();
         Paint(number_, s, l, g);
     }
     detail::Themes::Track(this);
@@ -441,7 +555,9 @@ Status Button::recreate() {
     if (!platform::use_window(window_))
         return Status::failure(Error::NoWindow, "window " + std::to_string(window_) + " is not open");
     const Look& n = looks_->state[0];
-    BoutonGadget(number_, geometry_.x, geometry_.y, geometry_.width, geometry_.height, n.text, n.font, n.text_x,
+    const bool mnemonics = platform::is_window(window_) && Clavier(window_).mnemonics;
+    BoutonGadget(number_, geometry_.x, geometry_.y, geometry_.width, geometry_.height,
+                 ShownText(n.text, mnemonics).text, n.font, n.text_x,
                  n.text_y, n.colour, n.background, n.size, n.transparent, n.options, n.fill, cursor_,
                  n.picture.number(), n.picture_x, n.picture_y, 0);
     if (!platform::is_gadget(number_))
@@ -457,9 +573,55 @@ Status Button::redraw_all() {
     // The three shapes first, so that the body moves once, not with each state.
     keep_looks(number_, {ShapeOf(looks_->state[0]), ShapeOf(looks_->state[1]), ShapeOf(looks_->state[2])});
     for (int s = 0; s < 3; ++s) Paint(number_, s, looks_->state[s], Groups{true, true, true, true, true});
+    paint_checked(true);
     if (!was_enabled) ActiverBouton(number_, 0);
     show_current();
     return watch.check("the button could not be drawn");
+}
+
+// Every look rendered again where the button is (for what the looks do not
+// say: being the default button): the three states through their painters,
+// the checked ones from their properties.
+Status Button::repaint() {
+    if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (!platform::is_gadget(number_))
+        return Status::failure(Error::NoWindow, "the window of button " + std::to_string(number_) + " is closed");
+    const detail::FailureWatch watch;
+    if (looks_->themed)
+        if (Status s = restyle(); !s) return s;
+    for (int s = 0; s < 3; ++s) PaintOnce(number_, s, looks_->state[s], Groups{true, true, true, true, true});
+    paint_checked(true);
+    show_current();
+    return watch.check("the button could not be drawn");
+}
+
+void Button::paint_checked(bool force) {
+    if (number_ < 0 || !looks_ || !checkable()) return;
+    const css::Sheet* sheet = detail::Themes::SheetOf(window_);
+    constexpr unsigned kStatePseudo[3] = {0, css::kHover, css::kHover | css::kActive};
+    const unsigned held = sheet ? HeldPseudo(number_, window_, *sheet) : 0;
+    Look next[3];
+    bool changed[3];
+    std::array<ProprietesEtat, 3> terms;
+    bool any = force;
+    for (int k = 0; k < 3; ++k) {
+        // Only the rules that ask for :checked: the others are in the pressed look.
+        const css::Values v =
+            sheet ? detail::Themes::Cascade(*sheet, looks_->classes, looks_->id,
+                                            kStatePseudo[k] | css::kChecked | held, css::kChecked)
+                  : css::Values{};
+        next[k] = CheckedOver(looks_->state[2], v, looks_->own_checked[k]);
+        changed[k] = force || AnyChange(looks_->checked[k], next[k]);
+        any = any || changed[k];
+        terms[static_cast<std::size_t>(k)] = PaintersTerms(number_, next[k]);
+    }
+    if (!any) return;
+    for (int k = 0; k < 3; ++k) looks_->checked[k] = next[k];
+    const bool moved = keep_checked_looks(number_, terms);
+    for (int k = 0; k < 3; ++k)
+        if (changed[k] || moved) render_state_from_record(number_, kCheckedStates + k);
+    if (moved)
+        for (int s = 0; s < 3; ++s) render_state_from_record(number_, s);
 }
 
 // The painters show only a new normal image at once; a button that is
@@ -498,8 +660,6 @@ void Button::remove() {
     if (number_ < 0) return;
     detail::Themes::Untrack(this);
     Handlers().erase(number_);
-    detail::LongPressHandlers().erase(number_);
-    detail::SecondaryHandlers().erase(number_);
     SupprimerBouton(number_);
     number_ = -1;
 }
@@ -520,6 +680,7 @@ Status Button::apply(int state, const Style& style) {
     }
     const Groups g = Merge(looks_->state[state], style);
     Paint(number_, state, looks_->state[state], g);
+    paint_checked(false);
     show_current();
     if (Status failed = watch.check(what); !failed) return failed;
     return CheckFont(style.font);
@@ -528,8 +689,8 @@ Status Button::apply(int state, const Style& style) {
 Status Button::style(State state, const Style& s) {
     if (s.shadow && looks_) {
         if (Status v = Validate(s); !v) return v;
-        Look would_be[3] = {looks_->state[0], looks_->state[1], looks_->state[2]};
-        Merge(would_be[static_cast<int>(state)], s);
+        std::vector<Look> would_be = all_looks(looks_->state, looks_->checked, checkable());
+        Merge(would_be[static_cast<std::size_t>(state)], s);
         if (Status v = check_body(would_be, geometry_.width, geometry_.height, 1u << static_cast<int>(state)); !v)
             return v;
     }
@@ -545,8 +706,8 @@ Status Button::style(std::string_view name, const Style& s) {
 Status Button::style_all(const Style& s) {
     if (Status v = Validate(s); !v) return v;
     if (s.shadow && looks_) {
-        Look would_be[3] = {looks_->state[0], looks_->state[1], looks_->state[2]};
-        for (Look& l : would_be) Merge(l, s);
+        std::vector<Look> would_be = all_looks(looks_->state, looks_->checked, checkable());
+        for (int k = 0; k < 3; ++k) Merge(would_be[static_cast<std::size_t>(k)], s);
         if (Status v = check_body(would_be, geometry_.width, geometry_.height, 7); !v) return v;
     }
     Status out;
@@ -581,7 +742,7 @@ Status Button::resize(int width, int height) {
     if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
     if (width < 1 || height < 1)
         return Status::failure(Error::BadArgument, "a button needs a width and a height of at least 1 pixel");
-    if (Status s = check_body(looks_->state, width, height, 0); !s) return s;
+    if (Status s = check_body(all_looks(looks_->state, looks_->checked, checkable()), width, height, 0); !s) return s;
     geometry_.width = width;
     geometry_.height = height;
     return redraw_all();
@@ -601,10 +762,7 @@ Status Button::set_cursor(platform::Cursor cursor) {
 
 void Button::on_click(std::function<void()> handler) {
     if (number_ < 0) return;
-    if (handler)
-        Handlers()[number_] = std::move(handler);
-    else
-        Handlers().erase(number_);
+    Handlers()[number_].click = std::move(handler);
 }
 
 // ------------------------------------------------------------------ press gestures
@@ -620,13 +778,8 @@ Status NoButton() { return Status::failure(Error::NoSuchButton, "this handle hol
 void Button::on_long_press(std::function<void()> handler) {
     if (number_ < 0) return;
     const SideEntry* e = side_entry(number_);
-    if (handler) {
-        detail::LongPressHandlers()[number_] = std::move(handler);
-        AppuiLongBouton(number_, e ? e->long_press_ms : 500);
-    } else {
-        detail::LongPressHandlers().erase(number_);
-        AppuiLongBouton(number_, 0);
-    }
+    AppuiLongBouton(number_, handler ? (e ? e->long_press_ms : 500) : 0);
+    Handlers()[number_].long_press = std::move(handler);
 }
 
 Status Button::set_long_press_time(int ms) {
@@ -643,10 +796,7 @@ Status Button::set_long_press_time(int ms) {
 
 void Button::on_secondary_click(std::function<void()> handler) {
     if (number_ < 0) return;
-    if (handler)
-        detail::SecondaryHandlers()[number_] = std::move(handler);
-    else
-        detail::SecondaryHandlers().erase(number_);
+    Handlers()[number_].secondary = std::move(handler);
 }
 
 Status Button::set_auto_repeat(int delay_ms, int interval_ms) {
@@ -670,12 +820,10 @@ Status Button::click() {
     if (!enabled())
         return Status::failure(Error::Disabled,
                                "button " + std::to_string(number_) + " is disabled: it takes no click");
+    if (!visible())
+        return Status::failure(Error::Hidden, "button " + std::to_string(number_) + " is hidden: it takes no click");
     if (CliquerBouton(number_) != 1) return NoButton();
-    auto it = Handlers().find(number_);
-    if (it != Handlers().end()) {
-        const std::function<void()> handler = it->second;  // the handler may remove its button
-        handler();
-    }
+    detail::CallHandlers(number_);
     return {};
 }
 
@@ -697,6 +845,9 @@ Status Button::focus() {
     if (!enabled())
         return Status::failure(Error::BadArgument, "button " + std::to_string(number_) +
                                                        " is disabled: a disabled button cannot take the focus");
+    if (!visible())
+        return Status::failure(Error::Hidden, "button " + std::to_string(number_) +
+                                                  " is hidden: a hidden button cannot take the focus");
     give_focus(number_);
     // A style sheet's :focus rules follow, as after an event.
     detail::Themes::AfterEvent();
@@ -704,6 +855,85 @@ Status Button::focus() {
 }
 
 bool Button::has_focus() const { return number_ >= 0 && is_focused(number_); }
+
+// ------------------------------------------------------------------ toggle buttons and hiding
+
+Status Button::set_checkable(bool checkable) {
+    if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (!platform::is_gadget(number_))
+        return Status::failure(Error::NoWindow, "the window of button " + std::to_string(number_) + " is closed");
+    if (checkable == this->checkable()) return {};
+    const detail::FailureWatch watch;
+    set_button_checkable(number_, checkable);
+    if (!checkable) return {};
+    paint_checked(true);
+    return watch.check("the checked looks could not be drawn");
+}
+
+bool Button::checkable() const {
+    const SideEntry* e = number_ >= 0 && EstCree(number_) ? side_entry(number_) : nullptr;
+    return e && e->checkable();
+}
+
+Status Button::set_checked(bool checked) {
+    if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (!checkable())
+        return Status::failure(Error::BadArgument, "button " + std::to_string(number_) +
+                                                       " is not checkable: call set_checkable(true) first");
+    set_button_checked(number_, checked);
+    return {};
+}
+
+bool Button::checked() const {
+    const SideEntry* e = number_ >= 0 && EstCree(number_) ? side_entry(number_) : nullptr;
+    return e && e->checkable() && e->checked;
+}
+
+void Button::on_toggled(std::function<void(bool)> handler) {
+    if (number_ < 0) return;
+    Handlers()[number_].toggled = std::move(handler);
+}
+
+Status Button::style_checked(State state, const Style& style) {
+    if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (!platform::is_gadget(number_))
+        return Status::failure(Error::NoWindow, "the window of button " + std::to_string(number_) + " is closed");
+    if (Status v = Validate(style); !v) return v;
+    const int k = static_cast<int>(state);
+    if (style.shadow && checkable()) {
+        std::vector<Look> would_be = all_looks(looks_->state, looks_->checked, true);
+        Merge(would_be[static_cast<std::size_t>(3 + k)], style);
+        if (Status v = check_body(would_be, geometry_.width, geometry_.height, 1u << (3 + k)); !v) return v;
+    }
+    detail::Accumulate(looks_->own_checked[k], style);
+    const detail::FailureWatch watch;
+    paint_checked(false);
+    show_current();
+    if (Status failed = watch.check(std::string("the checked ") + kStateWords[k] + " look could not be drawn"); !failed)
+        return failed;
+    return CheckFont(style.font);
+}
+
+Style Button::style_checked_of(State state) const {
+    if (!looks_) return {};
+    const int k = static_cast<int>(state);
+    if (checkable()) return ToStyle(looks_->checked[k]);
+    // Not checkable: what the look would be, without a sheet's :checked rules.
+    return ToStyle(CheckedOver(looks_->state[2], css::Values{}, looks_->own_checked[k]));
+}
+
+Status Button::set_visible(bool visible) {
+    if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (!platform::is_gadget(number_))
+        return Status::failure(Error::NoWindow, "the window of button " + std::to_string(number_) + " is closed");
+    set_button_visible(number_, visible);
+    return {};
+}
+
+bool Button::visible() const {
+    const SideEntry* e = number_ >= 0 && EstCree(number_) ? side_entry(number_) : nullptr;
+    return e && e->visible;
+}
 
 Status Button::set_accessible_name(std::string name) {
     if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
@@ -792,11 +1022,7 @@ Status Button::restyle() {
     const css::Sheet* sheet = detail::Themes::SheetOf(window_);
     looks_->themed = sheet != nullptr;
     const bool disabled = LireActifBouton(number_) == 0;
-    unsigned flags = 0;
-    if (sheet && (sheet->pseudo_used & css::kAnyFocus) && Clavier(window_).focus == number_) {
-        flags |= css::kFocus;
-        if (IndicateurVisible(number_)) flags |= css::kFocusVisible;  // as the focus indicator shows
-    }
+    const unsigned flags = sheet ? HeldPseudo(number_, window_, *sheet) : 0;
     constexpr unsigned kStatePseudo[3] = {0, css::kHover, css::kHover | css::kActive};
     css::Values hovered;
     Look next[3];
@@ -821,6 +1047,7 @@ Status Button::restyle() {
         const bool painted = g.interior || g.borders || g.text || (g.picture && next[s].picture.valid()) || g.shape;
         if (moved && !painted) render_state_from_record(number_, s);
     }
+    paint_checked(moved);
     // The pointer shape shows over a hovered button: the :hover cascade's.
     if (!looks_->own_cursor) {
         const platform::Cursor c = hovered.cursor.value_or(platform::kCursorDefault);

@@ -72,6 +72,8 @@ enum Pseudo : unsigned {
     // window. A button that holds it holds kFocus too.
     kFocusVisible = 16,
     kAnyFocus = kFocus | kFocusVisible,
+    kChecked = 32,  // a checkable button, checked
+    kDefault = 64,  // its window's default button
 };
 
 // One compound selector: `button.primary#ok:hover` (the type, `button` or
@@ -175,8 +177,10 @@ Status TooLarge(const std::string& origin, std::uint64_t bytes, bool at_least);
 Status Parse(std::string_view text, const std::string& origin, const std::string& folder, Sheet& out);
 
 // The values the sheet gives a button of these classes and id in a state
-// (pseudo-class bits that hold).
-Values Cascade(const Sheet& sheet, const std::vector<std::string>& classes, const std::string& id, unsigned pseudo);
+// (pseudo-class bits that hold), from the rules whose selectors ask for
+// every bit of `required`.
+Values Cascade(const Sheet& sheet, const std::vector<std::string>& classes, const std::string& id, unsigned pseudo,
+               unsigned required = 0);
 
 // A CSS colour: #rgb, #rgba, #rrggbb, #rrggbbaa, rgb(), rgba(), a named
 // colour or `transparent`.

@@ -2,6 +2,7 @@
 #include "typed.h"
 
 #include <bouton/bouton.h>
+#include "registre.h"
 
 namespace bouton {
 
@@ -16,23 +17,34 @@ Event next_event(std::int64_t timeout_ms) {
     return e;
 }
 
+namespace detail {
+
+void CallHandlers(std::int64_t clicked) {
+    auto it = Handlers().find(clicked);
+    if (it == Handlers().end()) return;
+    // Copies: a handler may remove its button, or set the other one.
+    const ButtonHandlers handlers = it->second;
+    const SideEntry* e = side_entry(clicked);
+    if (handlers.toggled && e && e->checkable()) handlers.toggled(e->checked);
+    if (!handlers.click) return;
+    // on_toggled may have removed the button.
+    if (Handlers().find(clicked) != Handlers().end()) handlers.click();
+}
+
+}  // namespace detail
+
 std::int64_t dispatch(const Event& event) {
     const std::int64_t clicked = TraiterEvenementBouton(event.code, event.gadget, event.type);
     detail::Themes::AfterEvent();
     if (event.code == platform::kEventGadget && (event.type == kTypeLongPress || event.type == kTypeSecondaryClick)) {
-        auto& handlers = event.type == kTypeLongPress ? detail::LongPressHandlers() : detail::SecondaryHandlers();
-        auto it = handlers.find(event.gadget);
-        if (it != handlers.end()) {
-            const std::function<void()> handler = it->second;  // the handler may remove its button
-            handler();
-        }
+        auto it = Handlers().find(event.gadget);
+        if (it == Handlers().end()) return clicked;
+        // A copy: the handler may remove its button.
+        const std::function<void()> handler = event.type == kTypeLongPress ? it->second.long_press : it->second.secondary;
+        if (handler) handler();
         return clicked;
     }
-    if (clicked < 0) return clicked;
-    auto it = Handlers().find(clicked);
-    if (it == Handlers().end()) return clicked;
-    const std::function<void()> handler = it->second;  // the handler may remove its button
-    handler();
+    if (clicked >= 0) detail::CallHandlers(clicked);
     return clicked;
 }
 

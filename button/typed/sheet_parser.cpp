@@ -184,7 +184,8 @@ bool Parser::QualifiedRule() {
 
 // ------------------------------------------------------------------ selectors
 
-constexpr const char* kPseudoClasses = "the pseudo-classes are :hover, :active, :disabled, :focus and :focus-visible";
+constexpr const char* kPseudoClasses =
+    "the pseudo-classes are :hover, :active, :disabled, :focus, :focus-visible, :checked and :default";
 
 std::optional<std::vector<Selector>> Parser::Selectors(const std::vector<Node>& prelude, std::size_t at) {
     std::vector<Selector> out;
@@ -266,6 +267,8 @@ std::optional<std::vector<Selector>> Parser::Selectors(const std::vector<Node>& 
             else if (p == "disabled") current.pseudo |= kDisabled;
             else if (p == "focus") current.pseudo |= kFocus;
             else if (p == "focus-visible") current.pseudo |= kFocusVisible;
+            else if (p == "checked") current.pseudo |= kChecked;
+            else if (p == "default") current.pseudo |= kDefault;
             else return fail(name.at, "\":" + name.text + "\" is not supported (" + kPseudoClasses + ")");
             ++classes;
             empty = false;

@@ -15,18 +15,8 @@ namespace bouton {
 
 namespace detail {
 
-std::map<std::int64_t, std::function<void()>>& Handlers() {
-    static std::map<std::int64_t, std::function<void()>> handlers;
-    return handlers;
-}
-
-std::map<std::int64_t, std::function<void()>>& LongPressHandlers() {
-    static std::map<std::int64_t, std::function<void()>> handlers;
-    return handlers;
-}
-
-std::map<std::int64_t, std::function<void()>>& SecondaryHandlers() {
-    static std::map<std::int64_t, std::function<void()>> handlers;
+std::map<std::int64_t, ButtonHandlers>& Handlers() {
+    static std::map<std::int64_t, ButtonHandlers> handlers;
     return handlers;
 }
 
@@ -162,6 +152,7 @@ const char* error_name(Error error) {
     case Error::BadStyleSheet: return "BadStyleSheet";
     case Error::LookMismatch: return "LookMismatch";
     case Error::Disabled: return "Disabled";
+    case Error::Hidden: return "Hidden";
     }
     return "?";
 }

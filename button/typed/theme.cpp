@@ -39,10 +39,12 @@ bool Matches(const Selector& s, const std::vector<std::string>& classes, const s
 }
 }  // namespace
 
-Values Cascade(const Sheet& sheet, const std::vector<std::string>& classes, const std::string& id, unsigned pseudo) {
+Values Cascade(const Sheet& sheet, const std::vector<std::string>& classes, const std::string& id, unsigned pseudo,
+               unsigned required) {
     Values out;
     for (const Rule& r : sheet.rules)
-        if (Matches(r.selector, classes, id, pseudo)) Overlay(out, *r.values);
+        if ((r.selector.pseudo & required) == required && Matches(r.selector, classes, id, pseudo))
+            Overlay(out, *r.values);
     return out;
 }
 
@@ -287,8 +289,14 @@ void Themes::AfterEvent() {
 }
 
 css::Values Themes::Cascade(const css::Sheet& sheet, const std::vector<std::string>& classes, const std::string& id,
-                            unsigned pseudo) {
-    return css::Cascade(sheet, classes, id, pseudo);
+                            unsigned pseudo, unsigned required) {
+    return css::Cascade(sheet, classes, id, pseudo, required);
+}
+
+Status Themes::Repaint(std::int64_t number) {
+    const auto it = Live().find(number);
+    if (it == Live().end()) return {};
+    return it->second->repaint();
 }
 
 }  // namespace detail

@@ -15,12 +15,20 @@
 
 namespace bouton::detail {
 
-// Click handlers, by button number. A handler is copied before it runs, so
+// What a typed button calls: when it is activated, and on its gestures.
+struct ButtonHandlers {
+    std::function<void()> click;        // on_click
+    std::function<void(bool)> toggled;  // on_toggled, with the new checked state
+    std::function<void()> long_press;   // on_long_press
+    std::function<void()> secondary;    // on_secondary_click
+};
+// The handlers, by button number. A handler is copied before it runs, so
 // it may remove its own button, or create others.
-std::map<std::int64_t, std::function<void()>>& Handlers();
-// The same for the long press and the secondary click.
-std::map<std::int64_t, std::function<void()>>& LongPressHandlers();
-std::map<std::int64_t, std::function<void()>>& SecondaryHandlers();
+std::map<std::int64_t, ButtonHandlers>& Handlers();
+// Calls the handlers of a button an activation clicked: on_toggled with
+// its new checked state when it is checkable, then on_click. The one place
+// an activation reaches the program's code.
+void CallHandlers(std::int64_t clicked);
 
 // The procedures' default interior colour (light grey).
 constexpr std::int64_t kDefaultFill = platform::detail::kDefaultWindowBackground;
@@ -82,7 +90,11 @@ struct Themes {
     // After an event: buttons whose focus changed, when a sheet has :focus rules.
     static void AfterEvent();
     static css::Values Cascade(const css::Sheet& sheet, const std::vector<std::string>& classes,
-                               const std::string& id, unsigned pseudo);
+                               const std::string& id, unsigned pseudo, unsigned required = 0);
+    // Renders every look of a typed button again, for what its looks do not
+    // say (being its window's default button); nothing for a number that
+    // names no typed button.
+    static Status Repaint(std::int64_t number);
     static const std::shared_ptr<css::Sheet>& Of(const Theme& theme) { return theme.sheet_; }
     static Theme Make(std::shared_ptr<css::Sheet> sheet);
 };

@@ -307,7 +307,7 @@ bool start_drawing_canvas(Number gadget) {
     // One look-up of the gadget and of its window: this is the start of
     // every state change.
     const auto* g = detail::find_gadget(gadget);
-    if (!g || g->kind != detail::GadgetRecord::Canvas) return false;
+    if (!g || g->kind != detail::GadgetRecord::Canvas || g->hidden) return false;
     auto* w = detail::find_window(g->window);
     begin(st);
     st.canvas = gadget;
@@ -512,6 +512,23 @@ void draw_text(std::int64_t x, std::int64_t y, std::string_view text, std::uint3
     detail::render_text(st.target, st.font, clamp64(dev(st, x)), clamp64(dev(st, y)), text, front & 0xFFFFFF,
                         back & 0xFFFFFF, !(st.mode & kModeTransparent), st.scale);
 }
+
+namespace detail {
+
+void draw_text_underline(std::int64_t x, std::int64_t y, std::string_view text, std::size_t first,
+                         std::uint32_t front) {
+    auto& st = state();
+    if (!st.active || text.empty() || st.target.empty()) return;
+    if (st.scale == 1.0) {
+        render_underline(st.target, st.font, x, y, text, first, front & 0xFFFFFF);
+        return;
+    }
+    const auto clamp64 = [](i128 v) { return static_cast<std::int64_t>(std::clamp<i128>(v, INT64_MIN / 2, INT64_MAX / 2)); };
+    render_underline(st.target, st.font, clamp64(dev(st, x)), clamp64(dev(st, y)), text, first, front & 0xFFFFFF,
+                     st.scale);
+}
+
+}  // namespace detail
 
 std::int64_t text_width(std::string_view text) { return detail::measure_text(state().font, text).width; }
 std::int64_t text_height(std::string_view text) { return detail::measure_text(state().font, text).height; }

@@ -100,6 +100,7 @@ void visual_order(std::vector<Run>& runs, const std::vector<std::uint8_t>& run_l
 struct Shaped {
     int face = 0;
     std::uint32_t id = 0;
+    std::uint32_t cluster = 0;  // the first code point it draws (an index into the whole text)
     int advance = 0;
     int dx = 0, dy = 0;  // dy positive downwards
 };

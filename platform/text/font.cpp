@@ -165,6 +165,13 @@ struct Line {
     std::int64_t width = 0, height = 0;  // the box
     std::int64_t baseline = 0;           // from the box top
     std::vector<Placed> glyphs;
+    // Every shaped glyph's first code point and its pen span in the box, in
+    // visual order: where a part of the text lies on the line.
+    struct Pen {
+        std::uint32_t cluster = 0;
+        std::int64_t x = 0, advance = 0;
+    };
+    std::vector<Pen> pens;
     bool merged = false;  // `coverage` holds the whole line
     // Placement of the mask relative to the box's top-left, and its size.
     std::int64_t x = 0, y = 0;
@@ -496,6 +503,7 @@ Line* find_line(State& s, const Face& face, std::string_view text) {
 // glyphs do not overlap.
 void compose(State& s, Face& face, Line& line) {
     line.glyphs.clear();
+    line.pens.clear();
     line.merged = false;
     line.x = line.y = 0;
     line.w = line.h = 0;
@@ -518,7 +526,9 @@ void compose(State& s, Face& face, Line& line) {
     std::int64_t pen = 0;
     std::int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
     line.glyphs.reserve(s.shaped.size());
+    line.pens.reserve(s.shaped.size());
     for (const text::Shaped& g : s.shaped) {
+        line.pens.push_back(Line::Pen{g.cluster, pen, g.advance});
         SizedFace* f = face.at(g.face);
         const text::Glyph& bitmap = text::glyph(*f, g.id);
         if (bitmap.w > 0) {
@@ -538,6 +548,7 @@ void compose(State& s, Face& face, Line& line) {
     line.height = top + bottom;
     line.baseline = top;
     for (Placed& p : line.glyphs) p.x += lead, p.y += top;
+    for (Line::Pen& p : line.pens) p.x += lead;
     if (!ink) {
         line.merged = true;
         return;
@@ -585,6 +596,30 @@ Line& line_for(State& s, Face& face, std::string_view text) {
     line.used_at = ++s.line_clock;
     compose(s, face, line);
     return line;
+}
+
+// The underline of a line: its thickness, and its top from the box's top.
+std::int64_t underline_thickness(const Line& line) { return std::max<std::int64_t>(1, line.height / 14); }
+std::int64_t underline_top(const Line& line) {
+    return std::max<std::int64_t>(0, std::min(line.baseline + 1, line.height - underline_thickness(line)));
+}
+
+// The columns of the box, [x0, x1), that draw the code point at index `cp`:
+// the pens of the glyphs of the cluster that holds it (a ligature is drawn
+// whole). False when no glyph draws it.
+bool columns_of(const Line& line, std::size_t cp, std::int64_t& x0, std::int64_t& x1) {
+    bool found = false;
+    std::uint32_t cluster = 0;
+    for (const Line::Pen& p : line.pens)
+        if (p.cluster <= cp && (!found || p.cluster > cluster)) cluster = p.cluster, found = true;
+    if (!found) return false;
+    x0 = INT64_MAX, x1 = INT64_MIN;
+    for (const Line::Pen& p : line.pens) {
+        if (p.cluster != cluster) continue;
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x + p.advance);
+    }
+    return x1 > x0;
 }
 
 // Blends a merged line with its box's top-left corner at block (cx, cy).
@@ -653,16 +688,29 @@ void render_text(const Target& target, Number font, std::int64_t x, std::int64_t
     }
 
     if ((sel.underline || sel.strike) && width > 0) {
-        const std::int64_t thickness = std::max<std::int64_t>(1, height / 14);
-        if (sel.underline) {
-            const std::int64_t top = std::max<std::int64_t>(0, std::min(line.baseline + 1, height - thickness));
-            fill(target, cx, cy + top, width, thickness, front);
-        }
+        const std::int64_t thickness = underline_thickness(line);
+        if (sel.underline) fill(target, cx, cy + underline_top(line), width, thickness, front);
         if (sel.strike) {
             const std::int64_t top = std::max<std::int64_t>(0, line.baseline * 2 / 3 - thickness / 2);
             fill(target, cx, cy + top, width, thickness, front);
         }
     }
+}
+
+void render_underline(const Target& target, Number font, std::int64_t x, std::int64_t y, std::string_view text,
+                      std::size_t first, std::uint32_t front, double scale) {
+    if (first >= text.size() || target.empty() || !target.pixels || (target.bpp != 3 && target.bpp != 4)) return;
+    Selected sel = select(font);
+    if (!sel.face) return;
+    if (scale != 1.0 && !(sel.face = twin(state(), *sel.face, scale))) return;
+    // The code point's index, counted as the line decodes the text.
+    std::vector<std::uint32_t> before;
+    text::decode_utf8(text.substr(0, first), before);
+    const Line& line = line_for(state(), *sel.face, text);
+    std::int64_t x0 = 0, x1 = 0;
+    if (!columns_of(line, before.size(), x0, x1)) return;
+    const i128 cx = static_cast<i128>(target.origin_x) + x, cy = static_cast<i128>(target.origin_y) + y;
+    fill(target, cx + x0, cy + underline_top(line), x1 - x0, underline_thickness(line), front);
 }
 
 void shutdown_fonts() { state().close_all(); }

@@ -36,6 +36,7 @@ void shape_run(SizedFace& face, const std::vector<std::uint32_t>& cps, const Run
     for (unsigned i = 0; i < count; ++i) {
         Shaped g;
         g.id = info[i].codepoint;
+        g.cluster = info[i].cluster;
         g.advance = pixels(pos[i].x_advance);
         if (g.advance > 0) g.advance += face.bold_extra;
         g.dx = pixels(pos[i].x_offset);

@@ -242,6 +242,56 @@ def probe_main(args):
     print("main program: tree, extents, states, click, Tab, relabel, disable, children and windows checked")
 
 
+def probe_kinds(args):
+    """Toggle, default, cancel, mnemonic and hidden buttons: their roles,
+    states, key bindings and events, and the keys that click them."""
+    Atspi, GLib = atspi()
+    out = args["stdout"]
+    app = find_app(Atspi, GLib, "bouton-kinds")
+    frame = by_name(app, "Kinds")
+    names = [b.get_name() for b in children(frame)]
+    expect(names == ["Bold", "OK", "Cancel", "Hide", "Hidden"], "named by the shown text: %r" % names)
+    bold, ok = by_name(frame, "Bold"), by_name(frame, "OK")
+    expect(bold.get_role() == Atspi.Role.TOGGLE_BUTTON, "Bold is a toggle button: %s" % bold.get_role_name())
+    expect(ok.get_role() == Atspi.Role.PUSH_BUTTON, "OK is a push button")
+
+    def has(node, state):
+        return node.get_state_set().contains(getattr(Atspi.StateType, state))
+    expect(has(bold, "CHECKABLE") and not has(bold, "CHECKED"), "Bold checkable, unchecked")
+    expect(has(ok, "IS_DEFAULT") and not has(bold, "IS_DEFAULT"), "OK is the default")
+    expect(Atspi.Action.get_key_binding(bold, 0) == "<Alt>b", "Bold's key: %r" % Atspi.Action.get_key_binding(bold, 0))
+    expect(Atspi.Action.get_key_binding(by_name(frame, "Cancel"), 0) == "", "Cancel has no mnemonic")
+
+    events = Events(Atspi, GLib, ["object:state-changed", "object:children-changed"])
+    # The screen reader's click flips it, and says so.
+    expect(act(bold), "DoAction on Bold")
+    events.wait("object:state-changed:checked Bold 1 0")
+    expect(has(bold, "CHECKED"), "Bold checked")
+    # Keys: Return with no focus clicks the default, Escape the cancel button,
+    # Alt+B the mnemonic's (which takes the focus).
+    subprocess.run(["xdotool", "search", "--sync", "--name", "^Kinds$", "windowfocus", "--sync"],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    wait_for(lambda: clicks(out, "OK") == 1, "Return clicked OK")
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    wait_for(lambda: clicks(out, "Cancel") == 1, "Escape clicked Cancel")
+    subprocess.run(["xdotool", "key", "alt+b"], check=True)
+    events.wait("object:state-changed:checked Bold 0 0")
+    wait_for(lambda: clicks(out, "Bold") == 2, "Alt+B clicked Bold")
+    with open(out) as f:
+        toggles = [l.strip() for l in f if l.startswith("toggled")]
+    expect(toggles == ["toggled on", "toggled off"], "toggled before each click: %r" % toggles)
+    # Hidden, a button leaves the tree; shown, it comes back in its place.
+    events.take()
+    act(by_name(frame, "Hide"))
+    events.wait("object:children-changed:remove Kinds 4 ")
+    expect(frame.get_child_count() == 4, "Hidden left the tree")
+    act(by_name(frame, "Hide"))
+    events.wait("object:children-changed:add Kinds 4 Hidden")
+    expect([b.get_name() for b in children(frame)][4] == "Hidden", "back in its place")
+    print("kinds: toggle role and checked state, is-default, key binding, Return, Escape, Alt+B, hiding checked")
+
+
 def probe_demo(args):
     """The demonstration at scale 2: logical rectangles."""
     Atspi, GLib = atspi()
@@ -277,7 +327,7 @@ def probe_presence(args):
         expect(count == args["children"], "%s: %d buttons after rejoining" % (args["name"], count))
 
 
-PROBES = {"main": probe_main, "demo": probe_demo, "sdl": probe_sdl, "presence": probe_presence}
+PROBES = {"main": probe_main, "demo": probe_demo, "sdl": probe_sdl, "presence": probe_presence, "kinds": probe_kinds}
 
 
 # ---------------------------------------------------------------- orchestration
@@ -396,6 +446,9 @@ def main(build):
         probe("demo")
         probe("sdl", stdout=sdl.out, origin=[60, 400])
         probe("main", stdout=main_program.out, origin=[40, 30])
+        kinds = Program(os.path.join(build, "tests", "bouton-kinds"), os.path.join(tmp, "a11y-kinds.txt"))
+        programs.append(kinds)
+        probe("kinds", stdout=kinds.out)
         for name, p in (("main program", main_program), ("demonstration", demo)):
             ticks = idle_ticks(p)
             expect(ticks <= 1, "%s idle on the bus: %d ticks in 2 s" % (name, ticks))

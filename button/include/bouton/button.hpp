@@ -73,6 +73,7 @@ enum class Error {
     FontUnreadable,    // the face asked for resolves to a file that cannot be opened (the default is used)
     LookMismatch,      // a window does not look like the expected picture (bouton/testing.hpp)
     Disabled,          // the button is disabled: it takes no click (Button::click)
+    Hidden,            // the button is hidden: it takes no click, and the test driver cannot point at it
 };
 
 // The name of an error code ("FontNotFound").
@@ -313,7 +314,23 @@ struct WindowOptions {
     bool close_box = true;            // a close box in it
     bool minimise_box = false;        // a minimise box in it
     std::optional<int> number{};      // the runtime window number; none: the lowest free one
+    // Labels of the window's buttons mark mnemonics with '&', as desktop
+    // toolkits do: "&Save" shows "Save" with the S underlined (drawn into
+    // the button's pictures, under that glyph), and Alt+S clicks the button
+    // (Alt with the key, in either case; Shift may be held). "&&" shows one
+    // '&'; a '&' at the end of the label or before a space or a tab shows
+    // as it is. Only the first marked character is the mnemonic; a later
+    // single '&' is dropped. When several enabled, shown buttons of the
+    // window share a mnemonic, Alt and the key moves the focus to the next
+    // of them (in creation order, wrapping around) and clicks none: press it
+    // again to go on, then Return or Space. One button alone takes the focus
+    // and clicks. Screen readers and the test driver's find_button see the
+    // shown text ("Save"), and screen readers get the key ("<Alt>s").
+    // Off by default: labels show as they are written.
+    bool mnemonics = false;
 };
+
+class Button;
 
 // A window of the runtime. Opening the first one starts the runtime.
 class BOUTON_API Window {
@@ -345,6 +362,28 @@ public:
     // NoWindow when it is not open, FileError (with the system's reason)
     // when the file cannot be written, OutOfMemory when memory is short.
     Status save_png(std::string_view path) const;
+
+    // The default button: Return (or keypad Enter) clicks it when no button
+    // of the window has the focus; a focused button takes Return itself. It
+    // shows that it is the default with a frame along its edge, drawn into
+    // its pictures (black or white, as contrasts; a style sheet's :default
+    // rules apply to it too), and screen readers hear of it. A disabled or
+    // hidden default button is not clicked. NoSuchButton for a handle that
+    // holds none, NoWindow when this window is not open, BadArgument for a
+    // button of another window. Setting another one replaces it; a removed
+    // button stops being the default.
+    Status set_default_button(const Button& button);
+    // No default button (nothing when there is none).
+    void clear_default_button();
+    // The cancel button: Escape clicks it, wherever the focus is, except
+    // that while Space holds a button down Escape only gives that press up
+    // (a second Escape clicks). Errors as for set_default_button.
+    Status set_cancel_button(const Button& button);
+    // No cancel button.
+    void clear_cancel_button();
+    // The numbers of the default and cancel buttons, -1 when none.
+    std::int64_t default_button() const;
+    std::int64_t cancel_button() const;
 
 private:
     platform::Number number_ = -1;
@@ -445,9 +484,55 @@ public:
     // is called before this returns, and the look comes back when the flash
     // ends (at a later turn of the event loop; under the test driver, after
     // bouton::testing::advance(100)). Error::Disabled for a disabled button
-    // (no click, nothing shown), NoSuchButton for a handle that holds none,
+    // (no click, nothing shown), Error::Hidden for a hidden one, NoSuchButton for a handle that holds none,
     // NoWindow when its window is closed.
     Status click();
+
+    // Toggle buttons. A checkable button stays checked or unchecked from
+    // click to click: every activation (the pointer, Space, Return, a
+    // mnemonic, the default or cancel key, a screen reader's action, click()
+    // from code, each auto-repeat's click) flips it, calls on_toggled with
+    // the new state, then on_click. A checked
+    // button shows its checked looks: three more ready pictures, made when
+    // it becomes checkable, chosen as the others by the button's state
+    // (normal, hovered, pressed), so that a change is still one copy. By
+    // default each checked look is the pressed look; style_checked changes
+    // them, and a style sheet's :checked rules apply. Screen readers see a
+    // toggle button with its checked state.
+    //
+    // Making a button not checkable unchecks it and frees its checked
+    // pictures (the checked styles are kept for the next time).
+    Status set_checkable(bool checkable);
+    bool checkable() const;
+    // Checks or unchecks it from the program. BadArgument for a button that
+    // is not checkable. It calls neither on_toggled nor on_click (they
+    // report activations), so a handler may set other buttons without
+    // calling itself back; screen readers still hear of the change.
+    Status set_checked(bool checked);
+    bool checked() const;
+    // The function a flip of the checked state by an activation calls, with
+    // the new state, before on_click.
+    void on_toggled(std::function<void(bool)> handler);
+    // Changes the fields given of the checked look of a state (the look
+    // when the button is checked and in that state), over the pressed look;
+    // the others follow the pressed look. Kept when the button is not
+    // checkable (applied when it becomes so). Errors as for style().
+    Status style_checked(State state, const Style& style);
+    // The checked look of a state as the button keeps it (every field filled in).
+    Style style_checked_of(State state) const;
+
+    // Hides the button, or shows it again. A hidden button keeps its
+    // record, looks, handlers and checked state, but shows the window under
+    // it (the window's background, and the buttons under it), takes no
+    // input (the pointer goes to what lies beneath; keys, mnemonics, the
+    // default and cancel keys and screen readers' actions do nothing to
+    // it), gives up a press in progress, leaves the focus chain (losing the
+    // focus) and leaves the screen readers' tree. Shown again, it comes back
+    // as it was, in its place among the buttons that overlap it. click()
+    // and the test driver refuse it (Error::Hidden). NoSuchButton for a
+    // handle that holds none, NoWindow when its window is closed.
+    Status set_visible(bool visible);
+    bool visible() const;
     // Enables or disables the button (a disabled one is faded and takes no
     // input), and reads it.
     Status set_enabled(bool enabled);
@@ -459,7 +544,8 @@ public:
     // up). The dotted focus indicator shows once a key or a controller has
     // been used in the window, not before. NoSuchButton for a handle that
     // holds none, NoWindow when its window is closed, BadArgument for a
-    // disabled button (it cannot take the focus, which stays where it was).
+    // disabled button and Error::Hidden for a hidden one (neither can take
+    // the focus, which stays where it was).
     Status focus();
     // Whether the button has its window's focus; false for a handle that
     // holds none.
@@ -521,6 +607,8 @@ private:
     Status redraw_all();
     void show_current();
     Status restyle();
+    void paint_checked(bool force);
+    Status repaint();
 
     std::int64_t number_ = -1;
     platform::Number window_ = -1;

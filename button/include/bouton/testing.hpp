@@ -82,8 +82,9 @@ BOUTON_API void stop();
 
 // ------------------------------------------------------------------ finding
 
-// The number of the button whose label (its normal state's text) or
-// accessible name is exactly `label_or_accessible_name`. Error::NoSuchButton
+// The number of the button whose label (its normal state's text, as shown:
+// "Save" for a label "&Save" in a window with mnemonics) or accessible name
+// is exactly `label_or_accessible_name`; hidden buttons are found too. Error::NoSuchButton
 // when none is (the message lists the buttons there are), BadArgument when
 // several are.
 BOUTON_API Result<std::int64_t> find_button(std::string_view label_or_accessible_name);
@@ -106,7 +107,8 @@ BOUTON_API Result<std::int64_t> find_button(std::string_view label_or_accessible
 // moved from), a button whose window is closed, a point outside the button
 // or outside its window, a button wholly outside its window, or a point
 // where another gadget lies over the button: a Status that says so, and no
-// input at all.
+// input at all. A hidden button (Button::set_visible(false)) is refused the
+// same way, with Error::Hidden.
 
 // Moves the pointer onto the button.
 BOUTON_API Status hover(std::int64_t button);
@@ -197,7 +199,7 @@ BOUTON_API Status touch_up(const Window& window, int finger);
 // pushed all the way that way. They go to the window keys go to (see key()).
 // The buttons take the D-pad and the stick like the arrow keys, A like
 // Space (pressed while held, a click on release) and B like Escape (the
-// press given up).
+// press given up; with none, the window's cancel button clicked).
 
 // Presses and releases it. An unknown name: BadArgument listing the names;
 // a button held with gamepad_down: BadArgument. NoWindow when no window is

@@ -16,14 +16,20 @@
 //     .primary            { background: royalblue; border-radius: 6px; font-weight: bold; }
 //     #ok:focus           { border-color: gold; }
 //     button:disabled     { color: gray; }
+//     button:checked      { background: #5E81AC; color: white; }
+//     button:default      { border-color: #88C0D0; }
 //     .skinned            { border-image: url(skin.png) 8 8 8 8 repeat; }
 //
 // - Selectors: `button` (or `*`), `.class`, `#id` and the pseudo-classes
 //   `:hover`, `:active` (pressed; a pressed button is hovered too),
 //   `:disabled`, `:focus` and `:focus-visible` (the focus while its
 //   indicator shows: a click gives the focus without it, until the keyboard
-//   is used in the window), compounded (`button.primary:hover`) and listed
-//   with commas. The rules apply in CSS order: specificity (ids, then classes
+//   is used in the window), `:checked` (a checkable button's checked looks,
+//   Button::set_checkable: each is the pressed look with the rules that ask
+//   for :checked over it, so `button:checked:hover` is the checked look
+//   under the pointer) and `:default` (the window's default button,
+//   Window::set_default_button), compounded (`button.primary:hover`) and
+//   listed with commas. The rules apply in CSS order: specificity (ids, then classes
 //   and pseudo-classes, then `button`), then source order; `!important`
 //   declarations after all others.
 // - Properties: background (a colour, or linear-gradient(to right|to

@@ -285,6 +285,15 @@ BOUTON_API bool is_gadget(Number gadget);
 BOUTON_API Number gadget_window(Number gadget);
 // Removes a gadget from its window.
 BOUTON_API void free_gadget(Number gadget);
+// Hides a gadget, or shows it again. A hidden gadget keeps its number,
+// place and attributes, but takes no pointer input (the pointer is over what
+// lies under it), is left out when a host draws the window's gadgets, and
+// cannot be drawn on (start_drawing_canvas returns false). Hiding repaints
+// its rectangle with the window's background; showing draws nothing: its
+// owner draws it again. Nothing for a number that names no gadget.
+BOUTON_API void set_gadget_hidden(Number gadget, bool hidden);
+// Whether a gadget is hidden (false for a number that names none).
+BOUTON_API bool gadget_hidden(Number gadget);
 // Attribute 7 takes 0..11 (other values leave the shape); attribute 10 takes
 // 0 (free) or 1 (confine again on the next press).
 BOUTON_API void set_gadget_attribute(Number gadget, int attribute, std::int64_t value);

@@ -100,7 +100,7 @@ BOUTON_API bool attach_renderer(Number window, SDL_Window* sdl_window, SDL_Rende
 // focus, such as SDL's dummy one), to the attached window with the lowest
 // number; while another window of the program has the keyboard, nowhere.
 // The D-pad and the stick move the focus among the buttons like the arrow
-// keys, A presses and releases like Space, B gives a press up like Escape
+// keys, A presses and releases like Space, B acts like Escape
 // (platform::kEventGamepadDown, see runtime.h). A and B return true when
 // the window has buttons; the directions, like the arrow keys, return false
 // (the program may use them as well).
