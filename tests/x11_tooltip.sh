@@ -13,7 +13,13 @@ done
 . "$root/scripts/xvfb.sh"
 work="$(mktemp -d /tmp/bouton-tooltip.XXXXXX)"
 xvfb_pid="" program=""
-trap '[ -n "$program" ] && kill "$program" 2>/dev/null; [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+# (The program may have ended already: the last step clicks its Quit.)
+cleanup() {
+    if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work" || true
+}
+trap cleanup EXIT
 start_xvfb 1024x768x24 "$work/xvfb.log" || { echo "tooltip test: Xvfb did not start" >&2; exit 1; }
 fail() { echo "FAIL - $*"; exit 1; }
 

@@ -109,6 +109,7 @@ int state_bit(State s) {
     case State::checkable: return 41;
     case State::checked: return 4;
     case State::is_default: return 39;
+    case State::armed: return 2;
     }
     return 0;
 }

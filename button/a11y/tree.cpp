@@ -154,7 +154,12 @@ States Tree::states(const Node& node) const {
         s.enabled = s.sensitive = e.actif;
         s.focusable = s.visible = s.showing = true;
         s.focused = e.focus;
-        s.pressed = e.actif && comportement::VueDe(e) == comportement::Vue::Appuyee;
+        // Held down (pointer or Space): "pressed" for a push button; a toggle
+        // button's "pressed" is its checked state to screen readers, so its
+        // press in progress is "armed" instead.
+        const bool held = e.actif && comportement::VueDe(e) == comportement::Vue::Appuyee;
+        s.pressed = held && !e.checkable;
+        s.armed = held && e.checkable;
         s.checkable = e.checkable;
         s.checked = e.checkable && e.checked;
         const std::int64_t window = platform::gadget_window(node.number);

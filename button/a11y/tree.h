@@ -44,7 +44,8 @@ struct Node {
     X(active)                 \
     X(checkable)              \
     X(checked)                \
-    X(is_default)
+    X(is_default)             \
+    X(armed)
 
 enum class State {
 #define BOUTON_A11Y_ENUM(s) s,

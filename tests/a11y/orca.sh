@@ -29,10 +29,10 @@ fi
 work="$(mktemp -d /tmp/bouton-orca.XXXXXX)"
 xvfb_pid="" wm_pid=""
 cleanup() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     # Kept for a look when the test failed.
-    if [ "${keep:-0}" = 1 ]; then echo "screen reader test: logs kept in $work"; else rm -rf "$work"; fi
+    if [ "${keep:-0}" = 1 ]; then echo "screen reader test: logs kept in $work"; else rm -rf "$work" || true; fi
 }
 trap cleanup EXIT
 start_xvfb 1280x800x24 "$work/xvfb.log" || { echo "screen reader test: Xvfb did not start" >&2; exit 1; }

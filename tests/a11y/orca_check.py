@@ -180,6 +180,39 @@ def main():
         clicks = [line for line in demo_out.read().splitlines() if line.strip()]
         if len(clicks) != 1:
             raise Failure("the program should have been clicked once (by Space); it said %r" % clicks)
+
+        # 6. The kinds of button: a toggle button says whether it is pressed
+        #    (checked), Space flips it, where-am-I gives a mnemonic's
+        #    shortcut, and the mnemonic itself works.
+        kinds_out = open(os.path.join(work, "kinds.out"), "w+")
+        kinds = subprocess.Popen([os.path.join(build, "tests", "bouton-kinds")], stdout=kinds_out,
+                                 stderr=subprocess.STDOUT)
+        started.append(kinds)
+        orca.wait(["Kinds frame."], timeout=30)
+        kinds_window = window_of(kinds.pid)
+        orca.quiet(0.5)
+        xdotool("key", "--window", kinds_window, "Tab")
+        orca.wait(["tab", "Bold toggle button not pressed."])
+        xdotool("key", "--window", kinds_window, "space")
+        orca.wait(["space", "pressed"])
+        orca.quiet(1.0)
+        xdotool("key", "KP_Enter")
+        orca.wait(["Bold toggle button pressed."])
+        orca.quiet(1.0)
+        xdotool("key", "--window", kinds_window, "Tab")
+        orca.wait(["tab", "OK push button."])
+        orca.quiet(1.0)
+        xdotool("key", "KP_Enter")
+        orca.wait(["OK push button.", "Alt+O"])
+        orca.quiet(1.0)
+        xdotool("key", "--window", kinds_window, "alt+b")
+        orca.wait(["Bold toggle button not pressed."])
+        orca.quiet(0.5)
+        kinds_out.seek(0)
+        said = [line for line in kinds_out.read().splitlines() if line.strip()]
+        if said != ["toggled on", "clicked Bold", "toggled off", "clicked Bold"]:
+            raise Failure("the kinds program should have toggled Bold twice and nothing else; it said %r" % said)
+        print("ok 6 - a toggle button's state, a mnemonic's shortcut, and the mnemonic")
         return 0
     except Failure as failure:
         print("FAIL - %s" % failure)
