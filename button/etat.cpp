@@ -3,6 +3,7 @@
 #include "etat.h"
 
 #include "fade.h"
+#include "tooltip.h"
 #include "formes.h"
 #include "modele.h"
 #include "registre.h"
@@ -401,8 +402,12 @@ void set_button_visible(std::int64_t BoutonID, bool visible) {
     const comportement::Resultat r =
         comportement::Transition(before, visible ? comportement::Entree::Show : comportement::Entree::Hide);
     EcrireEtat(BoutonID, r.etat, false);
-    // Hidden, its press is over, and so are the press's timer and a fade.
-    if (!visible) stop_fade(BoutonID);
+    // Hidden, its press is over, and so are the press's timer, a fade and a
+    // tooltip (as when the pointer leaves it).
+    if (!visible) {
+        stop_fade(BoutonID);
+        tooltip_event(platform::kEventGadget, BoutonID, platform::kTypeMouseLeave);
+    }
     if (r.timer_changed)
         if (SideEntry* e = side_entry(BoutonID)) {
             platform::stop_timer(e->timer_id);

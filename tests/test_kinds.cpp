@@ -760,6 +760,17 @@ TEST_F(Kinds, HidingGivesUpAPressInProgress) {
     ASSERT_BOUTON_OK(b.set_visible(true));
     EXPECT_FALSE(fading(b.number())) << "shown at once";
     EXPECT_EQ(WindowPixels(w.number(), b.geometry()), Pixels(Record(b).ImageNormale)) << "the pointer left it when hidden";
+
+    // Hidden under its tooltip, it takes the tooltip with it.
+    ASSERT_BOUTON_OK(b.set_tooltip("Holds on"));
+    ASSERT_BOUTON_OK(bt::hover(b, 6, 6));
+    ASSERT_BOUTON_OK(bt::advance(800));
+    EXPECT_EQ(bt::tooltip(), "Holds on");
+    ASSERT_BOUTON_OK(b.set_visible(false));
+    EXPECT_EQ(bt::tooltip(), "");
+    ASSERT_BOUTON_OK(bt::advance(800));
+    EXPECT_EQ(bt::tooltip(), "");
+    ASSERT_BOUTON_OK(b.set_visible(true));
     EXPECT_EQ(WindowPixels(w.number(), b.geometry()), Pixels(Record(b).ImageNormale));
     EXPECT_BOUTON_OK(b.set_visible(false));
     b.remove();
