@@ -3,6 +3,7 @@
 #include "etat.h"
 
 #include "fade.h"
+#include "tooltip.h"
 #include "formes.h"
 #include "modele.h"
 #include "registre.h"
@@ -401,7 +402,12 @@ void set_button_visible(std::int64_t BoutonID, bool visible) {
     const comportement::Resultat r =
         comportement::Transition(before, visible ? comportement::Entree::Show : comportement::Entree::Hide);
     EcrireEtat(BoutonID, r.etat, false);
-    // Hidden, its press is over: so is the press's timer.
+    // Hidden, its press is over, and so are the press's timer, a fade and a
+    // tooltip (as when the pointer leaves it).
+    if (!visible) {
+        stop_fade(BoutonID);
+        tooltip_event(platform::kEventGadget, BoutonID, platform::kTypeMouseLeave);
+    }
     if (r.timer_changed)
         if (SideEntry* e = side_entry(BoutonID)) {
             platform::stop_timer(e->timer_id);
@@ -409,6 +415,10 @@ void set_button_visible(std::int64_t BoutonID, bool visible) {
             e->timer_fires = 0;
         }
     platform::set_gadget_hidden(BoutonID, !visible);
+    // Its canvas shows nothing now: shown again, it is copied at once, not
+    // faded in from what lay under it.
+    if (!visible)
+        if (SideEntry* e = side_entry(BoutonID)) e->affichee = 0;
     // What lay under it shows again (the window's background, repainted by
     // the runtime, and the buttons there); shown, it is drawn where it lies
     // among them.

@@ -8,6 +8,7 @@
 #include "a11y/tree.h"
 #include "comportement.h"
 #include "etat.h"
+#include "fade.h"
 #include "formes.h"
 #include "internal.h"
 #include "registre.h"
@@ -748,6 +749,28 @@ TEST_F(Kinds, HidingGivesUpAPressInProgress) {
     ASSERT_BOUTON_OK(b.set_visible(true));
     EXPECT_EQ(log.size(), repeated) << "no repeat while hidden, no click on release";
     EXPECT_EQ(Side(b).timer_id, 0u);
+
+    // Hidden in the middle of a fade, it comes back showing its view exactly.
+    ASSERT_BOUTON_OK(b.set_transition(120));
+    ASSERT_BOUTON_OK(bt::hover(b, 5, 5));
+    ASSERT_BOUTON_OK(bt::advance(48));
+    EXPECT_TRUE(fading(b.number()));
+    ASSERT_BOUTON_OK(b.set_visible(false));
+    EXPECT_FALSE(fading(b.number()));
+    ASSERT_BOUTON_OK(b.set_visible(true));
+    EXPECT_FALSE(fading(b.number())) << "shown at once";
+    EXPECT_EQ(WindowPixels(w.number(), b.geometry()), Pixels(Record(b).ImageNormale)) << "the pointer left it when hidden";
+
+    // Hidden under its tooltip, it takes the tooltip with it.
+    ASSERT_BOUTON_OK(b.set_tooltip("Holds on"));
+    ASSERT_BOUTON_OK(bt::hover(b, 6, 6));
+    ASSERT_BOUTON_OK(bt::advance(800));
+    EXPECT_EQ(bt::tooltip(), "Holds on");
+    ASSERT_BOUTON_OK(b.set_visible(false));
+    EXPECT_EQ(bt::tooltip(), "");
+    ASSERT_BOUTON_OK(bt::advance(800));
+    EXPECT_EQ(bt::tooltip(), "");
+    ASSERT_BOUTON_OK(b.set_visible(true));
     EXPECT_EQ(WindowPixels(w.number(), b.geometry()), Pixels(Record(b).ImageNormale));
     EXPECT_BOUTON_OK(b.set_visible(false));
     b.remove();

@@ -526,9 +526,11 @@ public:
     // it (the window's background, and the buttons under it), takes no
     // input (the pointer goes to what lies beneath; keys, mnemonics, the
     // default and cancel keys and screen readers' actions do nothing to
-    // it), gives up a press in progress, leaves the focus chain (losing the
+    // it), gives up a press in progress (and its gestures' timers), ends a
+    // fade, takes its tooltip away, leaves the focus chain (losing the
     // focus) and leaves the screen readers' tree. Shown again, it comes back
-    // as it was, in its place among the buttons that overlap it. click()
+    // as it was, at once (no fade), in its place among the buttons that
+    // overlap it. click()
     // and the test driver refuse it (Error::Hidden). NoSuchButton for a
     // handle that holds none, NoWindow when its window is closed.
     Status set_visible(bool visible);
