@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian packages: dpkg-buildpackage -us -uc -b on a copy of the tree
-# makes libbouton1, libbouton-dev and bouton-demo; lintian may report no
+# makes libbouton2, libbouton-dev and bouton-demo; lintian may report no
 # error; the packages are installed on this machine, the examples are built
 # against them (the shared library, then the archive, then pkg-config) and
 # started, and the packages are removed again.
@@ -21,7 +21,7 @@ tmp="$(mktemp -d /tmp/bouton-packages.XXXXXX)"
 installed=""
 cleanup() {
     if [ -n "$installed" ]; then
-        DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq bouton-demo libbouton-dev libbouton1 >/dev/null 2>&1 || true
+        DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq bouton-demo libbouton-dev libbouton2 >/dev/null 2>&1 || true
     fi
     rm -rf "$tmp"
 }
@@ -38,7 +38,7 @@ if command -v ccache >/dev/null; then
 fi
 (cd "$work/bouton" && env "${ccache[@]}" dpkg-buildpackage -us -uc -b -j"$(nproc)") >"$tmp/build.log" 2>&1 ||
     { tail -n 60 "$tmp/build.log" >&2; fail "dpkg-buildpackage failed"; }
-for package in libbouton1 libbouton-dev bouton-demo; do
+for package in libbouton2 libbouton-dev bouton-demo; do
     ls "$work/${package}_"*.deb >/dev/null 2>&1 || fail "no $package package was made"
 done
 
@@ -52,11 +52,11 @@ fi
 
 echo "-- installing the packages"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    "$work"/libbouton1_*.deb "$work"/libbouton-dev_*.deb "$work"/bouton-demo_*.deb >"$tmp/install.log" 2>&1 ||
+    "$work"/libbouton2_*.deb "$work"/libbouton-dev_*.deb "$work"/bouton-demo_*.deb >"$tmp/install.log" 2>&1 ||
     { cat "$tmp/install.log" >&2; fail "the packages do not install"; }
 installed=1
 multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
-[ -L "/usr/lib/$multiarch/libbouton.so.1" ] || fail "libbouton.so.1 is not installed in /usr/lib/$multiarch"
+[ -L "/usr/lib/$multiarch/libbouton.so.2" ] || fail "libbouton.so.2 is not installed in /usr/lib/$multiarch"
 [ -f "/usr/share/man/man1/bouton-demo.1.gz" ] || fail "the manual page of bouton-demo is not installed"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER bouton-demo 2>"$tmp/demo.err" || status=$?
@@ -82,8 +82,8 @@ build_examples ON "$tmp/shared"
 for program in bouton-example bouton-sdl-example bouton-pixels-example three-buttons; do
     [ -x "$tmp/shared/$program" ] || fail "$program was not built"
     ldd "$tmp/shared/$program" >"$tmp/ldd"
-    grep -qE "libbouton.so.1 => (/usr)?/lib/$multiarch/libbouton.so.1 " "$tmp/ldd" ||
-        fail "$program does not use the installed libbouton.so.1"
+    grep -qE "libbouton.so.2 => (/usr)?/lib/$multiarch/libbouton.so.2 " "$tmp/ldd" ||
+        fail "$program does not use the installed libbouton.so.2"
 done
 runs_without_display "$tmp/shared/bouton-example"
 
