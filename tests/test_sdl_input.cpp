@@ -252,7 +252,11 @@ TEST_F(SdlHostInput, SdlsOwnControllerEvents) {
     // The dummy driver gives no window the keyboard; SDL would hold the
     // controller's events back without this.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        // An SDL built without controllers (the Windows cross-build's) has none to test.
+        ASSERT_NE(std::strstr(SDL_GetError(), "not built"), nullptr) << SDL_GetError();
+        GTEST_SKIP() << SDL_GetError();
+    }
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -365,6 +369,7 @@ TEST_F(SdlBackendInput, FingersAndAVirtualController) {
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     desc.name = "bouton test pad";
     const int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0 && std::strstr(SDL_GetError(), "not built")) GTEST_SKIP() << SDL_GetError();
     ASSERT_GE(index, 0) << SDL_GetError();
     run();  // the runtime opens it
     SDL_Joystick* stick = SDL_JoystickOpen(index);
