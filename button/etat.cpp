@@ -9,6 +9,7 @@
 #include "registre.h"
 #include "internal.h"
 #include "draw/looks.h"
+#include "text/engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -310,24 +311,6 @@ char32_t code_point_at(const std::string& text, std::size_t at) {
     return c;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 char32_t mnemonic_of(std::int64_t BoutonID) {
@@ -346,7 +329,7 @@ std::string accessible_key_binding(std::int64_t BoutonID) {
     const char32_t c = mnemonic_of(BoutonID);
     if (c == 0) return {};
     std::string out = "<Alt>";
-    append_utf8(out, c);
+    platform::detail::text::append_utf8(out, c);
     return out;
 }
 

@@ -2,29 +2,14 @@
 // into tokens as CSS Syntax Level 3 (section 4) describes. Every loop
 // consumes at least one code point, so the work is linear in the input.
 #include "css.h"
+#include "text/engine.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace bouton::css {
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+void AppendUtf8(std::string& out, char32_t c) { platform::detail::text::append_utf8(out, c); }
 
 Input Decode(std::string_view bytes) {
     Input in;

@@ -5,6 +5,7 @@
 #include <bouton/runtime.h>
 
 #include "internal.h"
+#include "text/engine.h"
 
 #include <SDL.h>
 
@@ -114,22 +115,7 @@ inline KeyNotice key_notice(const SDL_KeyboardEvent& event, Number window) {
     std::uint32_t c = static_cast<std::uint32_t>(key);
     if (((mod & KMOD_SHIFT) != 0) != ((mod & KMOD_CAPS) != 0) && c >= 'a' && c <= 'z') c -= 32;
     k.keysym = c < 0x100 ? c : 0x1000000u + c;
-    // The character in UTF-8.
-    if (c < 0x80) {
-        k.text.assign(1, static_cast<char>(c));
-    } else if (c < 0x800) {
-        k.text += static_cast<char>(0xC0 | (c >> 6));
-        k.text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        k.text += static_cast<char>(0xE0 | (c >> 12));
-        k.text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        k.text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x110000) {
-        k.text += static_cast<char>(0xF0 | (c >> 18));
-        k.text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        k.text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        k.text += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    text::append_utf8(k.text, c);
     return k;
 }
 

@@ -81,6 +81,8 @@ struct Run {
 
 // Decodes UTF-8 (a byte that is not UTF-8 becomes U+FFFD).
 void decode_utf8(std::string_view text, std::vector<std::uint32_t>& out);
+// Appends one code point (below U+110000) in UTF-8.
+void append_utf8(std::string& out, char32_t c);
 
 // Splits code points into runs of one bidi level, script and face, and puts
 // them in visual order (left to right on the screen). `choose_face(cp,
