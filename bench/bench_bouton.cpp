@@ -9,10 +9,10 @@
 // BOUTON_BENCH_RESTYLE_SECONDS (default 20) bounds the restyle loop that
 // watches the resident memory.
 #include <bouton/bouton.h>
-#include "registre.h"
+#include "core/registry.h"
 #include "demo.h"
 #include "internal.h"
-#include "rendu.h"
+#include "core/render.h"
 #include <bouton/runtime.h>
 #include <bouton/headless.h>
 #include <bouton/pixels.h>

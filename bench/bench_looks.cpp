@@ -3,10 +3,10 @@
 // a plain one, the render of its three states next to cairo drawing the same
 // look, and the memory a button takes.
 #include <bouton/bouton.h>
-#include "formes.h"
+#include "core/shapes.h"
 #include "internal.h"
-#include "registre.h"
-#include "rendu.h"
+#include "core/registry.h"
+#include "core/render.h"
 #include <bouton/pixels.h>
 
 #include <benchmark/benchmark.h>

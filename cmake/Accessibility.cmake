@@ -2,7 +2,7 @@
 # accessible names, the accessible tree that observes the model, and the
 # platform's bridge to assistive technologies.
 target_sources(bouton PRIVATE
-  button/modele.cpp
+  button/core/model.cpp
   button/procedures/accessible.cpp
   button/a11y/module.cpp
   button/a11y/tree.cpp)

@@ -6,7 +6,7 @@
 // leaks) and the state images have the button's size when it can be drawn.
 #include <bouton/bouton.h>
 #include "internal.h"
-#include "registre.h"
+#include "core/registry.h"
 #include <bouton/headless.h>
 #include <bouton/runtime.h>
 

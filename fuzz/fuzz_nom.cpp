@@ -1,6 +1,6 @@
 // State names and the text helpers on arbitrary bytes (invalid UTF-8
 // included), checked against plain reference versions.
-#include "registre.h"
+#include "core/registry.h"
 #include <bouton/runtime.h>
 
 #include <cstdint>

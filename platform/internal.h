@@ -31,7 +31,7 @@ struct Target {
     std::int64_t origin_x = 0, origin_y = 0;
     std::int64_t clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
     // A host window's frame, whose alpha plane (see ImageRecord::alpha)
-    // drawing keeps up to date; nullptr elsewhere (draw/shapes.cpp).
+    // drawing keeps up to date; nullptr elsewhere (draw/coverage.cpp).
     ImageRecord* alpha_of = nullptr;
     bool empty() const { return clip_x0 >= clip_x1 || clip_y0 >= clip_y1; }
 };
@@ -59,7 +59,7 @@ struct ImageRecord {
     // it): one coverage byte a pixel, width * height; empty when opaque. Its
     // colours are composed over `backdrop` where the coverage is partial, so
     // that a window that shows only the colours shows the right thing
-    // (draw/shapes.cpp).
+    // (draw/coverage.cpp).
     std::vector<std::uint8_t> alpha;
     std::uint32_t backdrop = 0;
     void pixels_changed() {
@@ -126,7 +126,7 @@ void mix_rows(std::uint8_t* out, std::int64_t out_pitch, const std::uint8_t* a, 
               const std::uint8_t* b, std::int64_t b_pitch, std::int64_t rows, std::size_t bytes, unsigned weight);
 
 // ------------------------------------------------------------------ failures
-// Implemented in failures.cpp. What drawing could not make though it was
+// Implemented in failure_log.cpp. What drawing could not make though it was
 // asked (an image past the largest size or with memory short, a font file
 // that cannot be opened) is counted and the latest kept with its words, so
 // that callers can tell whether their calls met one (the procedures keep
@@ -283,7 +283,7 @@ public:
     virtual void wake() {}
     // The scale factor for new windows (scale.cpp: BOUTON_SCALE, else 1).
     virtual double display_scale();
-    // The tooltip over `owner` (tooltip.cpp): its picture, device pixels at
+    // The tooltip over `owner` (tooltip_picture.cpp): its picture, device pixels at
     // the window's scale, to show at `bounds` (the window's logical pixels)
     // until hide_tooltip. Windows in memory show nothing.
     virtual void show_tooltip(WindowRecord& /*owner*/, const ImageRecord& /*picture*/, const Rect& /*bounds*/) {}
@@ -424,7 +424,7 @@ void add_present_hook(void (*hook)());
 void free_all_images();
 
 // ------------------------------------------------------------------ tooltip
-// Implemented in tooltip.cpp. The tooltip's picture for a text at a scale,
+// Implemented in tooltip_picture.cpp. The tooltip's picture for a text at a scale,
 // with its logical size; nullptr when memory is short.
 std::unique_ptr<ImageRecord> tooltip_picture(std::string_view text, double scale, std::int64_t& width,
                                              std::int64_t& height);

@@ -1,6 +1,6 @@
 // Windows, gadgets, the event queue and the runtime's start and end.
 #include "internal.h"
-#include "draw/shapes.h"
+#include "draw/coverage.h"
 #include "watch.h"
 
 #include <algorithm>

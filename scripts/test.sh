@@ -32,6 +32,9 @@ launcher=()
 if command -v ccache >/dev/null; then
     export CCACHE_DIR="${CCACHE_DIR:-/var/cache/bouton/ccache}"
     mkdir -p "$CCACHE_DIR"
+    # Paths inside the checkout are hashed relative to it, so that a clone
+    # in another folder (a worktree, continuous integration) reuses them.
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 

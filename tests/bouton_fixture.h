@@ -3,7 +3,7 @@
 #pragma once
 
 #include <bouton/bouton.h>
-#include "registre.h"
+#include "core/registry.h"
 #include "demo/demo.h"
 #include <bouton/headless.h>
 #include <bouton/runtime.h>

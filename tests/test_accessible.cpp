@@ -8,8 +8,8 @@
 #include <bouton/pixels.h>
 #include "a11y/tree.h"
 #include "internal.h"
-#include "etat.h"
-#include "registre.h"
+#include "core/state.h"
+#include "core/registry.h"
 
 #include <gtest/gtest.h>
 

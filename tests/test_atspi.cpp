@@ -6,11 +6,11 @@
 #include "a11y/atspi_server.h"
 #include "a11y/tree.h"
 #include "atspi_peer.h"
-#include "etat.h"
+#include "core/state.h"
 #include "internal.h"
-#include "modele.h"
-#include "registre.h"
-#include "rendu.h"
+#include "core/model.h"
+#include "core/registry.h"
+#include "core/render.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <bouton/pixels.h>
 
 #include "internal.h"
-#include "registre.h"
+#include "core/registry.h"
 
 #include <chrono>
 #include <ctime>

@@ -5,7 +5,7 @@
 // calls say what went wrong instead of reporting success.
 #include <bouton/button.hpp>
 #include <bouton/headless.h>
-#include "registre.h"
+#include "core/registry.h"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include <bouton/gtest.hpp>
 
 #include "internal.h"
-#include "registre.h"
+#include "core/registry.h"
 
 #include <algorithm>
 #include <memory>

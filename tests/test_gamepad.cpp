@@ -7,7 +7,7 @@
 
 #include "platform/backends/sdl_input.h"
 #include "platform/gamepad.h"
-#include "registre.h"
+#include "core/registry.h"
 
 #include <SDL.h>
 

@@ -8,10 +8,10 @@
 #include <bouton/sdl.h>
 
 #include "backends/sdl_keys.h"
-#include "comportement.h"
-#include "etat.h"
+#include "core/behaviour.h"
+#include "core/state.h"
 #include "internal.h"
-#include "registre.h"
+#include "core/registry.h"
 
 #include <SDL.h>
 

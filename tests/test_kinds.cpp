@@ -6,12 +6,12 @@
 #include <bouton/headless.h>
 
 #include "a11y/tree.h"
-#include "comportement.h"
-#include "etat.h"
-#include "fade.h"
-#include "formes.h"
+#include "core/behaviour.h"
+#include "core/state.h"
+#include "core/fade.h"
+#include "core/shapes.h"
 #include "internal.h"
-#include "registre.h"
+#include "core/registry.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // from the fallback faces that have them.
 #include "platform/internal.h"
 #include "platform/text/lookup.h"
-#include "diagnostics.h"
+#include "core/diagnostics.h"
 #include <bouton/runtime.h>
 
 #include <gtest/gtest.h>

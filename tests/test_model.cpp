@@ -14,12 +14,12 @@
 // BOUTON_MODEL_SEQUENCES and BOUTON_MODEL_SEED change the number of
 // sequences and the seed.
 #include <bouton/bouton.h>
-#include "registre.h"
+#include "core/registry.h"
 #include "demo/demo.h"
 #include <bouton/headless.h>
 #include "internal.h"
-#include "rendu.h"
-#include "etat.h"
+#include "core/render.h"
+#include "core/state.h"
 #include <bouton/runtime.h>
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include <bouton/headless.h>
 #include <bouton/testing.hpp>
 
-#include "etat.h"
-#include "navigation.h"
+#include "core/state.h"
+#include "core/navigation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The button registry: records, state names, and the copies between a state
 // group and the working set.
-#include "button/registre.h"
+#include "button/core/registry.h"
 #include <bouton/runtime.h>
 
 #include <gtest/gtest.h>

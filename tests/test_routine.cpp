@@ -4,7 +4,7 @@
 // buttons, restyles while a button is held, and records that stay put when
 // a click handler creates a button.
 #include "bouton_fixture.h"
-#include "etat.h"
+#include "core/state.h"
 
 #include <cstdint>
 #include <string>

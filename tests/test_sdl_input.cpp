@@ -7,7 +7,7 @@
 #include <bouton/runtime.h>
 #include <bouton/sdl.h>
 
-#include "registre.h"
+#include "core/registry.h"
 
 #include <SDL.h>
 

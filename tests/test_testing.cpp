@@ -2,7 +2,7 @@
 #include <bouton/gtest.hpp>
 #include <bouton/headless.h>
 
-#include "registre.h"
+#include "core/registry.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // to a window's buttons, now and later, under the program's own styles.
 #include <bouton/button.hpp>
 #include <bouton/headless.h>
-#include "registre.h"
-#include "etat.h"
+#include "core/registry.h"
+#include "core/state.h"
 #include "typed/css.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // pressing, a key; the runtime's tooltip as windows in memory keep it.
 #include <bouton/gtest.hpp>
 
-#include "etat.h"
+#include "core/state.h"
 
 #include <memory>
 

@@ -8,7 +8,7 @@
 
 #include "platform/backends/sdl_input.h"
 #include "platform/touch.h"
-#include "registre.h"
+#include "core/registry.h"
 
 #include <SDL.h>
 

@@ -4,7 +4,7 @@
 // the procedures (BOUTON_DIAGNOSTICS=1), checked in a child process.
 #include <bouton/button.hpp>
 #include <bouton/headless.h>
-#include "registre.h"
+#include "core/registry.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // as one of its window observers.
 #include "bridge.h"
 #include "internal.h"
-#include "modele.h"
+#include "core/model.h"
 
 #include <cstdlib>
 #include <cstring>

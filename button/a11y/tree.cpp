@@ -1,10 +1,10 @@
 // The accessible tree over the buttons' model (see tree.h).
 #include "tree.h"
 
-#include "comportement.h"
-#include "etat.h"
+#include "core/behaviour.h"
+#include "core/state.h"
 #include "internal.h"
-#include "registre.h"
+#include "core/registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // (AT-SPI on Linux; see docs/accessibility.md for the others) answers its
 // clients' questions from here and passes on the events the tree raises.
 //
-// The tree follows the model as its observer (button/modele.h): on each
+// The tree follows the model as its observer (button/core/model.h): on each
 // notification it compares the button or window with what it last told the
 // bridge and raises only what changed. The structure (which frames, which
 // buttons in which order) is the tree's own copy, so that indexes in events
@@ -12,7 +12,7 @@
 // Everything runs on the event thread.
 #pragma once
 
-#include "modele.h"
+#include "core/model.h"
 
 #include <cstdint>
 #include <map>

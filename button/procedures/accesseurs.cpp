@@ -1,6 +1,6 @@
 // The 78 read accessors, generated from the field list.
 #include <bouton/bouton.h>
-#include "registre.h"
+#include "core/registry.h"
 
 namespace bouton {
 

@@ -1,9 +1,9 @@
 // What assistive technologies call a button, beyond its label: the
 // procedures that give a button its own accessible name and a description.
 #include <bouton/bouton.h>
-#include "diagnostics.h"
-#include "etat.h"
-#include "modele.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
+#include "core/model.h"
 
 namespace bouton {
 

@@ -1,9 +1,9 @@
 // The border painter.
 #include <bouton/bouton.h>
-#include "echecs.h"
-#include "diagnostics.h"
-#include "rules.h"
-#include "rendu.h"
+#include "core/failures.h"
+#include "core/diagnostics.h"
+#include "core/rules.h"
+#include "core/render.h"
 
 namespace bouton {
 

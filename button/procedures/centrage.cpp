@@ -1,7 +1,7 @@
 // Centring strings: "X|Y" where a text or a picture goes to sit in the
 // middle of its button.
 #include <bouton/bouton.h>
-#include "registre.h"
+#include "core/registry.h"
 
 namespace bouton {
 

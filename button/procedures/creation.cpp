@@ -1,13 +1,13 @@
 // Button creation: the record, the canvas and the three state images in the
 // default look.
 #include <bouton/bouton.h>
-#include "echecs.h"
+#include "core/failures.h"
 #include "a11y/bridge.h"
-#include "etat.h"
-#include "modele.h"
-#include "diagnostics.h"
-#include "rules.h"
-#include "rendu.h"
+#include "core/state.h"
+#include "core/model.h"
+#include "core/diagnostics.h"
+#include "core/rules.h"
+#include "core/render.h"
 
 #include <algorithm>
 

@@ -1,22 +1,22 @@
 // Button events: the pointer's events (EventBouton), the event routine that
 // takes every runtime event (TraiterEvenementBouton), the keys, focus and
 // enabling. The rules themselves are the pure transition of
-// comportement.cpp; this file reads a button's state, applies one input,
+// behaviour.cpp; this file reads a button's state, applies one input,
 // stores the state and shows the view that results.
 //
 // No record pointer is kept across a call: each step looks its button up
-// again (see etat.h).
+// again (see state.h).
 #include <bouton/bouton.h>
-#include "diagnostics.h"
-#include "echecs.h"
-#include "comportement.h"
-#include "etat.h"
+#include "core/diagnostics.h"
+#include "core/failures.h"
+#include "core/behaviour.h"
+#include "core/state.h"
 #include "internal.h"
-#include "modele.h"
-#include "navigation.h"
-#include "registre.h"
-#include "rendu.h"
-#include "tooltip.h"
+#include "core/model.h"
+#include "core/navigation.h"
+#include "core/registry.h"
+#include "core/render.h"
+#include "core/tooltips.h"
 
 #include <algorithm>
 #include <optional>

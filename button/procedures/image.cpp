@@ -1,8 +1,8 @@
 // The picture painter.
 #include <bouton/bouton.h>
-#include "echecs.h"
-#include "diagnostics.h"
-#include "rendu.h"
+#include "core/failures.h"
+#include "core/diagnostics.h"
+#include "core/render.h"
 
 namespace bouton {
 

@@ -1,9 +1,9 @@
 // Removing a button: its canvas, its images and fonts, its place in the list
 // and its record go; the number can be created again.
 #include <bouton/bouton.h>
-#include "etat.h"
-#include "modele.h"
-#include "registre.h"
+#include "core/state.h"
+#include "core/model.h"
+#include "core/registry.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // The text painter.
 #include <bouton/bouton.h>
-#include "echecs.h"
-#include "diagnostics.h"
-#include "modele.h"
-#include "rules.h"
-#include "rendu.h"
+#include "core/failures.h"
+#include "core/diagnostics.h"
+#include "core/model.h"
+#include "core/rules.h"
+#include "core/render.h"
 
 namespace bouton {
 

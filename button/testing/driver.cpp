@@ -4,9 +4,9 @@
 #include <bouton/headless.h>
 #include <bouton/testing.hpp>
 
-#include "etat.h"
+#include "core/state.h"
 #include "internal.h"
-#include "registre.h"
+#include "core/registry.h"
 #include "testing/testing.h"
 #include "text/pinned.h"
 #include "typed/typed.h"

@@ -1,7 +1,7 @@
 // The names find_button() knows a button by, besides its label.
 #include "testing/testing.h"
 
-#include "etat.h"
+#include "core/state.h"
 
 namespace bouton::testing::detail {
 

@@ -15,13 +15,13 @@
 
 #include "css.h"
 
-#include "diagnostics.h"
-#include "etat.h"
-#include "fade.h"
-#include "formes.h"
-#include "registre.h"
-#include "rendu.h"
-#include "tooltip.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
+#include "core/fade.h"
+#include "core/shapes.h"
+#include "core/registry.h"
+#include "core/render.h"
+#include "core/tooltips.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "typed.h"
 
 #include <bouton/bouton.h>
-#include "registre.h"
+#include "core/registry.h"
 
 namespace bouton {
 

@@ -1,9 +1,9 @@
 // Pictures of windows and buttons, as shown, saved as PNG files.
 #include <bouton/button.hpp>
 
-#include "etat.h"
+#include "core/state.h"
 #include "internal.h"
-#include "registre.h"
+#include "core/registry.h"
 #include "typed/typed.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 // each skip is kept with where and why.
 #include "css.h"
 
-#include "diagnostics.h"
+#include "core/diagnostics.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,7 +2,7 @@
 // value into the Style fields it sets, or says why it cannot. Colours and
 // lengths are read here too.
 #include "css.h"
-#include "fade.h"
+#include "core/fade.h"
 
 #include <algorithm>
 #include <cmath>

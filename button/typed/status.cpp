@@ -2,8 +2,8 @@
 // and the click handlers.
 #include "typed.h"
 
-#include "diagnostics.h"
-#include "registre.h"
+#include "core/diagnostics.h"
+#include "core/registry.h"
 #include "internal.h"
 
 #include <bouton/bouton.h>

@@ -4,8 +4,8 @@
 #include "typed.h"
 
 #include "css.h"
-#include "diagnostics.h"
-#include "etat.h"
+#include "core/diagnostics.h"
+#include "core/state.h"
 
 #include <algorithm>
 #include <cerrno>

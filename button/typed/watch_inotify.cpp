@@ -5,7 +5,7 @@
 // the file does not change, and the reload runs on the event thread.
 #include "typed.h"
 
-#include "diagnostics.h"
+#include "core/diagnostics.h"
 #include "watch.h"
 
 #include <sys/inotify.h>

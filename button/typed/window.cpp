@@ -1,8 +1,8 @@
 // Windows of the runtime, opened and closed by their handle.
 #include "typed.h"
 
-#include "modele.h"
-#include "registre.h"
+#include "core/model.h"
+#include "core/registry.h"
 
 #include <utility>
 

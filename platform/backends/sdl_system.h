@@ -6,7 +6,7 @@
 // derives from it in a file of its own, and CMake builds the one file that
 // defines make_sdl_system() for the target: sdl_x11.cpp where X11 is found
 // (direct presents through MIT-SHM, a poll() wait with an eventfd wake-up),
-// sdl_portable.cpp elsewhere. The backend (sdl.cpp) only calls this
+// sdl_portable.cpp elsewhere. The backend (sdl_backend.cpp) only calls this
 // interface and never asks which system it runs on.
 #pragma once
 

@@ -2,7 +2,7 @@
 // and text, one output at a time.
 #include "internal.h"
 #include "draw/pixel.h"
-#include "draw/shapes.h"
+#include "draw/coverage.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,7 +3,7 @@
 // the "host" backend (no window system at all), and the pixel-buffer host.
 #include <bouton/pixels.h>
 #include "internal.h"
-#include "draw/shapes.h"
+#include "draw/coverage.h"
 
 #include <algorithm>
 #include <bit>

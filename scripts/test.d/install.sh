@@ -58,7 +58,7 @@ done
 # header (the registry's globals) among the installed ones.
 extra="$(find "$prefix/include" -mindepth 1 -maxdepth 1 ! -name bouton)"
 [ -z "$extra" ] || fail "the include directory holds more than bouton/: $extra"
-[ ! -e "$prefix/include/bouton/registre.h" ] || fail "the internal registre.h was installed"
+[ ! -e "$prefix/include/bouton/registry.h" ] || fail "the internal registry.h was installed"
 config="$(find "$prefix" -name boutonConfig.cmake -print -quit)"
 [ -n "$config" ] || fail "no boutonConfig.cmake was installed"
 [ -f "$(dirname "$config")/boutonConfigVersion.cmake" ] || fail "no boutonConfigVersion.cmake was installed"
@@ -94,13 +94,13 @@ c++ -std=c++20 "$tmp/one.cpp" -o "$tmp/one" $flags >"$tmp/one.log" 2>&1 ||
 "$tmp/one" || fail "the pkg-config program built but does not run"
 
 # A consumer with names of its own that a leaky header would clash with: its
-# own struct Bouton, and its own runtime.h and registre.h next to it, built
+# own struct Bouton, and its own runtime.h and registry.h next to it, built
 # at the lowest C++ level the headers promise (C++17).
 mkdir -p "$tmp/own"
-echo 'struct Caracteristiques { int mine = 1; };' >"$tmp/own/registre.h"
+echo 'struct Caracteristiques { int mine = 1; };' >"$tmp/own/registry.h"
 echo 'inline int runtime_of_my_own() { return 3; }' >"$tmp/own/runtime.h"
 cat >"$tmp/own/main.cpp" <<'CPP'
-#include "registre.h"
+#include "registry.h"
 #include "runtime.h"
 #include <bouton/bouton.h>
 #include <bouton/headless.h>
@@ -118,7 +118,7 @@ int main() {
 CPP
 # shellcheck disable=SC2086
 c++ -std=c++17 -Wall -Wextra -I"$tmp/own" "$tmp/own/main.cpp" -o "$tmp/own/main" $flags >"$tmp/own.log" 2>&1 ||
-    { cat "$tmp/own.log" >&2; fail "a C++17 consumer with its own Bouton, runtime.h and registre.h does not build"; }
+    { cat "$tmp/own.log" >&2; fail "a C++17 consumer with its own Bouton, runtime.h and registry.h does not build"; }
 "$tmp/own/main" || fail "the consumer with names of its own built but does not run"
 
 echo "-- running the example without a display"

@@ -1,10 +1,10 @@
 // The procedures of shapes, shadows and skins: a state's looks with one part
 // changed, rendered again and kept in the button's side entry.
 #include <bouton/bouton.h>
-#include "diagnostics.h"
-#include "formes.h"
-#include "registre.h"
-#include "rendu.h"
+#include "core/diagnostics.h"
+#include "core/shapes.h"
+#include "core/registry.h"
+#include "core/render.h"
 #include "internal.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // Smooth state changes (fade.h): the two pictures of a fade are kept in the
 // button's side entry as copies of its canvas, and blended into the canvas
 // by the runtime's row kernel, never drawn again.
-#include "fade.h"
+#include "core/fade.h"
 
-#include "registre.h"
+#include "core/registry.h"
 #include "internal.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
-// Tooltips (tooltip.h): the rest of the pointer counted by a runtime timer
+// Tooltips (tooltips.h): the rest of the pointer counted by a runtime timer
 // per button, kept in the button's side entry; the tooltip itself is the
 // runtime's (platform::show_tooltip).
-#include "tooltip.h"
+#include "core/tooltips.h"
 
-#include "etat.h"
-#include "modele.h"
-#include "registre.h"
+#include "core/state.h"
+#include "core/model.h"
+#include "core/registry.h"
 #include "internal.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// The model's single observer (see modele.h).
-#include "modele.h"
+// The model's single observer (see model.h).
+#include "core/model.h"
 
 namespace bouton::modele {
 

@@ -1,4 +1,4 @@
-#include "navigation.h"
+#include "core/navigation.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // A button's state read, applied and shown: the pointer's press from its
 // record, the rest from its side entry and its window's keyboard state
-// (registre.h); the view chosen from them is drawn on the canvas with the
+// (registry.h); the view chosen from them is drawn on the canvas with the
 // focus indicator.
 //
 // Nothing here keeps a pointer or a reference to a record or a side entry
@@ -9,8 +9,8 @@
 // leave anything dangling.
 #pragma once
 
-#include "comportement.h"
-#include "registre.h"
+#include "core/behaviour.h"
+#include "core/registry.h"
 
 #include <cstdint>
 #include <string>
@@ -99,7 +99,7 @@ void set_button_visible(std::int64_t BoutonID, bool visible);
 void set_button_checked(std::int64_t BoutonID, bool checked);
 // Makes a created button checkable, or not: not checkable, it is
 // unchecked and its checked images are freed. The checked looks themselves
-// are kept and rendered by keep_checked_looks (rendu.h).
+// are kept and rendered by keep_checked_looks (render.h).
 void set_button_checkable(std::int64_t BoutonID, bool checkable);
 
 // Gives the button its disabled image (0: none), freeing the one it had.

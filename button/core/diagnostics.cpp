@@ -1,9 +1,9 @@
 // The diagnostic channel's checks. Each one looks at the raw arguments of a
 // procedure and says what the procedure is about to do with them.
-#include "diagnostics.h"
+#include "core/diagnostics.h"
 
-#include "registre.h"
-#include "rules.h"
+#include "core/registry.h"
+#include "core/rules.h"
 
 #include <bouton/runtime.h>
 

@@ -7,7 +7,7 @@
 // quits it, installs handlers, or takes events from SDL's queue.
 #include <bouton/sdl.h>
 #include "internal.h"
-#include "draw/shapes.h"
+#include "draw/coverage.h"
 #include "backends/sdl_input.h"
 #include "backends/sdl_keys.h"
 #include "backends/sdl_system.h"

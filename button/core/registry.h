@@ -3,8 +3,8 @@
 
 #include <bouton/bouton.h>
 #include <bouton/champs.h>
-#include "comportement.h"
-#include "looks.h"
+#include "core/behaviour.h"
+#include "core/looks.h"
 
 #include <array>
 #include <cstdint>
@@ -90,7 +90,7 @@ struct SideEntry {
     std::unique_ptr<CheckedLooks> checked_looks;
     bool checked = false;  // only while checkable
     bool checkable() const { return checked_looks != nullptr; }
-    // Press gestures (comportement.h): what the program asked for
+    // Press gestures (behaviour.h): what the program asked for
     // (AppuiLongBouton, RepetitionBouton), the course of the press, and the
     // runtime's timer armed for it with the firings it queued as events
     // that the event routine has not handled yet (fewer after a stop: the

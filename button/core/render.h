@@ -1,8 +1,8 @@
 // The state image renderer shared by the four painters.
 #pragma once
 
-#include "formes.h"
-#include "registre.h"
+#include "core/shapes.h"
+#include "core/registry.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include <bouton/testing.hpp>
 
 #include "internal.h"
-#include "registre.h"
-#include "etat.h"
+#include "core/registry.h"
+#include "core/state.h"
 #include "typed/typed.h"
 
 #include <algorithm>

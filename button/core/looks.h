@@ -1,6 +1,6 @@
 // What a state of a button looks like beyond its record: a corner radius,
 // a shadow and a nine-slice skin, and the underline of a mnemonic. Plain
-// values, kept in the button's side entry (registre.h) and handed to the
+// values, kept in the button's side entry (registry.h) and handed to the
 // renderer with the state's properties (ProprietesEtat, the whole of what a
 // render draws).
 #pragma once
@@ -59,7 +59,7 @@ struct ProprietesEtat {
     std::int64_t XTexte = 0, YTexte = 0, TailleTexte = 0, CouleurTexte = 0, CouleurFondTexte = 0;
     std::int64_t TexteTransparent = 0, OptionTexte = 0;
     std::int64_t Image = 0, XImage = 0, YImage = 0;
-    Forme Apparence;  // shape, shadow and skin (the side entry's, formes.h)
+    Forme Apparence;  // shape, shadow and skin (the side entry's, shapes.h)
     Underline underline;  // the mnemonic's underline (the side entry's)
 };
 

@@ -1,8 +1,8 @@
 // The pixels of a button's looks beyond its plain render (looks.h).
-#include "draw/looks.h"
+#include "draw/effects.h"
 
 #include "draw/pixel.h"
-#include "draw/shapes.h"
+#include "draw/coverage.h"
 
 #include <algorithm>
 #include <cmath>

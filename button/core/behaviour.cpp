@@ -1,4 +1,4 @@
-#include "comportement.h"
+#include "core/behaviour.h"
 
 namespace bouton::comportement {
 

@@ -2,15 +2,15 @@
 // widest reach of the button's shadows), the skin, the borders and the
 // composition of a shaped state, its focus indicator, and the states
 // rendered again when the body moves or the window's colour changes. The
-// pixels are platform/draw/'s; the procedures are procedures/formes.cpp.
-#include "formes.h"
+// pixels are platform/draw/'s; the procedures are procedures/rayon_ombre_habillage.cpp.
+#include "core/shapes.h"
 
 #include <bouton/bouton.h>
-#include "diagnostics.h"
-#include "registre.h"
+#include "core/diagnostics.h"
+#include "core/registry.h"
 #include "internal.h"
-#include "draw/looks.h"
-#include "draw/shapes.h"
+#include "draw/effects.h"
+#include "draw/coverage.h"
 
 #include <algorithm>
 #include <array>

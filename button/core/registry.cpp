@@ -1,6 +1,6 @@
-#include "registre.h"
-#include "modele.h"
-#include "rules.h"
+#include "core/registry.h"
+#include "core/model.h"
+#include "core/rules.h"
 
 #include <bouton/runtime.h>
 

@@ -1,6 +1,6 @@
-#include "echecs.h"
+#include "core/failures.h"
 
-#include "diagnostics.h"
+#include "core/diagnostics.h"
 
 namespace bouton {
 

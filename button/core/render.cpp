@@ -1,9 +1,9 @@
 // The state image renderer: interior, borders, picture and text of one
 // state, drawn into a new image that then replaces the state's image.
-#include "rendu.h"
+#include "core/render.h"
 
 #include <bouton/bouton.h>
-#include "etat.h"
+#include "core/state.h"
 #include "internal.h"
 
 #include <functional>
@@ -160,7 +160,7 @@ bool RendreEtatBouton(Rendu& r) {
     // 2. The font, and 3. the image (both before drawing starts).
     r.FontID = platform::load_font(p.Pocile, p.TailleTexte, p.OptionTexte);
     // With a shape, a shadow or a skin the body is drawn in an image of its
-    // own, then composed into the state image (formes.cpp).
+    // own, then composed into the state image (shapes.cpp).
     const Corps corps = CorpsDeForme(p.Apparence, button_reach(r.BoutonID, looks_of, p.Apparence), L, H, echelle,
                                      platform::gadget_window(r.BoutonID));
     // A gradient, or two halves one above the other, covers every pixel of

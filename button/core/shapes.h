@@ -10,7 +10,7 @@
 // that blend.
 #pragma once
 
-#include "looks.h"
+#include "core/looks.h"
 
 #include <cstdint>
 
@@ -18,10 +18,10 @@ namespace bouton {
 
 // The looks of a state (0, 1, 2; 3, 4, 5 the checked ones of a checkable
 // button) of a button, from its side entry; none for other numbers
-// (EcrireForme and keep_checked_looks, rendu.h, keep them).
+// (EcrireForme and keep_checked_looks, render.h, keep them).
 Forme FormeDe(std::int64_t BoutonID, int etat);
 // The mnemonic underline of a state (0, 1, 2) of a button; none for other
-// numbers (keep_underline, rendu.h, keeps it).
+// numbers (keep_underline, render.h, keeps it).
 Underline underline_of(std::int64_t BoutonID, int etat);
 
 // How far a state's outer shadow reaches into the button on each side,

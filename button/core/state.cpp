@@ -1,14 +1,14 @@
 // A button's state read, applied and shown (with the focus indicator), and
 // the disabled image.
-#include "etat.h"
+#include "core/state.h"
 
-#include "fade.h"
-#include "tooltip.h"
-#include "formes.h"
-#include "modele.h"
-#include "registre.h"
+#include "core/fade.h"
+#include "core/tooltips.h"
+#include "core/shapes.h"
+#include "core/model.h"
+#include "core/registry.h"
 #include "internal.h"
-#include "draw/looks.h"
+#include "draw/effects.h"
 #include "text/engine.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Shapes for the button looks: exact coverage of rounded rectangles, a
 // three-box Gaussian blur, nine-slice copies, and the alpha plane that
 // rounded images carry into host windows.
-#include "draw/shapes.h"
+#include "draw/coverage.h"
 
 #include <algorithm>
 #include <cmath>
