@@ -100,24 +100,24 @@ void BM_Floor(benchmark::State& state) {
 BENCHMARK(BM_Floor);
 
 // The normal state of button 4 as the demonstration styles it.
-Rendu RenduBouton4() {
-    Rendu r;
-    r.BoutonID = kBouton;
-    r.NomEtasImage = "normal";
-    r.Largeur = kLargeur;
-    r.Hauteur = kHauteur;
+RenderJob RenduBouton4() {
+    RenderJob r;
+    r.button = kBouton;
+    r.state_name = "normal";
+    r.width = kLargeur;
+    r.height = kHauteur;
     ChargerEtasBoutonTemps(kBouton, "normal");
-    r.Etat = ProprietesDuTemps();
+    r.look = looks_from_working_set();
     return r;
 }
 
 // The render alone: font, image, interior, borders, picture, text, store.
 void BM_Render(benchmark::State& state) {
-    Rendu r = RenduBouton4();
+    RenderJob r = RenduBouton4();
     AllocationCounter count(state);
     for (auto _ : state) {
-        RendreEtatBouton(r);
-        platform::free_font(r.FontID);
+        render_state(r);
+        platform::free_font(r.font);
     }
 }
 BENCHMARK(BM_Render);
@@ -194,7 +194,7 @@ BENCHMARK(BM_Create);
 
 // What EventBouton does on a state change: one ready image onto the canvas.
 void BM_StateSwitch(benchmark::State& state) {
-    const Caracteristiques* b = FicheBouton(kBouton);
+    const Caracteristiques* b = record_of(kBouton);
     const std::int64_t images[2] = {b->ImageSurvoler, b->ImageNormale};
     int i = 0;
     AllocationCounter count(state);
@@ -441,7 +441,7 @@ bool PreparerHotes() {
 
 template <typename Flush>
 void ChangementDansHote(benchmark::State& state, std::int64_t fenetre, Flush flush) {
-    const Caracteristiques* b = FicheBouton(fenetre + 10);
+    const Caracteristiques* b = record_of(fenetre + 10);
     const std::int64_t images[2] = {b->ImageSurvoler, b->ImageNormale};
     int i = 0;
     AllocationCounter count(state);

@@ -65,7 +65,7 @@ bool Preparer() {
 
 void Changement(benchmark::State& state, std::int64_t id, bool hote) {
     if (!Preparer()) return state.SkipWithError("the window could not be opened");
-    const Caracteristiques* b = FicheBouton(id);
+    const Caracteristiques* b = record_of(id);
     const std::int64_t images[2] = {b->ImageSurvoler, b->ImageNormale};
     int i = 0;
     for (auto _ : state) {
@@ -97,11 +97,11 @@ void Rendus(benchmark::State& state, std::int64_t id, bool nouvelle = false) {
     for (auto _ : state) {
         ++tour;
         for (const char* etat : {"normal", "survolé", "appuyé"}) {
-            Rendu r;
-            PreparerRendu(r, id, etat, Depart::Aucun);
-            if (nouvelle) r.Etat.Apparence.ombre.dy = 1 + tour % 12;
-            RendreEtatBouton(r);
-            platform::free_font(r.FontID);
+            RenderJob r;
+            prepare_render(r, id, etat, RenderMode::Plain);
+            if (nouvelle) r.look.shape.shadow.dy = 1 + tour % 12;
+            render_state(r);
+            platform::free_font(r.font);
         }
     }
 }
@@ -222,10 +222,10 @@ void Memoire(benchmark::State& state, bool forme) {
     const std::int64_t id = forme ? kArrondi : kPlat;
     double octets = 0;
     for (auto _ : state) {
-        const Caracteristiques* b = FicheBouton(id);
+        const Caracteristiques* b = record_of(id);
         octets = static_cast<double>(OctetsImage(b->ImageNormale) + OctetsImage(b->ImageSurvoler) +
                                      OctetsImage(b->ImageAppuyer) + sizeof(Caracteristiques) +
-                                     (forme ? 3 * sizeof(Forme) : 0));
+                                     (forme ? 3 * sizeof(look::Shape) : 0));
         benchmark::DoNotOptimize(octets);
     }
     state.counters["bytes/button"] = octets;

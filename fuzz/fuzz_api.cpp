@@ -108,7 +108,7 @@ std::int64_t Image(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 5)) {
     case 0: return Nombre(in);
     case 1: {  // a state image of some button
-        const Caracteristiques* b = FicheBouton(in.ConsumeIntegralInRange<std::int64_t>(0, 6));
+        const Caracteristiques* b = record_of(in.ConsumeIntegralInRange<std::int64_t>(0, 6));
         return b ? b->ImageNormale : 0;
     }
     default: return g_pictures[in.ConsumeIntegralInRange<int>(0, 2)];
@@ -124,7 +124,7 @@ std::int64_t Type(FuzzedDataProvider& in) {
 // Frees what the library owns and empties the registry.
 void Nettoyer() {
     for (const std::int32_t N : EnumerationBouton) {
-        Caracteristiques* b = FicheBouton(N);
+        Caracteristiques* b = record_of(N);
         if (!b) std::abort();  // the list names only numbers with a record
         for (std::int64_t image : {b->ImageNormale, b->ImageSurvoler, b->ImageAppuyer}) platform::free_image(image);
         for (std::int64_t font : {b->NumeroPoliceBoutonNormale, b->NumeroPoliceBoutonSurvoler,
@@ -144,7 +144,7 @@ void Nettoyer() {
 // the earlier images in place.)
 void Verifier() {
     for (const std::int32_t N : EnumerationBouton) {
-        const Caracteristiques* b = FicheBouton(N);
+        const Caracteristiques* b = record_of(N);
         if (b->Largeur < 1 || b->Hauteur < 1 || b->Largeur > platform::kMaxImageSide ||
             b->Hauteur > platform::kMaxImageSide)
             continue;

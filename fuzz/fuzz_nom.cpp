@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lower != reference_lower(text)) std::abort();
     if (platform::lower_case(lower) != lower) std::abort();
 
-    const int etat = EtatSelonNom(text);
+    const int etat = state_from_name(text);
     const int attendu = lower == "normal" ? 0 : lower == "survol\xC3\xA9" ? 1 : lower == "appuy\xC3\xA9" ? 2 : -1;
     if (etat != attendu) std::abort();
 

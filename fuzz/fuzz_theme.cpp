@@ -15,12 +15,12 @@ using namespace bouton;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    const css::Input input = css::Decode(text);
+    const css::Input input = css::decode(text);
     css::TokenCursor cursor{&input.text};
     std::size_t tokens = 0;
     for (;;) {
         const std::size_t before = cursor.at;
-        const css::Token t = css::NextToken(cursor);
+        const css::Token t = css::next_token(cursor);
         if (t.type == css::Tok::End) break;
         if (cursor.at <= before) std::abort();  // no progress
         if (++tokens > input.text.size() + 1) std::abort();

@@ -133,8 +133,8 @@ TEST(AccesseursSansPoliceEnfant, Run) {
 }
 
 TEST(AccesseursSansPolice, FontThatCannotLoad) {
-    char modele[] = "/tmp/bouton-accesseurs-XXXXXX";
-    const char* dir = mkdtemp(modele);
+    char model[] = "/tmp/bouton-accesseurs-XXXXXX";
+    const char* dir = mkdtemp(model);
     ASSERT_NE(dir, nullptr);
     const std::string conf = std::string(dir) + "/fonts.conf";
     {

@@ -92,31 +92,31 @@ using Lines = std::vector<std::string>;
 
 TEST_F(Accessible, ANameDefaultsToTheNormalTextAndMayBeGivenOrCleared) {
     Creer(1, 10, "OK");
-    EXPECT_EQ(NomAccessible(1), "OK");
-    EXPECT_EQ(DescriptionAccessible(1), "");
+    EXPECT_EQ(accessible_name(1), "OK");
+    EXPECT_EQ(accessible_description(1), "");
     EXPECT_EQ(NomAccessibleBouton(1, "Confirm the order"), 1);
     EXPECT_EQ(DescriptionAccessibleBouton(1, "Sends it now"), 1);
-    EXPECT_EQ(NomAccessible(1), "Confirm the order");
-    EXPECT_EQ(DescriptionAccessible(1), "Sends it now");
+    EXPECT_EQ(accessible_name(1), "Confirm the order");
+    EXPECT_EQ(accessible_description(1), "Sends it now");
     // The hovered text does not name the button; a relabel of the normal
     // state does not override a given name.
     TexteBoutonGadget(1, "survolé", 0, 0, "", 9, 0, 0, "Hover", 0);
     TexteBoutonGadget(1, "normal", 0, 0, "", 9, 0, 0, "Yes", 0);
-    EXPECT_EQ(NomAccessible(1), "Confirm the order");
+    EXPECT_EQ(accessible_name(1), "Confirm the order");
     EXPECT_EQ(NomAccessibleBouton(1, ""), 1);
-    EXPECT_EQ(NomAccessible(1), "Yes");
+    EXPECT_EQ(accessible_name(1), "Yes");
     // Created again (moved): both stay. Removed: both go, and a new button
     // under that number starts without them.
     Creer(1, 50, "Yes");
     NomAccessibleBouton(1, "Kept");
     Creer(1, 60, "Yes");
-    EXPECT_EQ(NomAccessible(1), "Kept");
-    EXPECT_EQ(DescriptionAccessible(1), "Sends it now");
+    EXPECT_EQ(accessible_name(1), "Kept");
+    EXPECT_EQ(accessible_description(1), "Sends it now");
     SupprimerBouton(1);
-    EXPECT_EQ(NomAccessible(1), "");
+    EXPECT_EQ(accessible_name(1), "");
     Creer(1, 10, "Fresh");
-    EXPECT_EQ(NomAccessible(1), "Fresh");
-    EXPECT_EQ(DescriptionAccessible(1), "");
+    EXPECT_EQ(accessible_name(1), "Fresh");
+    EXPECT_EQ(accessible_description(1), "");
 }
 
 TEST_F(Accessible, ANumberThatNamesNoButtonKeepsNothing) {
@@ -125,10 +125,10 @@ TEST_F(Accessible, ANumberThatNamesNoButtonKeepsNothing) {
                                   NombreBoutonMax, std::int64_t{1} << 40}) {
         EXPECT_EQ(NomAccessibleBouton(id, "x"), 0) << id;
         EXPECT_EQ(DescriptionAccessibleBouton(id, "x"), 0) << id;
-        EXPECT_EQ(NomAccessible(id), "") << id;
+        EXPECT_EQ(accessible_name(id), "") << id;
     }
     Creer(0, 100, "Zero");
-    EXPECT_EQ(NomAccessible(0), "Zero") << "nothing was kept for 0 before it existed";
+    EXPECT_EQ(accessible_name(0), "Zero") << "nothing was kept for 0 before it existed";
 }
 
 TEST_F(Accessible, TheTypedLayerNamesAndDescribesItsButtons) {
@@ -136,10 +136,10 @@ TEST_F(Accessible, TheTypedLayerNamesAndDescribesItsButtons) {
     ASSERT_TRUE(b) << b.status().message;
     EXPECT_TRUE(b.set_accessible_name("Close"));
     EXPECT_TRUE(b.set_description("Closes the window"));
-    EXPECT_EQ(NomAccessible(b.number()), "Close");
-    EXPECT_EQ(DescriptionAccessible(b.number()), "Closes the window");
+    EXPECT_EQ(accessible_name(b.number()), "Close");
+    EXPECT_EQ(accessible_description(b.number()), "Closes the window");
     b.set_text("Y");  // the label changes, the given name stays
-    EXPECT_EQ(NomAccessible(b.number()), "Close");
+    EXPECT_EQ(accessible_name(b.number()), "Close");
     b.remove();
     EXPECT_EQ(b.set_accessible_name("x").error, Error::NoSuchButton);
     EXPECT_EQ(b.set_description("x").error, Error::NoSuchButton);
@@ -329,7 +329,7 @@ TEST_F(Accessible, AnActionClicksOnceThroughTheProgramsLoop) {
     // The pointer and the focus stay where they were.
     EXPECT_EQ(platform::pointer_position().x, pointer.x);
     EXPECT_EQ(platform::pointer_position().y, pointer.y);
-    EXPECT_FALSE(LireEtat(1).focus);
+    EXPECT_FALSE(read_state(1).focus);
 
     // Disabled or removed: nothing is queued; disabled or removed after the
     // action was queued: the loop sees no click.

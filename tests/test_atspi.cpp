@@ -459,8 +459,8 @@ TEST_F(Atspi, ToggleDefaultMnemonicAndHiddenButtons) {
               0);
     set_button_checkable(1, true);
     set_button_checked(1, true);
-    Clavier(0).default_button = 2;
-    modele::NotifierChange(2);
+    window_keys(0).default_button = 2;
+    model::notify_changed(2);
     keep_underline(3, 0, Underline{"B3", 1});  // "B&3"
     peer->settle();
     EXPECT_EQ(heard, (std::vector<std::string>{"StateChanged " + Button(1) + " checkable 1",

@@ -249,7 +249,7 @@ TEST_F(VirtualClock, TheReturnFlashLastsATenthOfASecond) {
     int clicks = 0;
     ok.on_click([&] { ++clicks; });
     auto shown = [&] {
-        const auto* f = bouton::FicheBouton(ok.number());
+        const auto* f = bouton::record_of(ok.number());
         const auto frame = platform::grab_window(window.number());
         const std::uint32_t pixel = platform::image_pixel(frame, f->X + 50, f->Y + 5);
         platform::free_image(frame);

@@ -72,7 +72,7 @@ protected:
         platform::free_image(frame);
         return p;
     }
-    bool fading() const { return bouton::side_entry(button->number())->fondu.timer != 0; }
+    bool fading() const { return bouton::side_entry(button->number())->fade.timer != 0; }
 
     std::unique_ptr<Window> window;
     std::unique_ptr<Button> button, other;

@@ -106,7 +106,7 @@ TEST_F(BoutonTest, SupprimerBoutonRendLesRessourcesEtLeNumero) {
         EXPECT_EQ(platform::live_image_count(), images) << tour;
         EXPECT_EQ(platform::live_font_count(), polices) << tour;
         EXPECT_EQ(EnumerationBouton, (std::vector<std::int32_t>{0}));
-        EXPECT_EQ(ChampDifferent(*FicheBouton(3), vide), "");
+        EXPECT_EQ(ChampDifferent(*record_of(3), vide), "");
         EXPECT_EQ(LireLargeur(3), 0);
         EXPECT_EQ(LireTexteBoutonNormale(3), "");
         EXPECT_FALSE(platform::is_gadget(3));

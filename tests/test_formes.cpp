@@ -130,7 +130,7 @@ TEST_F(Formes, RayonTropGrand) {
 
 // The shadow: the body inset by its reach, the shadow below it, the same
 // look at any width, a hard edge without blur.
-TEST_F(Formes, Ombre) {
+TEST_F(Formes, Shadow) {
     for (const std::int64_t largeur : {100, 240}) {
         BoutonBleu(1, largeur);
         OmbreBoutonGadget(1, "normal", 0, 2, 4, 0, 128, 0);
@@ -207,7 +207,7 @@ TEST_F(Formes, OmbreInterieure) {
 // The skin: corners copied as they are, the middle stretched or repeated,
 // transparent pixels showing the window; insets larger than the picture
 // are reduced to it.
-TEST_F(Formes, Habillage) {
+TEST_F(Formes, Skin) {
     const std::int64_t peau = ImageReperee(30, 30, [](std::int64_t x, std::int64_t y) { return x == 0 && y == 0; });
     BoutonBleu(1);
     HabillageBoutonGadget(1, "normal", peau, 10, 10, 10, 10, 0);

@@ -213,7 +213,7 @@ protected:
         return -1;
     }
     bool pressed(int i) const {
-        const auto* f = bouton::FicheBouton(buttons[static_cast<std::size_t>(i)].number());
+        const auto* f = bouton::record_of(buttons[static_cast<std::size_t>(i)].number());
         const auto frame = platform::grab_window(window->number());
         const bouton::Rect g = buttons[static_cast<std::size_t>(i)].geometry();
         bool same = true;

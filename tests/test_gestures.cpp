@@ -27,10 +27,10 @@ namespace platform = bouton::platform;
 using bouton::Button;
 using bouton::Error;
 using bouton::Window;
-using bouton::comportement::Entree;
-using bouton::comportement::Etat;
-using bouton::comportement::Timer;
-using bouton::comportement::Transition;
+using bouton::behaviour::Input;
+using bouton::behaviour::State;
+using bouton::behaviour::Timer;
+using bouton::behaviour::transition;
 
 namespace {
 
@@ -41,40 +41,40 @@ namespace {
 // wanted, 'R' auto-repeat on, 'x' spent, 'r' right press pending, and the
 // timer: '1' long press, '2' repeat. The pointer is over the button unless
 // 'o' (out).
-Etat E(const char* letters) {
-    Etat e;
-    e.survole = true;
+State E(const char* letters) {
+    State e;
+    e.hovered = true;
     for (const char* c = letters; *c; ++c) switch (*c) {
-        case 'g': e.gauche = true; break;
-        case 'e': e.enfonce = true; break;
-        case 's': e.espace = true; break;
+        case 'g': e.left = true; break;
+        case 'e': e.pressed = true; break;
+        case 's': e.space = true; break;
         case 'f': e.focus = true; break;
-        case 'd': e.actif = false; break;
+        case 'd': e.enabled = false; break;
         case 'L': e.wants_long_press = true; break;
         case 'R': e.repeats = true; break;
         case 'x': e.spent = true; break;
         case 'r': e.right = true; break;
         case '1': e.timer = Timer::LongPress; break;
         case '2': e.timer = Timer::Repeat; break;
-        case 'o': e.survole = false; break;
+        case 'o': e.hovered = false; break;
         }
     return e;
 }
 
-std::string Lettres(const Etat& e) {
+std::string Lettres(const State& e) {
     std::string s;
-    if (e.gauche) s += 'g';
-    if (e.enfonce) s += 'e';
-    if (e.espace) s += 's';
+    if (e.left) s += 'g';
+    if (e.pressed) s += 'e';
+    if (e.space) s += 's';
     if (e.focus) s += 'f';
-    if (!e.actif) s += 'd';
+    if (!e.enabled) s += 'd';
     if (e.wants_long_press) s += 'L';
     if (e.repeats) s += 'R';
     if (e.spent) s += 'x';
     if (e.right) s += 'r';
     if (e.timer == Timer::LongPress) s += '1';
     if (e.timer == Timer::Repeat) s += '2';
-    if (!e.survole) s += 'o';
+    if (!e.hovered) s += 'o';
     return s;
 }
 
@@ -82,73 +82,73 @@ TEST(GestureTransition, Table) {
     struct Row {
         const char* what;
         const char* before;
-        Entree input;
+        Input input;
         const char* after;
         bool click, long_press, secondary, timer_changed;
     };
     const Row rows[] = {
         // The long press: armed by a press that becomes live, whatever began it.
-        {"press, long press wanted: armed", "L", Entree::Bas, "geL1", false, false, false, true},
-        {"Space, long press wanted: armed", "fL", Entree::EspaceBas, "sfL1", false, false, false, true},
-        {"press, nothing wanted: no timer", "", Entree::Bas, "ge", false, false, false, false},
-        {"disabled: no timer", "dL", Entree::Bas, "dL", false, false, false, false},
-        {"due while live: a long press, spent", "geL1", Entree::TimerDue, "geLx", false, true, false, true},
-        {"its release: no click", "geLx", Entree::Haut, "L", false, false, false, false},
-        {"Space's release after one: no click", "sfLx", Entree::EspaceHaut, "fL", false, false, false, false},
-        {"release before it: a click, disarmed", "geL1", Entree::Haut, "L", true, false, false, true},
-        {"leave: disarmed, the press pending", "geL1", Entree::Sortir, "gLo", false, false, false, true},
-        {"back on: armed again", "gLo", Entree::Entrer, "geL1", false, false, false, true},
-        {"back on after one: not again", "gLxo", Entree::Entrer, "geLx", false, false, false, false},
-        {"moved past the slop: disarmed", "geL1", Entree::Moved, "geL", false, false, false, true},
-        {"a Space press does not move", "sfL1", Entree::Moved, "sfL1", false, false, false, false},
-        {"a stale firing does nothing", "geL", Entree::TimerDue, "geL", false, false, false, false},
-        {"Escape: disarmed", "sfL1", Entree::Echap, "fL", false, false, false, true},
-        {"focus lost: disarmed", "sfL1", Entree::PerdreFocus, "L", false, false, false, true},
-        {"disabled: disarmed", "geL1", Entree::Desactiver, "dL", false, false, false, true},
-        {"cancelled: disarmed", "geL1", Entree::Annuler, "L", false, false, false, true},
-        {"Return: a click ends the press", "sfL1", Entree::Valider, "fL", true, false, false, true},
+        {"press, long press wanted: armed", "L", Input::Down, "geL1", false, false, false, true},
+        {"Space, long press wanted: armed", "fL", Input::SpaceDown, "sfL1", false, false, false, true},
+        {"press, nothing wanted: no timer", "", Input::Down, "ge", false, false, false, false},
+        {"disabled: no timer", "dL", Input::Down, "dL", false, false, false, false},
+        {"due while live: a long press, spent", "geL1", Input::TimerDue, "geLx", false, true, false, true},
+        {"its release: no click", "geLx", Input::Up, "L", false, false, false, false},
+        {"Space's release after one: no click", "sfLx", Input::SpaceUp, "fL", false, false, false, false},
+        {"release before it: a click, disarmed", "geL1", Input::Up, "L", true, false, false, true},
+        {"leave: disarmed, the press pending", "geL1", Input::Leave, "gLo", false, false, false, true},
+        {"back on: armed again", "gLo", Input::Enter, "geL1", false, false, false, true},
+        {"back on after one: not again", "gLxo", Input::Enter, "geLx", false, false, false, false},
+        {"moved past the slop: disarmed", "geL1", Input::Moved, "geL", false, false, false, true},
+        {"a Space press does not move", "sfL1", Input::Moved, "sfL1", false, false, false, false},
+        {"a stale firing does nothing", "geL", Input::TimerDue, "geL", false, false, false, false},
+        {"Escape: disarmed", "sfL1", Input::Escape, "fL", false, false, false, true},
+        {"focus lost: disarmed", "sfL1", Input::FocusOut, "L", false, false, false, true},
+        {"disabled: disarmed", "geL1", Input::Disable, "dL", false, false, false, true},
+        {"cancelled: disarmed", "geL1", Input::Cancel, "L", false, false, false, true},
+        {"Return: a click ends the press", "sfL1", Input::Confirm, "fL", true, false, false, true},
         // Auto-repeat wins over the long press.
-        {"press, repeat on: armed", "LR", Entree::Bas, "geLR2", false, false, false, true},
-        {"a tick: a click, spent, still armed", "geR2", Entree::TimerDue, "geRx2", true, false, false, false},
-        {"another tick", "geRx2", Entree::TimerDue, "geRx2", true, false, false, false},
-        {"release after ticks: no click", "geRx2", Entree::Haut, "R", false, false, false, true},
-        {"release before a tick: a click", "geR2", Entree::Haut, "R", true, false, false, true},
-        {"Space held: armed", "fR", Entree::EspaceBas, "sfR2", false, false, false, true},
-        {"Space tick", "sfR2", Entree::TimerDue, "sfRx2", true, false, false, false},
-        {"Space up after it: no click", "sfRx2", Entree::EspaceHaut, "fR", false, false, false, true},
-        {"leave: stopped", "geRx2", Entree::Sortir, "gRxo", false, false, false, true},
-        {"a tick while away: nothing", "gRxo", Entree::TimerDue, "gRxo", false, false, false, false},
-        {"back on: armed again", "gRxo", Entree::Entrer, "geRx2", false, false, false, true},
-        {"release elsewhere: over", "gRxo", Entree::Annuler, "Ro", false, false, false, false},
+        {"press, repeat on: armed", "LR", Input::Down, "geLR2", false, false, false, true},
+        {"a tick: a click, spent, still armed", "geR2", Input::TimerDue, "geRx2", true, false, false, false},
+        {"another tick", "geRx2", Input::TimerDue, "geRx2", true, false, false, false},
+        {"release after ticks: no click", "geRx2", Input::Up, "R", false, false, false, true},
+        {"release before a tick: a click", "geR2", Input::Up, "R", true, false, false, true},
+        {"Space held: armed", "fR", Input::SpaceDown, "sfR2", false, false, false, true},
+        {"Space tick", "sfR2", Input::TimerDue, "sfRx2", true, false, false, false},
+        {"Space up after it: no click", "sfRx2", Input::SpaceUp, "fR", false, false, false, true},
+        {"leave: stopped", "geRx2", Input::Leave, "gRxo", false, false, false, true},
+        {"a tick while away: nothing", "gRxo", Input::TimerDue, "gRxo", false, false, false, false},
+        {"back on: armed again", "gRxo", Input::Enter, "geRx2", false, false, false, true},
+        {"release elsewhere: over", "gRxo", Input::Cancel, "Ro", false, false, false, false},
         // The secondary click.
-        {"right down", "", Entree::RightDown, "r", false, false, false, false},
-        {"right up after it", "r", Entree::RightUp, "", false, false, true, false},
-        {"right up without its down", "", Entree::RightUp, "", false, false, false, false},
-        {"right down, disabled", "d", Entree::RightDown, "d", false, false, false, false},
-        {"disabled while held", "r", Entree::Desactiver, "d", false, false, false, false},
-        {"right up, disabled since", "dr", Entree::RightUp, "d", false, false, false, false},
-        {"Menu with the focus", "f", Entree::MenuKey, "f", false, false, true, false},
-        {"Menu without it", "", Entree::MenuKey, "", false, false, false, false},
-        {"Menu, disabled", "df", Entree::MenuKey, "df", false, false, false, false},
-        {"a right press does not touch the left one", "ge", Entree::RightDown, "ger", false, false, false, false},
+        {"right down", "", Input::RightDown, "r", false, false, false, false},
+        {"right up after it", "r", Input::RightUp, "", false, false, true, false},
+        {"right up without its down", "", Input::RightUp, "", false, false, false, false},
+        {"right down, disabled", "d", Input::RightDown, "d", false, false, false, false},
+        {"disabled while held", "r", Input::Disable, "d", false, false, false, false},
+        {"right up, disabled since", "dr", Input::RightUp, "d", false, false, false, false},
+        {"Menu with the focus", "f", Input::MenuKey, "f", false, false, true, false},
+        {"Menu without it", "", Input::MenuKey, "", false, false, false, false},
+        {"Menu, disabled", "df", Input::MenuKey, "df", false, false, false, false},
+        {"a right press does not touch the left one", "ge", Input::RightDown, "ger", false, false, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const auto r = Transition(E(row.before), row.input);
-        EXPECT_EQ(Lettres(r.etat), Lettres(E(row.after)));
-        EXPECT_EQ(r.clic, row.click);
+        const auto r = transition(E(row.before), row.input);
+        EXPECT_EQ(Lettres(r.state), Lettres(E(row.after)));
+        EXPECT_EQ(r.click, row.click);
         EXPECT_EQ(r.long_press, row.long_press);
         EXPECT_EQ(r.secondary, row.secondary);
         EXPECT_EQ(r.timer_changed, row.timer_changed);
     }
     // The old inputs keep their results on a state without gestures.
-    EXPECT_TRUE(Transition(E("ge"), Entree::Haut).clic);
-    EXPECT_TRUE(Transition(E("sf"), Entree::EspaceHaut).clic);
-    EXPECT_TRUE(Transition(E("g"), Entree::Haut).annuler_tous);
+    EXPECT_TRUE(transition(E("ge"), Input::Up).click);
+    EXPECT_TRUE(transition(E("sf"), Input::SpaceUp).click);
+    EXPECT_TRUE(transition(E("g"), Input::Up).cancel_all);
 }
 
 TEST(GestureTransition, Slop) {
-    using bouton::comportement::past_slop;
+    using bouton::behaviour::past_slop;
     EXPECT_FALSE(past_slop(0, 0));
     EXPECT_FALSE(past_slop(6, 0));
     EXPECT_FALSE(past_slop(0, -6));
@@ -197,7 +197,7 @@ protected:
     }
     // What button b's canvas shows: "normal", "hovered", "pressed", "?".
     std::string shown(const Button& b) {
-        const auto* f = bouton::FicheBouton(b.number());
+        const auto* f = bouton::record_of(b.number());
         const auto frame = platform::grab_window(window->number());
         const std::int64_t images[] = {f->ImageNormale, f->ImageSurvoler, f->ImageAppuyer};
         const char* names[] = {"normal", "hovered", "pressed"};
@@ -417,7 +417,7 @@ TEST_F(Gestures, SecondaryClick) {
     // The right button during a left press leaves the left press alone.
     EXPECT_BOUTON_OK(bt::press(buttons[0]));
     EXPECT_BOUTON_OK(bt::secondary_click(buttons[0]));
-    const auto* f = bouton::FicheBouton(buttons[0].number());
+    const auto* f = bouton::record_of(buttons[0].number());
     EXPECT_EQ(f->EtasBouton, f->ImageAppuyer);
     EXPECT_EQ(f->EtasBoutonGaucheSouris, 1);
     EXPECT_BOUTON_OK(bt::release(buttons[0]));

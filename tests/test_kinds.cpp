@@ -27,56 +27,56 @@ namespace {
 
 // ------------------------------------------------------------------ the transition
 
-using comportement::Entree;
-using comportement::Etat;
+using behaviour::Input;
+using Behaviour = behaviour::State;
 
-constexpr Entree kEveryInput[] = {
-    Entree::Entrer,  Entree::Sortir,      Entree::Bas,         Entree::Haut,      Entree::Annuler,
-    Entree::EspaceBas, Entree::EspaceHaut, Entree::EspacePerdu, Entree::Valider,  Entree::Echap,
-    Entree::PrendreFocus, Entree::PerdreFocus, Entree::Desactiver, Entree::Activer, Entree::Action,
-    Entree::Shortcut, Entree::Hide,   Entree::Show,
+constexpr Input kEveryInput[] = {
+    Input::Enter,  Input::Leave,      Input::Down,         Input::Up,      Input::Cancel,
+    Input::SpaceDown, Input::SpaceUp, Input::SpaceLost, Input::Confirm,  Input::Escape,
+    Input::FocusIn, Input::FocusOut, Input::Disable, Input::Enable, Input::Action,
+    Input::Shortcut, Input::Hide,   Input::Show,
 };
 
 // Every activation of a checkable button flips it, once; nothing else does.
 TEST(KindsTransition, AnActivationFlipsACheckableButton) {
-    Etat checkable;
+    Behaviour checkable;
     checkable.checkable = true;
     checkable.focus = true;
-    checkable.survole = true;
-    Etat checked = checkable;
+    checkable.hovered = true;
+    Behaviour checked = checkable;
     checked.checked = true;
-    Etat plain = checkable;
+    Behaviour plain = checkable;
     plain.checkable = false;
-    Etat disabled = checkable;
-    disabled.actif = false;
+    Behaviour disabled = checkable;
+    disabled.enabled = false;
     struct Case {
         const char* what;
-        Etat start;
-        std::vector<Entree> inputs;
+        Behaviour start;
+        std::vector<Input> inputs;
         int clicks;
         bool checked_after;
     };
     const Case cases[] = {
-        {"pointer press and release", checkable, {Entree::Bas, Entree::Haut}, 1, true},
-        {"and again", checked, {Entree::Bas, Entree::Haut}, 1, false},
-        {"Space", checkable, {Entree::EspaceBas, Entree::EspaceHaut}, 1, true},
-        {"Return", checked, {Entree::Valider}, 1, false},
-        {"a screen reader", checkable, {Entree::Action}, 1, true},
-        {"a key that names it", checkable, {Entree::Shortcut}, 1, true},
-        {"two clicks", checkable, {Entree::Action, Entree::Bas, Entree::Haut}, 2, false},
-        {"a press dragged off and given up", checkable, {Entree::Bas, Entree::Sortir, Entree::Annuler}, 0, false},
-        {"Space given up by Escape", checked, {Entree::EspaceBas, Entree::Echap, Entree::EspaceHaut}, 0, true},
-        {"not checkable", plain, {Entree::Action}, 1, false},
-        {"disabled", disabled, {Entree::Action, Entree::Valider}, 0, false},
+        {"pointer press and release", checkable, {Input::Down, Input::Up}, 1, true},
+        {"and again", checked, {Input::Down, Input::Up}, 1, false},
+        {"Space", checkable, {Input::SpaceDown, Input::SpaceUp}, 1, true},
+        {"Return", checked, {Input::Confirm}, 1, false},
+        {"a screen reader", checkable, {Input::Action}, 1, true},
+        {"a key that names it", checkable, {Input::Shortcut}, 1, true},
+        {"two clicks", checkable, {Input::Action, Input::Down, Input::Up}, 2, false},
+        {"a press dragged off and given up", checkable, {Input::Down, Input::Leave, Input::Cancel}, 0, false},
+        {"Space given up by Escape", checked, {Input::SpaceDown, Input::Escape, Input::SpaceUp}, 0, true},
+        {"not checkable", plain, {Input::Action}, 1, false},
+        {"disabled", disabled, {Input::Action, Input::Confirm}, 0, false},
     };
     for (const Case& c : cases) {
-        Etat e = c.start;
+        Behaviour e = c.start;
         int clicks = 0;
-        for (const Entree input : c.inputs) {
-            const auto r = comportement::Transition(e, input);
-            clicks += r.clic;
-            EXPECT_EQ(r.toggled, r.clic && c.start.checkable) << c.what;
-            e = r.etat;
+        for (const Input input : c.inputs) {
+            const auto r = behaviour::transition(e, input);
+            clicks += r.click;
+            EXPECT_EQ(r.toggled, r.click && c.start.checkable) << c.what;
+            e = r.state;
         }
         EXPECT_EQ(clicks, c.clicks) << c.what;
         EXPECT_EQ(e.checked, c.checked_after) << c.what;
@@ -85,28 +85,28 @@ TEST(KindsTransition, AnActivationFlipsACheckableButton) {
 
 // A hidden button takes no input; hiding gives up what it held.
 TEST(KindsTransition, AHiddenButtonTakesNoInput) {
-    Etat held;
-    held.survole = held.gauche = held.enfonce = held.espace = held.focus = true;
+    Behaviour held;
+    held.hovered = held.left = held.pressed = held.space = held.focus = true;
     held.checkable = true;
-    const auto hidden = comportement::Transition(held, Entree::Hide);
-    EXPECT_FALSE(hidden.clic);
-    Etat expected;
+    const auto hidden = behaviour::transition(held, Input::Hide);
+    EXPECT_FALSE(hidden.click);
+    Behaviour expected;
     expected.visible = false;
     expected.checkable = true;
-    EXPECT_EQ(hidden.etat, expected) << "presses, pointer and focus given up";
+    EXPECT_EQ(hidden.state, expected) << "presses, pointer and focus given up";
 
-    for (const Entree input : kEveryInput) {
-        const auto r = comportement::Transition(hidden.etat, input);
-        EXPECT_FALSE(r.clic) << static_cast<int>(input);
-        EXPECT_FALSE(r.annuler_tous) << static_cast<int>(input);
-        Etat after = hidden.etat;
-        if (input == Entree::Show) after.visible = true;
-        if (input == Entree::Desactiver) after.actif = false;
-        EXPECT_EQ(r.etat, after) << static_cast<int>(input);
+    for (const Input input : kEveryInput) {
+        const auto r = behaviour::transition(hidden.state, input);
+        EXPECT_FALSE(r.click) << static_cast<int>(input);
+        EXPECT_FALSE(r.cancel_all) << static_cast<int>(input);
+        Behaviour after = hidden.state;
+        if (input == Input::Show) after.visible = true;
+        if (input == Input::Disable) after.enabled = false;
+        EXPECT_EQ(r.state, after) << static_cast<int>(input);
     }
     // Shown again, it takes input as before.
-    const auto shown = comportement::Transition(hidden.etat, Entree::Show);
-    EXPECT_TRUE(comportement::Transition(shown.etat, Entree::Action).clic);
+    const auto shown = behaviour::transition(hidden.state, Input::Show);
+    EXPECT_TRUE(behaviour::transition(shown.state, Input::Action).click);
 }
 
 // ------------------------------------------------------------------ the typed layer, driven
@@ -145,7 +145,7 @@ std::vector<std::uint32_t> WindowPixels(platform::Number window) {
 }
 
 const SideEntry& Side(const Button& b) { return *side_entry(b.number()); }
-const Caracteristiques& Record(const Button& b) { return *FicheBouton(b.number()); }
+const Caracteristiques& Record(const Button& b) { return *record_of(b.number()); }
 // Checked image `k` of a button, 0 when it has none.
 std::int64_t CheckedImage(const Button& b, int k) {
     const SideEntry& e = Side(b);
@@ -230,14 +230,14 @@ TEST_F(Kinds, CheckedLooksAreReadyPicturesThePressedOneByDefault) {
     // Each state change of a checked button is one copy of a ready picture.
     const std::size_t images = platform::live_image_count();
     ASSERT_BOUTON_OK(bt::click(b));
-    EXPECT_EQ(Side(b).affichee, CheckedImage(b, 1)) << "checked and hovered";
+    EXPECT_EQ(Side(b).shown_image, CheckedImage(b, 1)) << "checked and hovered";
     ASSERT_BOUTON_OK(bt::hover(away));
-    EXPECT_EQ(Side(b).affichee, CheckedImage(b, 0)) << "checked";
+    EXPECT_EQ(Side(b).shown_image, CheckedImage(b, 0)) << "checked";
     EXPECT_EQ(At(w.number(), 15, 15), 0xC03020u);
     ASSERT_BOUTON_OK(bt::press(b));
-    EXPECT_EQ(Side(b).affichee, CheckedImage(b, 2)) << "checked and pressed";
+    EXPECT_EQ(Side(b).shown_image, CheckedImage(b, 2)) << "checked and pressed";
     ASSERT_BOUTON_OK(bt::release(b));
-    EXPECT_EQ(Side(b).affichee, Record(b).ImageSurvoler) << "unchecked and hovered";
+    EXPECT_EQ(Side(b).shown_image, Record(b).ImageSurvoler) << "unchecked and hovered";
     EXPECT_EQ(platform::live_image_count(), images);
 
     // A checked look of its own; the others still follow the pressed look.
@@ -277,11 +277,11 @@ TEST_F(Kinds, SetCheckedIsTheProgramsOwnAndReportsNothing) {
 
     // Disabled, it shows its checked look faded.
     ASSERT_BOUTON_OK(b.set_enabled(false));
-    const std::int64_t faded = ImageDesactivee(CheckedImage(b, 0));
+    const std::int64_t faded = make_disabled_image(CheckedImage(b, 0));
     EXPECT_EQ(WindowPixels(w.number(), b.geometry()), Pixels(faded));
     platform::free_image(faded);
     ASSERT_BOUTON_OK(b.set_checked(false));
-    const std::int64_t plain = ImageDesactivee(Record(b).ImageNormale);
+    const std::int64_t plain = make_disabled_image(Record(b).ImageNormale);
     EXPECT_EQ(WindowPixels(w.number(), b.geometry()), Pixels(plain));
     platform::free_image(plain);
     ASSERT_BOUTON_OK(b.set_enabled(true));
@@ -392,9 +392,9 @@ TEST_F(Kinds, EscapeGivesUpASpacePressBeforeCancelling) {
     namespace h = platform::headless;
     h::key_down(w.number(), platform::kKeySpace);
     bt::run_until_idle();
-    EXPECT_EQ(Side(ok).affichee, Record(ok).ImageAppuyer);
+    EXPECT_EQ(Side(ok).shown_image, Record(ok).ImageAppuyer);
     ASSERT_BOUTON_OK(bt::key(w, "Escape"));
-    EXPECT_EQ(Side(ok).affichee, Record(ok).ImageNormale) << "the press is given up";
+    EXPECT_EQ(Side(ok).shown_image, Record(ok).ImageNormale) << "the press is given up";
     h::key_up(w.number(), platform::kKeySpace);
     bt::run_until_idle();
     EXPECT_TRUE(log.empty());
@@ -513,7 +513,7 @@ TEST_F(Kinds, LabelsMarkMnemonicsInAWindowThatHasThem) {
         Button& plain = Make(literal, {x, 10, 30, 30}, c.label);
         x += 35;
         EXPECT_EQ(Record(b).TexteBoutonNormale, c.shown) << c.label;
-        EXPECT_EQ(NomAccessible(b.number()), c.shown) << c.label;
+        EXPECT_EQ(accessible_name(b.number()), c.shown) << c.label;
         const Underline u = underline_of(b.number(), 0);
         EXPECT_EQ(u.active() ? u.at : none, c.underlined) << c.label;
         EXPECT_EQ(b.style_of(State::Normal).text, c.label) << "the program's label is kept";
@@ -558,7 +558,7 @@ TEST_F(Kinds, AltAndTheLetterClicksItsButton) {
     log.clear();
     ASSERT_BOUTON_OK(bt::key(w, "alt+s Return"));
     EXPECT_EQ(log, (std::vector<std::string>{"&Save", "&Save"}));
-    EXPECT_TRUE(LireEtat(save.number()).focus);
+    EXPECT_TRUE(read_state(save.number()).focus);
 
     // Without mnemonics, Alt and a letter is the program's, and '&' is a letter.
     Window& plain = Open();
@@ -573,7 +573,7 @@ TEST_F(Kinds, ButtonsSharingAMnemonicTakeTheFocusInTurn) {
     Button& apple = Make(w, {10, 10, 80, 30}, "&Apple");
     Button& apricot = Make(w, {100, 10, 80, 30}, "&Apricot");
     Button& avocado = Make(w, {190, 10, 80, 30}, "&Avocado");
-    auto focus = [&] { return Clavier(w.number()).focus; };
+    auto focus = [&] { return window_keys(w.number()).focus; };
     ASSERT_BOUTON_OK(bt::key(w, "alt+a"));
     EXPECT_EQ(focus(), apple.number());
     ASSERT_BOUTON_OK(bt::key(w, "alt+a"));
@@ -635,8 +635,8 @@ TEST_F(Kinds, TheMnemonicIsUnderlinedUnderItsGlyph) {
         platform::draw_font(0);
         platform::free_font(font);
         for (int state = 0; state < 3; ++state) {
-            const std::int64_t a = ImageEtat(*FicheBouton(marked.number()), state);
-            const std::int64_t b = ImageEtat(*FicheBouton(plain.number()), state);
+            const std::int64_t a = state_image(*record_of(marked.number()), state);
+            const std::int64_t b = state_image(*record_of(plain.number()), state);
             ASSERT_EQ(platform::image_width(a), 100 * s);
             const Difference d = Compare(a, b);
             ASSERT_GT(d.count, 0) << scale << " state " << state;
@@ -684,10 +684,10 @@ TEST_F(Kinds, AHiddenButtonTakesNoInputAndComesBackAsItWas) {
     ASSERT_BOUTON_OK(hidden.set_checked(true));
     ASSERT_BOUTON_OK(w.set_default_button(hidden));
     ASSERT_BOUTON_OK(bt::key(w, "Tab Tab"));
-    EXPECT_TRUE(LireEtat(hidden.number()).focus);
+    EXPECT_TRUE(read_state(hidden.number()).focus);
 
     ASSERT_BOUTON_OK(hidden.set_visible(false));
-    EXPECT_FALSE(LireEtat(hidden.number()).focus) << "it gives up the focus";
+    EXPECT_FALSE(read_state(hidden.number()).focus) << "it gives up the focus";
     // The driver refuses to point at it.
     for (const auto& act : std::vector<std::function<Status()>>{
              [&] { return bt::click(hidden); }, [&] { return bt::hover(hidden); },
@@ -705,9 +705,9 @@ TEST_F(Kinds, AHiddenButtonTakesNoInputAndComesBackAsItWas) {
     h::release();
     bt::run_until_idle();
     ASSERT_BOUTON_OK(bt::key(w, "Tab Tab Tab space"));
-    EXPECT_TRUE(LireEtat(first.number()).focus) << "Tab: First, Last, First again, passing it by";
+    EXPECT_TRUE(read_state(first.number()).focus) << "Tab: First, Last, First again, passing it by";
     ASSERT_BOUTON_OK(bt::key(w, "right"));
-    EXPECT_TRUE(LireEtat(last.number()).focus) << "the arrows pass it by too";
+    EXPECT_TRUE(read_state(last.number()).focus) << "the arrows pass it by too";
     ASSERT_BOUTON_OK(bt::key(w, "left"));
     log.clear();
     ASSERT_BOUTON_OK(bt::key(w, "Escape"));
@@ -715,7 +715,7 @@ TEST_F(Kinds, AHiddenButtonTakesNoInputAndComesBackAsItWas) {
     ASSERT_BOUTON_OK(bt::key(w, "shift+Tab Return"));
     EXPECT_EQ(log, (std::vector<std::string>{"Last"})) << "Return went to the focused button, never to it";
     log.clear();
-    Clavier(w.number()).focus = -1;
+    window_keys(w.number()).focus = -1;
     ASSERT_BOUTON_OK(bt::key(w, "Return"));
     EXPECT_TRUE(log.empty()) << "a hidden default button is not clicked";
 

@@ -79,10 +79,10 @@ TEST_F(Lookup, AnUnknownNameIsSubstitutedAndReported) {
     platform::free_font(font);
 
     std::string reported;
-    EXPECT_FALSE(PoliceInstallee("Bouton No Such Face", &reported));
+    EXPECT_FALSE(font_installed("Bouton No Such Face", &reported));
     EXPECT_EQ(reported, used);
-    EXPECT_TRUE(PoliceInstallee(used, &reported)) << used;
-    EXPECT_TRUE(PoliceInstallee(upper(used), &reported)) << upper(used);
+    EXPECT_TRUE(font_installed(used, &reported)) << used;
+    EXPECT_TRUE(font_installed(upper(used), &reported)) << upper(used);
 }
 
 // The pixels of one text drawn black on white.

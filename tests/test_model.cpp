@@ -225,13 +225,13 @@ struct Modele {
     int origine = -1;   // button under the pointer when the held press began
     bool espace = false;  // Space held
 
-    int Vue(int b) const {
+    int View(int b) const {
         if (!actif[b]) return Desactive;
         if (enfonce[b] || espace_sur == b) return Appuye;
         return survol == b ? Survole : Normal;
     }
     bool Indic(int b) const { return clavier && focus == b && actif[b]; }
-    void Dessiner(int b) { montre[b] = Vue(b), indic[b] = Indic(b); }
+    void Dessiner(int b) { montre[b] = View(b), indic[b] = Indic(b); }
 
     struct Instantane {
         int vue[5];
@@ -239,13 +239,13 @@ struct Modele {
     };
     Instantane Prendre() const {
         Instantane i{};
-        for (int b = 1; b <= 4; ++b) i.vue[b] = Vue(b), i.indic[b] = Indic(b);
+        for (int b = 1; b <= 4; ++b) i.vue[b] = View(b), i.indic[b] = Indic(b);
         return i;
     }
     // Draws the buttons whose view or indicator changed since `avant`.
     void Redessiner(const Instantane& avant) {
         for (int b = 1; b <= 4; ++b)
-            if (avant.vue[b] != Vue(b) || avant.indic[b] != Indic(b)) Dessiner(b);
+            if (avant.vue[b] != View(b) || avant.indic[b] != Indic(b)) Dessiner(b);
     }
 
     void Annuler() {
@@ -470,12 +470,12 @@ protected:
         while (const std::int64_t e = platform::wait_event(0))
             TraiterEvenement(e, platform::event_gadget(), platform::event_type());
         for (int b = 1; b <= 4; ++b) ActiverBouton(b, 1);
-        Clavier(kFenetre) = ClavierFenetre{};
+        window_keys(kFenetre) = WindowKeys{};
         for (int b = 1; b <= 4; ++b) {
-            Caracteristiques* f = FicheBouton(b);
+            Caracteristiques* f = record_of(b);
             f->EtasBouton = f->ImageNormale;
             f->EtasBoutonGaucheSouris = 0;
-            AfficherSurCanevas(b, f->ImageNormale);
+            show_on_canvas(b, f->ImageNormale);
         }
     }
 
@@ -484,9 +484,9 @@ protected:
     // pixels, in one colour, black or white) is drawn over it.
     static int Montre(int b, int attendu, bool* indicateur = nullptr) {
         const platform::detail::WindowRecord* w = platform::detail::find_window(kFenetre);
-        const Caracteristiques* f = FicheBouton(b);
+        const Caracteristiques* f = record_of(b);
         const std::int64_t images[4] = {f->ImageNormale, f->ImageSurvoler, f->ImageAppuyer,
-                                        LireActifBouton(b) ? 0 : ImageDeVue(b, comportement::Vue::Desactivee)};
+                                        LireActifBouton(b) ? 0 : view_image(b, behaviour::View::Disabled)};
         const Zone& z = kZones[b];
         auto pointille = [&](int x, int y) {
             const bool bord = x >= 2 && y >= 2 && x <= z.w - 3 && y <= z.h - 3 &&
@@ -691,7 +691,7 @@ long Parametre(const char* nom, long defaut) {
 
 TEST_F(Modele_Boutons, StateImagesCanBeToldApart) {
     for (int b = 1; b <= 4; ++b) {
-        const Caracteristiques* f = FicheBouton(b);
+        const Caracteristiques* f = record_of(b);
         EXPECT_EQ(Montre(b, -1), Normal) << b;
         const std::int64_t images[3] = {f->ImageNormale, f->ImageSurvoler, f->ImageAppuyer};
         for (int i = 0; i < 3; ++i)

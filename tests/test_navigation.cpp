@@ -152,7 +152,7 @@ TEST_F(Arrows, ArrowsHomeAndEndMoveTheFocusTabOrderStays) {
     ASSERT_BOUTON_OK(bt::key("up right space"));
     EXPECT_EQ(clicked, std::vector<int>{1});
     // The arrows showed the indicator, as any key the buttons take.
-    EXPECT_TRUE(bouton::IndicateurVisible(buttons[1].number()));
+    EXPECT_TRUE(bouton::indicator_visible(buttons[1].number()));
     // A disabled button is passed over; with nothing else that way the
     // focus stays.
     buttons[2].set_enabled(false);
@@ -188,10 +188,10 @@ TEST_F(Arrows, FocusFromCode) {
     EXPECT_EQ(focused(), -1);
     ASSERT_BOUTON_OK(buttons[2].focus());
     EXPECT_EQ(focused(), 2);
-    EXPECT_FALSE(bouton::IndicateurVisible(buttons[2].number())) << "no indicator before the keyboard is used";
+    EXPECT_FALSE(bouton::indicator_visible(buttons[2].number())) << "no indicator before the keyboard is used";
     ASSERT_BOUTON_OK(bt::key("space"));
     EXPECT_EQ(clicked, std::vector<int>{2});
-    EXPECT_TRUE(bouton::IndicateurVisible(buttons[2].number()));
+    EXPECT_TRUE(bouton::indicator_visible(buttons[2].number()));
     // The arrows start from it.
     ASSERT_BOUTON_OK(buttons[0].focus());
     ASSERT_BOUTON_OK(bt::key("down"));

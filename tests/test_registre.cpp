@@ -97,7 +97,7 @@ TEST(RegistreValeurs, VerificationValeurVariableClampsNegativesToZero) {
         EXPECT_EQ(VerificationValeurVariable(c.in), c.out) << c.in;
 }
 
-TEST(RegistreValeurs, EtatSelonNom) {
+TEST(RegistreValeurs, state_from_name) {
     struct Case {
         const char* nom;
         int etat;
@@ -109,8 +109,8 @@ TEST(RegistreValeurs, EtatSelonNom) {
         {"survole", -1}, {"SURVOLE", -1}, {"appuye", -1},  {"", -1},
         {"pressed", -1}, {"hover", -1},   {"norm", -1},    {"survolée", -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(EtatSelonNom(c.nom), c.etat) << '"' << c.nom << '"';
-    EXPECT_EQ(EtatSelonNom(std::string("normal\0x", 8)), -1);
+    for (const Case& c : cases) EXPECT_EQ(state_from_name(c.nom), c.etat) << '"' << c.nom << '"';
+    EXPECT_EQ(state_from_name(std::string("normal\0x", 8)), -1);
 }
 
 TEST_F(Registre, AllocationGivesFiveClearedRecords) {
@@ -124,35 +124,35 @@ TEST_F(Registre, AllocationGivesFiveClearedRecords) {
 }
 
 TEST_F(Registre, FicheBoutonNamesOnlyExistingRecords) {
-    EXPECT_EQ(FicheBouton(-1), nullptr);
-    EXPECT_EQ(FicheBouton(INT64_MIN), nullptr);
-    EXPECT_EQ(FicheBouton(5), nullptr);
-    EXPECT_EQ(FicheBouton(5000), nullptr);
-    EXPECT_EQ(FicheBouton(INT64_MAX), nullptr);
-    ASSERT_NE(FicheBouton(0), nullptr);
-    EXPECT_EQ(FicheBouton(4), &Bouton[4]);
+    EXPECT_EQ(record_of(-1), nullptr);
+    EXPECT_EQ(record_of(INT64_MIN), nullptr);
+    EXPECT_EQ(record_of(5), nullptr);
+    EXPECT_EQ(record_of(5000), nullptr);
+    EXPECT_EQ(record_of(INT64_MAX), nullptr);
+    ASSERT_NE(record_of(0), nullptr);
+    EXPECT_EQ(record_of(4), &Bouton[4]);
 
-    EXPECT_EQ(FicheBoutonPourCreation(-1), nullptr);
-    EXPECT_EQ(FicheBoutonPourCreation(NombreBoutonMax), nullptr);
-    EXPECT_EQ(FicheBoutonPourCreation(INT64_MAX), nullptr);
+    EXPECT_EQ(record_for_creation(-1), nullptr);
+    EXPECT_EQ(record_for_creation(NombreBoutonMax), nullptr);
+    EXPECT_EQ(record_for_creation(INT64_MAX), nullptr);
     EXPECT_EQ(Bouton.size(), 5u) << "a refused number does not grow the registry";
 
     // Growing keeps the earlier records.
     Bouton[2] = fiche_remplie();
-    Caracteristiques* derniere = FicheBoutonPourCreation(1023);
+    Caracteristiques* derniere = record_for_creation(1023);
     ASSERT_NE(derniere, nullptr);
     EXPECT_EQ(Bouton.size(), 1024u);
-    EXPECT_EQ(derniere, FicheBouton(1023));
+    EXPECT_EQ(derniere, record_of(1023));
     attendre_fiches_egales(Bouton[2], fiche_remplie());
 
     // Records made by the growth read as all zeros and empty texts.
-    attendre_fiches_egales(*FicheBouton(700), Caracteristiques{});
+    attendre_fiches_egales(*record_of(700), Caracteristiques{});
     attendre_fiches_egales(*derniere, Caracteristiques{});
 
     // A number already inside does not shrink it.
-    EXPECT_EQ(FicheBoutonPourCreation(10), &Bouton[10]);
+    EXPECT_EQ(record_for_creation(10), &Bouton[10]);
     EXPECT_EQ(Bouton.size(), 1024u);
-    EXPECT_EQ(FicheBoutonPourCreation(1024), nullptr);
+    EXPECT_EQ(record_for_creation(1024), nullptr);
 }
 
 TEST_F(Registre, LoadingAStateReplacesTheWholeWorkingSet) {
@@ -213,9 +213,9 @@ TEST_F(Registre, LoadingAndSavingBackChangesNothing) {
 
 TEST_F(Registre, ImageEtatPicksTheStatesImageField) {
     Caracteristiques fiche = fiche_remplie();
-    EXPECT_EQ(&ImageEtat(fiche, 0), &fiche.ImageNormale);
-    EXPECT_EQ(&ImageEtat(fiche, 1), &fiche.ImageSurvoler);
-    EXPECT_EQ(&ImageEtat(fiche, 2), &fiche.ImageAppuyer);
+    EXPECT_EQ(&state_image(fiche, 0), &fiche.ImageNormale);
+    EXPECT_EQ(&state_image(fiche, 1), &fiche.ImageSurvoler);
+    EXPECT_EQ(&state_image(fiche, 2), &fiche.ImageAppuyer);
 }
 
 }  // namespace

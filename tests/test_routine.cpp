@@ -76,7 +76,7 @@ Canevas Lire(std::int64_t n, std::int64_t x0, std::int64_t y0) {
         {'N', LireImageNormale(n)},
         {'S', LireImageSurvoler(n)},
         {'A', LireImageAppuyer(n)},
-        {'D', LireActifBouton(n) ? 0 : ImageDeVue(n, comportement::Vue::Desactivee)}};
+        {'D', LireActifBouton(n) ? 0 : view_image(n, behaviour::View::Disabled)}};
     for (const auto& [vue, image] : images) {
         if (!platform::is_image(image)) continue;
         bool pareil = true;
@@ -183,7 +183,7 @@ TEST_F(Routine, ButtonZeroClicks) {
 
 // ------------------------------------------------------------ the demonstration's four buttons
 
-class Clavier : public BoutonTest {
+class window_keys : public BoutonTest {
 protected:
     void SetUp() override {
         BoutonTest::SetUp();
@@ -204,7 +204,7 @@ protected:
     }
 };
 
-TEST_F(Clavier, TabThenSpaceClicksTheFirstButton) {
+TEST_F(window_keys, TabThenSpaceClicksTheFirstButton) {
     EXPECT_EQ(Ecran(), "NNNN") << "no indicator before any key";
     EXPECT_EQ(Touche(platform::kKeyTab), std::vector<std::int64_t>{});
     EXPECT_EQ(Ecran(), "N*NNN");
@@ -221,7 +221,7 @@ TEST_F(Clavier, TabThenSpaceClicksTheFirstButton) {
     EXPECT_EQ(LireEtasBoutonGaucheSouris(1), 0);
 }
 
-TEST_F(Clavier, FourTabsThenReturnClicksTheFourth) {
+TEST_F(window_keys, FourTabsThenReturnClicksTheFourth) {
     for (int i = 0; i < 4; ++i) Touche(platform::kKeyTab);
     EXPECT_EQ(Ecran(), "NNNN*");
     headless::key_down(0, platform::kKeyReturn);
@@ -235,7 +235,7 @@ TEST_F(Clavier, FourTabsThenReturnClicksTheFourth) {
         << "Control+Return is the program's";
 }
 
-TEST_F(Clavier, TabAndShiftTabMoveInCreationOrderAndWrap) {
+TEST_F(window_keys, TabAndShiftTabMoveInCreationOrderAndWrap) {
     const std::int64_t tab = platform::kKeyTab, shift = platform::kKeyShift;
     struct Pas {
         std::int64_t modificateurs;
@@ -249,7 +249,7 @@ TEST_F(Clavier, TabAndShiftTabMoveInCreationOrderAndWrap) {
     }
 }
 
-TEST_F(Clavier, SpaceIsGivenUpByEscapeFocusMovesAndLosingTheKeyboard) {
+TEST_F(window_keys, SpaceIsGivenUpByEscapeFocusMovesAndLosingTheKeyboard) {
     Touche(platform::kKeyTab);
     struct Cas {
         const char* quoi;
@@ -280,7 +280,7 @@ TEST_F(Clavier, SpaceIsGivenUpByEscapeFocusMovesAndLosingTheKeyboard) {
     }
 }
 
-TEST_F(Clavier, TheIndicatorContrastsAndIsNeverBakedIn) {
+TEST_F(window_keys, TheIndicatorContrastsAndIsNeverBakedIn) {
     std::vector<std::vector<std::uint8_t>> avant;
     for (std::int64_t n = 1; n <= 4; ++n)
         for (const std::int64_t image : {LireImageNormale(n), LireImageSurvoler(n), LireImageAppuyer(n)})
@@ -308,7 +308,7 @@ TEST_F(Clavier, TheIndicatorContrastsAndIsNeverBakedIn) {
     EXPECT_TRUE(Voir(1).indicateur);
 }
 
-TEST_F(Clavier, AMousePressGivesTheFocusWithoutDrawingTheIndicator) {
+TEST_F(window_keys, AMousePressGivesTheFocusWithoutDrawingTheIndicator) {
     headless::move(0, 50, 70);
     headless::press();
     headless::release();
@@ -318,7 +318,7 @@ TEST_F(Clavier, AMousePressGivesTheFocusWithoutDrawingTheIndicator) {
     EXPECT_EQ(Ecran(), "NNSN*") << "Tab goes on from the clicked button";
 }
 
-TEST_F(Clavier, FocusBelongsToEachWindow) {
+TEST_F(window_keys, FocusBelongsToEachWindow) {
     ASSERT_TRUE(platform::open_window(1, 0, 0, 200, 60, "Deux", 0));
     BoutonGadget(10, 10, 10, 100, 25, "Dix", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
     headless::key(1, platform::kKeyTab);
@@ -333,14 +333,14 @@ TEST_F(Clavier, FocusBelongsToEachWindow) {
 
 // ------------------------------------------------------------ disabled buttons
 
-TEST_F(Clavier, ADisabledButtonShowsAFadedImageAndIgnoresEverything) {
+TEST_F(window_keys, ADisabledButtonShowsAFadedImageAndIgnoresEverything) {
     const auto images = platform::live_image_count();
     EXPECT_EQ(LireActifBouton(2), 1);
     EXPECT_EQ(ActiverBouton(2, 0), 1);
     EXPECT_EQ(LireActifBouton(2), 0);
     EXPECT_EQ(platform::live_image_count(), images + 1);
     // Desaturated and faded half-way towards RGB(240, 240, 240).
-    const std::int64_t normale = LireImageNormale(2), grise = ImageDeVue(2, comportement::Vue::Desactivee);
+    const std::int64_t normale = LireImageNormale(2), grise = view_image(2, behaviour::View::Disabled);
     for (std::int64_t y = 0; y < 25; y += 3)
         for (std::int64_t x = 0; x < 128; x += 5) {
             const std::uint32_t d = Pixel(grise, x, y);
@@ -377,7 +377,7 @@ TEST_F(Clavier, ADisabledButtonShowsAFadedImageAndIgnoresEverything) {
     EXPECT_EQ(Ecran(), "NNNN") << "enabled with the pointer away: normal; disabling took its focus";
 }
 
-TEST_F(Clavier, DisablingDropsPressesAndFocus) {
+TEST_F(window_keys, DisablingDropsPressesAndFocus) {
     // A pending mouse press.
     headless::move(0, 50, 20);
     headless::press();
@@ -407,18 +407,18 @@ TEST_F(Clavier, DisablingDropsPressesAndFocus) {
     EXPECT_EQ(Voir(4).vue, 'S') << "hovered, not pressed";
 }
 
-TEST_F(Clavier, ARestyleOfTheNormalStateMakesTheDisabledImageAgain) {
+TEST_F(window_keys, ARestyleOfTheNormalStateMakesTheDisabledImageAgain) {
     ActiverBouton(4, 0);
-    const std::int64_t avant = ImageDeVue(4, comportement::Vue::Desactivee);
+    const std::int64_t avant = view_image(4, behaviour::View::Disabled);
     InterieurBoutonGadget(4, "normal", kBleu, kBleu, 1, 0, 1);
-    const std::int64_t apres = ImageDeVue(4, comportement::Vue::Desactivee);
+    const std::int64_t apres = view_image(4, behaviour::View::Disabled);
     EXPECT_NE(apres, avant);
     EXPECT_FALSE(platform::is_image(avant));
     EXPECT_EQ(Voir(4).vue, 'D');
     EXPECT_EQ(Pixel(apres, 125, 2) & 0xFF, static_cast<std::uint32_t>((Luminance(kBleu) + 240) / 2));
     // Other states leave it.
     InterieurBoutonGadget(4, "survolé", kVert, kVert, 1, 0, 1);
-    EXPECT_EQ(ImageDeVue(4, comportement::Vue::Desactivee), apres);
+    EXPECT_EQ(view_image(4, behaviour::View::Disabled), apres);
     EXPECT_EQ(Voir(4).vue, 'D');
     // Creating the button again keeps it disabled, in its new look.
     BoutonGadget(4, 10, 88, 128, 25, "Encore", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
@@ -428,7 +428,7 @@ TEST_F(Clavier, ARestyleOfTheNormalStateMakesTheDisabledImageAgain) {
 
 // ------------------------------------------------------------ restyles while held
 
-TEST_F(Clavier, ARestyleWhileHeldKeepsTheClick) {
+TEST_F(window_keys, ARestyleWhileHeldKeepsTheClick) {
     struct Peintre {
         const char* nom;
         void (*peindre)(const std::string& etat);
@@ -482,8 +482,8 @@ TEST_F(Clavier, ARestyleWhileHeldKeepsTheClick) {
 // being handled (as a typed layer calling user code from inside the
 // routine will): the record in use must not move. Under AddressSanitizer a
 // moved record is a use after free.
-TEST_F(Clavier, AClickHandlerCreatingAButtonLeavesTheRecordInPlace) {
-    Caracteristiques* const fiche = FicheBouton(1);
+TEST_F(window_keys, AClickHandlerCreatingAButtonLeavesTheRecordInPlace) {
+    Caracteristiques* const fiche = record_of(1);
     auto gestionnaire = [] {
         BoutonGadget(900, 300, 10, 100, 25, "Neuf cents", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
     };
@@ -499,7 +499,7 @@ TEST_F(Clavier, AClickHandlerCreatingAButtonLeavesTheRecordInPlace) {
     headless::press();
     Pomper();
     EXPECT_TRUE(relacher(*fiche));
-    EXPECT_EQ(FicheBouton(1), fiche);
+    EXPECT_EQ(record_of(1), fiche);
     EXPECT_EQ(LireEtasBouton(1), LireImageNormale(1));
     EXPECT_TRUE(platform::is_gadget(900));
     // And through the routine itself: a loop whose handler creates buttons.
@@ -510,7 +510,7 @@ TEST_F(Clavier, AClickHandlerCreatingAButtonLeavesTheRecordInPlace) {
             if (clic == 1) BoutonGadget(n, 300, 40, 50, 20, "x", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
         EXPECT_TRUE(platform::is_gadget(n));
     }
-    EXPECT_EQ(FicheBouton(1), fiche);
+    EXPECT_EQ(record_of(1), fiche);
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ protected:
     bool shows(std::int64_t n, int image) {
         sdl::update(0);
         SDL_Surface* s = SDL_GetWindowSurface(window);
-        const Caracteristiques* f = FicheBouton(n);
+        const Caracteristiques* f = record_of(n);
         const std::int64_t images[] = {f->ImageNormale, f->ImageSurvoler, f->ImageAppuyer};
         const int x = static_cast<int>(f->X) + 5, y = static_cast<int>(f->Y) + 15;
         Uint32 v = 0;

@@ -26,7 +26,7 @@ protected:
     void TearDown() override { platform::shutdown(); }
 };
 
-std::vector<std::uint32_t> Decode(const std::string& s) {
+std::vector<std::uint32_t> decode(const std::string& s) {
     std::vector<std::uint32_t> cps;
     text::decode_utf8(s, cps);
     return cps;
@@ -35,7 +35,7 @@ std::vector<std::uint32_t> Decode(const std::string& s) {
 // The runs of a text in visual order, as (first code point index, rtl).
 std::vector<std::pair<std::size_t, bool>> VisualRuns(const std::string& s) {
     std::vector<text::Run> runs;
-    text::itemise(Decode(s), [](std::uint32_t, int) { return 0; }, runs);
+    text::itemise(decode(s), [](std::uint32_t, int) { return 0; }, runs);
     std::vector<std::pair<std::size_t, bool>> out;
     for (const text::Run& r : runs) out.emplace_back(r.start, r.rtl);
     return out;
@@ -63,10 +63,10 @@ TEST_F(Shaping, BidiRunsComeInVisualOrder) {
 }
 
 TEST_F(Shaping, Utf8DecodingReplacesBadBytes) {
-    EXPECT_EQ(Decode("a\xff" "b"), (std::vector<std::uint32_t>{'a', 0xFFFD, 'b'}));
-    EXPECT_EQ(Decode("\xe2\x82"), (std::vector<std::uint32_t>{0xFFFD, 0xFFFD}));
-    EXPECT_EQ(Decode("\xc3\xa9\xf0\x9f\x98\x80"), (std::vector<std::uint32_t>{0xE9, 0x1F600}));
-    EXPECT_EQ(Decode("\xed\xa0\x80"), (std::vector<std::uint32_t>{0xFFFD, 0xFFFD, 0xFFFD}));  // a surrogate
+    EXPECT_EQ(decode("a\xff" "b"), (std::vector<std::uint32_t>{'a', 0xFFFD, 'b'}));
+    EXPECT_EQ(decode("\xe2\x82"), (std::vector<std::uint32_t>{0xFFFD, 0xFFFD}));
+    EXPECT_EQ(decode("\xc3\xa9\xf0\x9f\x98\x80"), (std::vector<std::uint32_t>{0xE9, 0x1F600}));
+    EXPECT_EQ(decode("\xed\xa0\x80"), (std::vector<std::uint32_t>{0xFFFD, 0xFFFD, 0xFFFD}));  // a surrogate
 }
 
 // Arabic letters take their joined forms: the word's glyphs are not the
@@ -80,7 +80,7 @@ TEST_F(Shaping, ArabicLettersJoin) {
         auto face = text::open_sized_face(library, platform::font_file(font), 0, 12 * 64, false, false);
         ASSERT_NE(face, nullptr);
         if (!face->covers(0x0645)) GTEST_SKIP() << "the default face has no Arabic";
-        const std::vector<std::uint32_t> word = Decode("\u0645\u0631\u062d\u0628\u0627");
+        const std::vector<std::uint32_t> word = decode("\u0645\u0631\u062d\u0628\u0627");
         auto shape = [&](const std::vector<std::uint32_t>& cps) {
             text::Run run;
             run.end = cps.size();

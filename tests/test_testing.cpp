@@ -50,7 +50,7 @@ protected:
     }
     // The image button `n`'s canvas shows: 0 normal, 1 hovered, 2 pressed.
     int shown(const Button& b) {
-        const auto* f = bouton::FicheBouton(b.number());
+        const auto* f = bouton::record_of(b.number());
         const auto frame = bouton::platform::grab_window(window->number());
         int state = -1;
         const std::int64_t images[] = {f->ImageNormale, f->ImageSurvoler, f->ImageAppuyer};

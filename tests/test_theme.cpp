@@ -66,7 +66,7 @@ std::string Describe(const std::vector<css::Token>& tokens) {
     return out;
 }
 
-std::string Tokens(std::string_view text) { return Describe(css::Tokenize(css::Decode(text))); }
+std::string Tokens(std::string_view text) { return Describe(css::tokenize(css::decode(text))); }
 
 TEST(SheetTokens, FollowTheCssSyntax) {
     const std::pair<const char*, const char*> cases[] = {
@@ -90,12 +90,12 @@ TEST(SheetTokens, FollowTheCssSyntax) {
 
 TEST(SheetTokens, DecodeReplacesWhatIsNotUtf8AndCountsLines) {
     const char bytes[] = "a\r\nb\rc\fd\xff\xc0\x80\xed\xa0\x80\xe2\x82\xac";  // and its NUL
-    const css::Input in = css::Decode(std::string_view(bytes, sizeof bytes));
+    const css::Input in = css::decode(std::string_view(bytes, sizeof bytes));
     EXPECT_EQ(in.text, U"a\nb\nc\nd\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\u20AC\uFFFD");
     EXPECT_EQ(in.invalid_utf8, 6u);
-    EXPECT_EQ(css::Where(in, 0), (std::pair<std::size_t, std::size_t>(1, 1)));
-    EXPECT_EQ(css::Where(in, 2), (std::pair<std::size_t, std::size_t>(2, 1)));
-    EXPECT_EQ(css::Where(in, 7), (std::pair<std::size_t, std::size_t>(4, 2)));
+    EXPECT_EQ(css::where(in, 0), (std::pair<std::size_t, std::size_t>(1, 1)));
+    EXPECT_EQ(css::where(in, 2), (std::pair<std::size_t, std::size_t>(2, 1)));
+    EXPECT_EQ(css::where(in, 7), (std::pair<std::size_t, std::size_t>(4, 2)));
 }
 
 // ------------------------------------------------------------------ errors
@@ -237,10 +237,10 @@ TEST(SheetErrors, EachSkipGoesToTheDiagnosticChannel) {
 
 css::Values One(const std::string& declarations, unsigned pseudo = 0) {
     css::Sheet sheet;
-    const Status s = css::Parse("button { " + declarations + " }", "t", "", sheet);
+    const Status s = css::parse("button { " + declarations + " }", "t", "", sheet);
     EXPECT_TRUE(s) << s.message;
     EXPECT_TRUE(sheet.skips.empty()) << declarations << ": " << (sheet.skips.empty() ? "" : sheet.skips[0].message);
-    return css::Cascade(sheet, {}, "", pseudo);
+    return css::cascade(sheet, {}, "", pseudo);
 }
 
 std::uint32_t Hex(const std::optional<Colour>& c) { return c ? c->hex() : 0xDEADBEEF; }
@@ -256,10 +256,10 @@ TEST(SheetProperties, ColoursInEveryNotation) {
     for (const auto& [text, hex] : cases) EXPECT_EQ(Hex(One(std::string("color: ") + text + ";").style.text_colour), hex) << text;
     for (const char* bad : {"#12345", "#ggg", "bleu", "rgb(1 2)", "rgb(1, 2 3)", "hsl(0, 0%, 0%)", "rgb(1, 2, 3, 4, 5)", "12px"}) {
         css::Sheet sheet;
-        ASSERT_TRUE(css::Parse(std::string("button { color: ") + bad + "; }", "t", "", sheet));
+        ASSERT_TRUE(css::parse(std::string("button { color: ") + bad + "; }", "t", "", sheet));
         EXPECT_EQ(sheet.skips.size(), 1u) << bad;
     }
-    EXPECT_EQ(css::NamedColour("transparent")->alpha, 0);
+    EXPECT_EQ(css::named_colour("transparent")->alpha, 0);
 }
 
 TEST(SheetProperties, EachPropertySetsItsFields) {
@@ -469,7 +469,7 @@ protected:
         return {p, p + platform::image_width(image) * platform::image_height(image) * platform::image_depth(image) / 8};
     }
     static std::vector<std::uint8_t> StateImage(const Button& b, int state) {
-        return Pixels(ImageEtat(*FicheBouton(b.number()), state));
+        return Pixels(state_image(*record_of(b.number()), state));
     }
     static Theme Sheet(const char* text) {
         Result<Theme> t = Theme::parse(text);
@@ -550,7 +550,7 @@ TEST_F(Themed, DisabledAndFocusedLooksComeFromTheSheet) {
     Button b(*window, {10, 50, 100, 30}, "b");
     ASSERT_TRUE(a.set_enabled(false));
     // The disabled image is the sheet's look, not a faded copy of the normal one.
-    const std::int64_t shown = ImageDeVue(a.number(), comportement::Vue::Desactivee);
+    const std::int64_t shown = view_image(a.number(), behaviour::View::Disabled);
     EXPECT_EQ(platform::image_pixel(shown, 5, 5) & 0xFFFFFF, 0x808080u);
     EXPECT_EQ(LireCouleurDegrader1InterieurBoutonNormale(a.number()), Colour(0xFFFFFF).native());
     ASSERT_TRUE(a.set_enabled(true));
@@ -579,8 +579,8 @@ TEST_F(Themed, FocusVisibleFollowsTheFocusIndicator) {
     platform::headless::press();
     platform::headless::release();
     pump();
-    ASSERT_EQ(Clavier(0).focus, b.number());
-    EXPECT_FALSE(IndicateurVisible(b.number()));
+    ASSERT_EQ(window_keys(0).focus, b.number());
+    EXPECT_FALSE(indicator_visible(b.number()));
     EXPECT_EQ(border(b), Colour(0xFF0000).native());
     EXPECT_EQ(border(a), Colour(0x000000).native());
     // Tab (to a) and Shift+Tab (back to b): the keyboard was used.
@@ -590,7 +590,7 @@ TEST_F(Themed, FocusVisibleFollowsTheFocusIndicator) {
     EXPECT_EQ(border(b), Colour(0x000000).native());
     platform::headless::key(0, platform::kKeyTab, platform::kKeyShift);
     pump();
-    EXPECT_TRUE(IndicateurVisible(b.number()));
+    EXPECT_TRUE(indicator_visible(b.number()));
     EXPECT_EQ(border(b), Colour(0x0000FF).native());
     EXPECT_EQ(border(a), Colour(0x000000).native());
     // Asked outside a window, focused means the indicator shows.
@@ -732,7 +732,7 @@ TEST_F(Themed, WatchedSheetIsAppliedAgainWhenItsPictureChanges) {
     Button b(*window, {10, 10, 100, 30}, "skinned");
     std::vector<Status> reloads;
     ASSERT_TRUE(watch_theme(*window, path, [&](const Status& s) { reloads.push_back(s); }));
-    const auto middle = [&] { return platform::image_pixel(ImageEtat(*FicheBouton(b.number()), 0), 50, 15) & 0xFFFFFF; };
+    const auto middle = [&] { return platform::image_pixel(state_image(*record_of(b.number()), 0), 50, 15) & 0xFFFFFF; };
     EXPECT_EQ(middle(), kFirst);
 
     // The picture saved in place, in a folder of its own.

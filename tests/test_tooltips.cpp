@@ -109,9 +109,9 @@ TEST_F(Tooltips, StaysInside) {
 // Removing the text, the button or the window takes the tooltip away;
 // the tooltip is the description screen readers get unless one is set.
 TEST_F(Tooltips, RemovalAndDescription) {
-    EXPECT_EQ(bouton::DescriptionAccessible(save->number()), "Saves the document");
+    EXPECT_EQ(bouton::accessible_description(save->number()), "Saves the document");
     ASSERT_BOUTON_OK(save->set_description("Writes it to disk"));
-    EXPECT_EQ(bouton::DescriptionAccessible(save->number()), "Writes it to disk");
+    EXPECT_EQ(bouton::accessible_description(save->number()), "Writes it to disk");
 
     ASSERT_BOUTON_OK(bt::hover(*save));
     ASSERT_BOUTON_OK(bt::advance(700));

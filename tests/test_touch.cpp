@@ -278,7 +278,7 @@ protected:
     }
     // The state image button `b`'s canvas shows: 'N', 'H', 'P' (or '?').
     char shown(const Button& b) const {
-        const Caracteristiques* f = FicheBouton(b.number());
+        const Caracteristiques* f = record_of(b.number());
         const std::int64_t frame = platform::grab_window(window->number());
         const Rect g = b.geometry();
         char state = '?';

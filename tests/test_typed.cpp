@@ -174,11 +174,11 @@ TEST_F(Typed, RestylingSurvivesRelabellingMovingAndResizing) {
     EXPECT_EQ(LireTexteBoutonAppuyer(n), "After");
 
     std::vector<std::uint8_t> before[3];
-    for (int s = 0; s < 3; ++s) before[s] = Pixels(ImageEtat(*FicheBouton(n), s));
+    for (int s = 0; s < 3; ++s) before[s] = Pixels(state_image(*record_of(n), s));
     ASSERT_TRUE(b.move_to(200, 120));
     EXPECT_EQ(LireX(n), 200);
     EXPECT_EQ(LireY(n), 120);
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(Pixels(ImageEtat(*FicheBouton(n), s)), before[s]) << "state " << s;
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(Pixels(state_image(*record_of(n), s)), before[s]) << "state " << s;
     EXPECT_EQ(LireTailleDesBorduresBoutonAppuyer(n), 3);
     EXPECT_EQ(LireCouleurDegrader2InterieurBoutonSurvoler(n), Colour(0x00C6FF).native());
 

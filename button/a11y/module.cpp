@@ -34,15 +34,15 @@ void window_opened(Number window) {
         started = true;
         start_bridge(wish == Wish::Forced);
     }
-    if (modele::observateur) modele::observateur->FenetreOuverte(window);
+    if (model::observer) model::observer->window_opened(window);
 }
 
 void window_closed(Number window) {
-    if (modele::observateur) modele::observateur->FenetreFermee(window);
+    if (model::observer) model::observer->window_closed(window);
 }
 
 void window_activated(Number window, bool active) {
-    if (modele::observateur) modele::observateur->FenetreActivee(window, active);
+    if (model::observer) model::observer->window_activated(window, active);
 }
 
 void runtime_stopped() {

@@ -58,15 +58,15 @@ Tree::Tree(std::string application_name) : application_name_(std::move(applicati
     // all_windows() is in number order; the opening order before the tree
     // existed is not known, and number order is as good.
     for (const std::int32_t n : EnumerationBouton) sync_button(n);
-    modele::Abonner(this);
+    model::subscribe(this);
 }
 
 Tree::~Tree() {
-    if (modele::observateur == this) modele::Abonner(nullptr);
+    if (model::observer == this) model::subscribe(nullptr);
 }
 
 std::int64_t Tree::model_window(std::int64_t number) const {
-    if (!EstCree(number) || !LireEtat(number).visible) return -1;
+    if (!is_created(number) || !read_state(number).visible) return -1;
     const std::int64_t w = platform::gadget_window(number);
     return buttons_.count(w) ? w : -1;
 }
@@ -87,17 +87,17 @@ std::string Tree::name(const Node& node) const {
     case Role::Frame:
         if (WindowRecord* w = find_window(node.number)) return window_title(*w);
         return {};
-    case Role::PushButton: return NomAccessible(node.number);
+    case Role::PushButton: return accessible_name(node.number);
     }
     return {};
 }
 
 std::string Tree::description(const Node& node) const {
-    return node.role == Role::PushButton && exists(node) ? DescriptionAccessible(node.number) : std::string();
+    return node.role == Role::PushButton && exists(node) ? accessible_description(node.number) : std::string();
 }
 
 bool Tree::toggle(const Node& node) const {
-    return node.role == Role::PushButton && exists(node) && LireEtat(node.number).checkable;
+    return node.role == Role::PushButton && exists(node) && read_state(node.number).checkable;
 }
 
 std::string Tree::key_binding(const Node& node) const {
@@ -150,20 +150,20 @@ States Tree::states(const Node& node) const {
         break;
     }
     case Role::PushButton: {
-        const comportement::Etat e = LireEtat(node.number);
-        s.enabled = s.sensitive = e.actif;
+        const behaviour::State e = read_state(node.number);
+        s.enabled = s.sensitive = e.enabled;
         s.focusable = s.visible = s.showing = true;
         s.focused = e.focus;
         // Held down (pointer or Space): "pressed" for a push button; a toggle
         // button's "pressed" is its checked state to screen readers, so its
         // press in progress is "armed" instead.
-        const bool held = e.actif && comportement::VueDe(e) == comportement::Vue::Appuyee;
+        const bool held = e.enabled && behaviour::view_of(e) == behaviour::View::Pressed;
         s.pressed = held && !e.checkable;
         s.armed = held && e.checkable;
         s.checkable = e.checkable;
         s.checked = e.checkable && e.checked;
         const std::int64_t window = platform::gadget_window(node.number);
-        s.is_default = window >= 0 && Clavier(window).default_button == node.number;
+        s.is_default = window >= 0 && window_keys(window).default_button == node.number;
         break;
     }
     }
@@ -213,7 +213,7 @@ bool Tree::at_point(const Node& node, std::int32_t x, std::int32_t y, bool scree
 }
 
 bool Tree::activate(const Node& node) const {
-    if (node.role != Role::PushButton || !exists(node) || !EstCree(node.number) || !LireEtat(node.number).actif)
+    if (node.role != Role::PushButton || !exists(node) || !is_created(node.number) || !read_state(node.number).enabled)
         return false;
     const std::int64_t window = platform::gadget_window(node.number);
     if (window < 0) return false;
@@ -262,8 +262,8 @@ void Tree::sync_button(std::int64_t number) {
     if (it == seen_.end()) {
         Seen seen;
         seen.window = window;
-        seen.name = NomAccessible(number);
-        seen.description = DescriptionAccessible(number);
+        seen.name = accessible_name(number);
+        seen.description = accessible_description(number);
         std::vector<std::int64_t>& list = buttons_[window];
         const std::size_t rank = creation_rank(number);
         const auto place = std::find_if(list.begin(), list.end(),
@@ -284,8 +284,8 @@ void Tree::sync_button(std::int64_t number) {
 
 void Tree::compare(std::int64_t number, Seen& seen) {
     const Node button{Role::PushButton, number};
-    const std::string name = NomAccessible(number);
-    const std::string description = DescriptionAccessible(number);
+    const std::string name = accessible_name(number);
+    const std::string description = accessible_description(number);
     const States now = states(button);
     const States before = seen.states;
     const bool name_changed = name != seen.name, description_changed = description != seen.description;
@@ -302,20 +302,20 @@ void Tree::compare(std::int64_t number, Seen& seen) {
     if (now.focused && !before.focused) listener_->focus(button);
 }
 
-void Tree::BoutonCree(std::int64_t BoutonID) { sync_button(BoutonID); }
-void Tree::BoutonSupprime(std::int64_t BoutonID) { remove_button(BoutonID, true); }
-void Tree::BoutonRenomme(std::int64_t BoutonID) { sync_button(BoutonID); }
-void Tree::BoutonDeplace(std::int64_t BoutonID) { sync_button(BoutonID); }
-void Tree::BoutonChange(std::int64_t BoutonID) { sync_button(BoutonID); }
+void Tree::button_created(std::int64_t button) { sync_button(button); }
+void Tree::button_removed(std::int64_t button) { remove_button(button, true); }
+void Tree::button_renamed(std::int64_t button) { sync_button(button); }
+void Tree::button_moved(std::int64_t button) { sync_button(button); }
+void Tree::button_changed(std::int64_t button) { sync_button(button); }
 
-void Tree::FenetreOuverte(std::int64_t fenetre) {
-    if (buttons_.count(fenetre)) FenetreFermee(fenetre);  // a number opened again: a new window
-    add_window(fenetre, true);
+void Tree::window_opened(std::int64_t window) {
+    if (buttons_.count(window)) window_closed(window);  // a number opened again: a new window
+    add_window(window, true);
 }
 
-void Tree::FenetreActivee(std::int64_t fenetre, bool active) {
-    if (!listener_ || std::find(windows_.begin(), windows_.end(), fenetre) == windows_.end()) return;
-    const Node frame{Role::Frame, fenetre};
+void Tree::window_activated(std::int64_t window, bool active) {
+    if (!listener_ || std::find(windows_.begin(), windows_.end(), window) == windows_.end()) return;
+    const Node frame{Role::Frame, window};
     listener_->state_changed(frame, State::active, active);
     listener_->window_activated(frame, active);
 }
@@ -330,16 +330,16 @@ void Tree::announce_active() const {
         }
 }
 
-void Tree::FenetreFermee(std::int64_t fenetre) {
-    const auto it = std::find(windows_.begin(), windows_.end(), fenetre);
+void Tree::window_closed(std::int64_t window) {
+    const auto it = std::find(windows_.begin(), windows_.end(), window);
     if (it == windows_.end()) return;
     // Its buttons leave with it (their records stay until removed).
-    for (const std::int64_t b : std::vector<std::int64_t>(buttons_[fenetre])) remove_button(b, true);
+    for (const std::int64_t b : std::vector<std::int64_t>(buttons_[window])) remove_button(b, true);
     const int index = static_cast<int>(it - windows_.begin());
     windows_.erase(it);
-    buttons_.erase(fenetre);
+    buttons_.erase(window);
     if (listener_) {
-        const Node frame{Role::Frame, fenetre};
+        const Node frame{Role::Frame, window};
         listener_->window_closed(frame);
         listener_->children_changed(application(), false, index, frame);
     }

@@ -84,7 +84,7 @@ public:
     }
 };
 
-class Tree final : public modele::Observateur {
+class Tree final : public model::Observer {
 public:
     // Reads the model as it is now (no events) and subscribes to it.
     explicit Tree(std::string application_name);
@@ -120,15 +120,15 @@ public:
     // queued, for a removed or disabled button.
     bool activate(const Node& node) const;
 
-    // modele::Observateur
-    void BoutonCree(std::int64_t BoutonID) override;
-    void BoutonSupprime(std::int64_t BoutonID) override;
-    void BoutonRenomme(std::int64_t BoutonID) override;
-    void BoutonDeplace(std::int64_t BoutonID) override;
-    void BoutonChange(std::int64_t BoutonID) override;
-    void FenetreOuverte(std::int64_t fenetre) override;
-    void FenetreFermee(std::int64_t fenetre) override;
-    void FenetreActivee(std::int64_t fenetre, bool active) override;
+    // model::Observer
+    void button_created(std::int64_t button) override;
+    void button_removed(std::int64_t button) override;
+    void button_renamed(std::int64_t button) override;
+    void button_moved(std::int64_t button) override;
+    void button_changed(std::int64_t button) override;
+    void window_opened(std::int64_t window) override;
+    void window_closed(std::int64_t window) override;
+    void window_activated(std::int64_t window, bool active) override;
     // Tells the listener of the frames that are active now, as if they had
     // just taken the keyboard (a bridge that joined a bus after they did).
     void announce_active() const;

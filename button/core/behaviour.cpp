@@ -1,144 +1,144 @@
 #include "core/behaviour.h"
 
-namespace bouton::comportement {
+namespace bouton::behaviour {
 
 namespace {
 
-void Terminer(Etat& e) { e.gauche = e.enfonce = e.espace = false; }
+void Terminer(State& e) { e.left = e.pressed = e.space = false; }
 
 // Whether a hidden button takes this input.
-bool reaches_a_hidden_button(Entree entree) {
-    switch (entree) {
-    case Entree::Annuler:
-    case Entree::EspacePerdu:
-    case Entree::PerdreFocus:
-    case Entree::Desactiver:
-    case Entree::Activer:
-    case Entree::Hide:
-    case Entree::Show: return true;
+bool reaches_a_hidden_button(Input input) {
+    switch (input) {
+    case Input::Cancel:
+    case Input::SpaceLost:
+    case Input::FocusOut:
+    case Input::Disable:
+    case Input::Enable:
+    case Input::Hide:
+    case Input::Show: return true;
     default: return false;
     }
 }
 
 // A press that counts for the gestures: enabled, and the pointer's press on
 // the button, or Space held.
-bool Vivant(const Etat& e) { return e.actif && ((e.gauche && e.enfonce) || e.espace); }
+bool Vivant(const State& e) { return e.enabled && ((e.left && e.pressed) || e.space); }
 
 }  // namespace
 
-Resultat Transition(Etat e, Entree entree) {
+Outcome transition(State e, Input input) {
     const bool vivant_avant = Vivant(e);
     const Timer timer_avant = e.timer;
-    Resultat r;
-    if (!e.visible && !reaches_a_hidden_button(entree)) {
-        r.etat = e;
+    Outcome r;
+    if (!e.visible && !reaches_a_hidden_button(input)) {
+        r.state = e;
         return r;
     }
-    switch (entree) {
-    case Entree::Entrer:
-        e.survole = true;
-        if (e.actif) e.enfonce = e.gauche;
+    switch (input) {
+    case Input::Enter:
+        e.hovered = true;
+        if (e.enabled) e.pressed = e.left;
         break;
-    case Entree::Sortir:
-        e.survole = false;
-        e.enfonce = false;
+    case Input::Leave:
+        e.hovered = false;
+        e.pressed = false;
         break;
-    case Entree::Bas:
-        e.survole = true;
-        if (e.actif) e.gauche = e.enfonce = true;
+    case Input::Down:
+        e.hovered = true;
+        if (e.enabled) e.left = e.pressed = true;
         break;
-    case Entree::Haut:
-        e.survole = true;
-        if (e.actif && e.gauche && e.enfonce) {
-            r.clic = !e.spent;
+    case Input::Up:
+        e.hovered = true;
+        if (e.enabled && e.left && e.pressed) {
+            r.click = !e.spent;
             Terminer(e);
         } else {
-            r.annuler_tous = true;
+            r.cancel_all = true;
         }
         break;
-    case Entree::Annuler:
-        e.gauche = e.enfonce = false;
+    case Input::Cancel:
+        e.left = e.pressed = false;
         break;
-    case Entree::EspaceBas:
-        if (e.actif && e.focus) e.espace = true;
+    case Input::SpaceDown:
+        if (e.enabled && e.focus) e.space = true;
         break;
-    case Entree::EspaceHaut:
-        if (e.actif && e.espace) {
-            r.clic = !e.spent;
+    case Input::SpaceUp:
+        if (e.enabled && e.space) {
+            r.click = !e.spent;
             Terminer(e);
         }
-        e.espace = false;
+        e.space = false;
         break;
-    case Entree::EspacePerdu:
-    case Entree::Echap:
-        e.espace = false;
+    case Input::SpaceLost:
+    case Input::Escape:
+        e.space = false;
         break;
-    case Entree::Valider:
-        if (e.actif && e.focus) {
+    case Input::Confirm:
+        if (e.enabled && e.focus) {
             Terminer(e);
-            r.clic = true;
-            r.eclair = true;
+            r.click = true;
+            r.flash = true;
         }
         break;
-    case Entree::Action:
-    case Entree::Shortcut:
-        if (e.actif) {
+    case Input::Action:
+    case Input::Shortcut:
+        if (e.enabled) {
             Terminer(e);
-            r.clic = true;
-            r.eclair = true;
+            r.click = true;
+            r.flash = true;
         }
         break;
-    case Entree::PrendreFocus:
-        if (e.actif) e.focus = true;
+    case Input::FocusIn:
+        if (e.enabled) e.focus = true;
         break;
-    case Entree::PerdreFocus:
+    case Input::FocusOut:
         e.focus = false;
-        e.espace = false;
+        e.space = false;
         break;
-    case Entree::Desactiver:
+    case Input::Disable:
         Terminer(e);
-        e.actif = false;
+        e.enabled = false;
         e.focus = false;
         e.right = false;
         break;
-    case Entree::Activer:
-        e.actif = true;
+    case Input::Enable:
+        e.enabled = true;
         break;
-    case Entree::Hide:
+    case Input::Hide:
         Terminer(e);
-        e.survole = false;
+        e.hovered = false;
         e.focus = false;
         e.visible = false;
         break;
-    case Entree::Show:
+    case Input::Show:
         e.visible = true;
         break;
-    case Entree::TimerDue:
+    case Input::TimerDue:
         if (!Vivant(e)) break;
         if (e.timer == Timer::LongPress) {
             r.long_press = true;
             e.spent = true;
             e.timer = Timer::None;
         } else if (e.timer == Timer::Repeat) {
-            r.clic = true;
+            r.click = true;
             e.spent = true;
         }
         break;
-    case Entree::Moved:
-        if (e.gauche && e.timer == Timer::LongPress) e.timer = Timer::None;
+    case Input::Moved:
+        if (e.left && e.timer == Timer::LongPress) e.timer = Timer::None;
         break;
-    case Entree::RightDown:
-        e.right = e.actif;
+    case Input::RightDown:
+        e.right = e.enabled;
         break;
-    case Entree::RightUp:
-        r.secondary = e.actif && e.right;
+    case Input::RightUp:
+        r.secondary = e.enabled && e.right;
         e.right = false;
         break;
-    case Entree::MenuKey:
-        r.secondary = e.actif && e.focus;
+    case Input::MenuKey:
+        r.secondary = e.enabled && e.focus;
         break;
     }
-    if (r.clic && e.checkable) {
+    if (r.click && e.checkable) {
         e.checked = !e.checked;
         r.toggled = true;
     }
@@ -148,17 +148,17 @@ Resultat Transition(Etat e, Entree entree) {
         e.timer = Timer::None;
     else if (!vivant_avant)
         e.timer = e.repeats ? Timer::Repeat : e.wants_long_press && !e.spent ? Timer::LongPress : Timer::None;
-    e.spent = e.spent & (e.gauche | e.espace);
+    e.spent = e.spent & (e.left | e.space);
     r.timer_changed = e.timer != timer_avant;
-    r.etat = e;
+    r.state = e;
     return r;
 }
 
-Vue VueDe(const Etat& e) {
-    if (!e.actif) return Vue::Desactivee;
-    if (e.enfonce || e.espace) return Vue::Appuyee;
-    if (e.survole) return Vue::Survolee;
-    return Vue::Normale;
+View view_of(const State& e) {
+    if (!e.enabled) return View::Disabled;
+    if (e.pressed || e.space) return View::Pressed;
+    if (e.hovered) return View::Hovered;
+    return View::Normal;
 }
 
-}  // namespace bouton::comportement
+}  // namespace bouton::behaviour

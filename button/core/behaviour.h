@@ -6,19 +6,19 @@
 
 #include <cstdint>
 
-namespace bouton::comportement {
+namespace bouton::behaviour {
 
 // The timer a live press has armed: none, the long press's (one run) or the
 // auto-repeat's (its delay, then every interval). Its firing comes back as
 // the input TimerDue.
 enum class Timer : unsigned char { None, LongPress, Repeat };
 
-struct Etat {
-    bool survole = false;  // the pointer is over the button
-    bool gauche = false;   // a left press began on it and is pending (EtasBoutonGaucheSouris 1)
-    bool enfonce = false;  // that press is live: pointer on the button (EtasBouton names the pressed image)
-    bool espace = false;   // Space went down while it had the focus and is still down
-    bool actif = true;     // enabled
+struct State {
+    bool hovered = false;  // the pointer is over the button
+    bool left = false;   // a left press began on it and is pending (EtasBoutonGaucheSouris 1)
+    bool pressed = false;  // that press is live: pointer on the button (EtasBouton names the pressed image)
+    bool space = false;   // Space went down while it had the focus and is still down
+    bool enabled = true;     // enabled
     bool focus = false;    // it has its window's focus
     bool visible = true;   // shown
     bool checkable = false;  // a click flips `checked`
@@ -31,29 +31,29 @@ struct Etat {
     bool spent = false;         // the press made a long press or repeated: its end clicks nothing
     bool right = false;         // a right press began on it and is pending
 
-    bool operator==(const Etat& o) const {
-        return survole == o.survole && gauche == o.gauche && enfonce == o.enfonce && espace == o.espace &&
-               actif == o.actif && focus == o.focus && visible == o.visible && checkable == o.checkable &&
+    bool operator==(const State& o) const {
+        return hovered == o.hovered && left == o.left && pressed == o.pressed && space == o.space &&
+               enabled == o.enabled && focus == o.focus && visible == o.visible && checkable == o.checkable &&
                checked == o.checked && wants_long_press == o.wants_long_press && repeats == o.repeats &&
                timer == o.timer && spent == o.spent && right == o.right;
     }
 };
 
-enum class Entree {
-    Entrer,        // pointer entered
-    Sortir,        // pointer left
-    Bas,           // left button down on it
-    Haut,          // left button up on it
-    Annuler,       // a release elsewhere or the pointer leaving the window: the press is given up
-    EspaceBas,     // Space down (not a repeat)
-    EspaceHaut,    // Space up
-    EspacePerdu,   // the window lost the keyboard while Space was down
-    Valider,       // Return or keypad Enter down (not a repeat)
-    Echap,         // Escape down
-    PrendreFocus,  // the focus comes to it
-    PerdreFocus,   // the focus goes elsewhere
-    Desactiver,
-    Activer,
+enum class Input {
+    Enter,        // pointer entered
+    Leave,        // pointer left
+    Down,           // left button down on it
+    Up,          // left button up on it
+    Cancel,       // a release elsewhere or the pointer leaving the window: the press is given up
+    SpaceDown,     // Space down (not a repeat)
+    SpaceUp,    // Space up
+    SpaceLost,   // the window lost the keyboard while Space was down
+    Confirm,       // Return or keypad Enter down (not a repeat)
+    Escape,         // Escape down
+    FocusIn,  // the focus comes to it
+    FocusOut,   // the focus goes elsewhere
+    Disable,
+    Enable,
     Action,        // an assistive technology's click (a screen reader's action), or the program's
     Shortcut,      // a key that names the button wherever the focus is: its mnemonic,
                    // Return for the default button, Escape for the cancel button
@@ -66,13 +66,13 @@ enum class Entree {
     MenuKey,       // the Menu key, or Shift+F10, down (not a repeat)
 };
 
-struct Resultat {
-    Etat etat;
-    bool clic = false;         // the input completed an activation
-    bool annuler_tous = false; // every button's pending left press is given up
-    bool eclair = false;       // show the pressed view briefly (an activation with no press shown)
+struct Outcome {
+    State state;
+    bool click = false;         // the input completed an activation
+    bool cancel_all = false; // every button's pending left press is given up
+    bool flash = false;       // show the pressed view briefly (an activation with no press shown)
     bool toggled = false;      // the click flipped the checked state (a checkable button)
-    bool timer_changed = false;  // etat.timer differs from before: stop the old timer, start the new one
+    bool timer_changed = false;  // state.timer differs from before: stop the old timer, start the new one
     bool long_press = false;     // a long press happened (reported, no click)
     bool secondary = false;      // a secondary click happened (reported, no click)
 };
@@ -113,7 +113,7 @@ struct Resultat {
 //  - a right press and release on an enabled button, or the Menu key (or
 //    Shift+F10) on the focused enabled button, report a secondary click,
 //    never a click; a right press on another button gives up this one's.
-Resultat Transition(Etat etat, Entree entree);
+Outcome transition(State state, Input input);
 
 // The slop of a long press, in logical pixels (so device pixels times the
 // window's scale): a pointer that moves farther than this from where the
@@ -123,7 +123,7 @@ constexpr int kSlop = 6;
 constexpr bool past_slop(std::int64_t dx, std::int64_t dy) { return dx * dx + dy * dy > std::int64_t{kSlop} * kSlop; }
 
 // Which ready image the button shows.
-enum class Vue { Normale, Survolee, Appuyee, Desactivee };
-Vue VueDe(const Etat& etat);
+enum class View { Normal, Hovered, Pressed, Disabled };
+View view_of(const State& state);
 
-}  // namespace bouton::comportement
+}  // namespace bouton::behaviour

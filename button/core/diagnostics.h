@@ -4,8 +4,8 @@
 // argument and what was done:
 //
 //     bouton: BordureBoutonGadget: TailleDesBordures -2 became 1
-//     bouton: TexteBoutonGadget: BoutonID 5000 names no button; call ignored
-//     bouton: InterieurBoutonGadget: NomEtasImage "hover" names no state; nothing restyled
+//     bouton: TexteBoutonGadget: button 5000 names no button; call ignored
+//     bouton: InterieurBoutonGadget: state_name "hover" names no state; nothing restyled
 //
 // The checks only read their arguments; the procedures behave the same
 // with the channel on or off.
@@ -18,40 +18,40 @@ namespace bouton {
 
 // Whether BOUTON_DIAGNOSTICS is set to something other than "" or "0"
 // (read once).
-bool DiagnosticsActifs();
+bool diagnostics_on();
 // Writes "bouton: <procedure>: <line>" on standard error.
-void Diagnostic(const char* procedure, const std::string& line);
+void diagnostic(const char* procedure, const std::string& line);
 
 // Whether a font name resolves to a face of that family; when not, `used`
 // receives the family actually used (empty when no font loads at all). An
 // empty name (the default face) always resolves.
-bool PoliceInstallee(const std::string& nom, std::string* used);
+bool font_installed(const std::string& name, std::string* used);
 
 // For the procedures that take a button number as it is (no normalisation)
 // and ignore one that names no created button: says why the call is ignored.
-void DiagnostiquerNumero(const char* procedure, std::int64_t BoutonID);
+void diagnose_number(const char* procedure, std::int64_t button);
 
 // One check per procedure, called first thing with the raw arguments.
-void DiagnostiquerCreation(std::int64_t BoutonID, std::int64_t X, std::int64_t Y, std::int64_t Largeur,
+void diagnose_creation(std::int64_t button, std::int64_t X, std::int64_t Y, std::int64_t Largeur,
                            std::int64_t Hauteur, const std::string& PoliceTexte, std::int64_t CouleurTexte,
                            std::int64_t CouleurFondTexte, std::int64_t TailleTexte, std::int64_t TexteTransparent,
                            std::int64_t OptionTexte, std::int64_t CouleurBouton, std::int64_t CurseurSurBouton,
                            std::int64_t ImageBouton, std::int64_t XImage, std::int64_t YImage,
                            std::int64_t OptionBouton);
-void DiagnostiquerBordure(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Haut,
+void diagnose_border(std::int64_t button, const std::string& state_name, std::int64_t Haut,
                           std::int64_t Bas, std::int64_t Gauche, std::int64_t Droite, std::int64_t Taille);
-void DiagnostiquerInterieur(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Couleur1,
+void diagnose_interior(std::int64_t button, const std::string& state_name, std::int64_t Couleur1,
                             std::int64_t Couleur2, std::int64_t ActiverDegrader, std::int64_t OptionDegrader,
                             std::int64_t TexteTransparent);
-void DiagnostiquerTexte(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t XTexte,
+void diagnose_text(std::int64_t button, const std::string& state_name, std::int64_t XTexte,
                         std::int64_t YTexte, const std::string& Pocile, std::int64_t Taille,
                         std::int64_t CouleurTexte, std::int64_t CouleurFondTexte, std::int64_t OptionTexte);
-void DiagnostiquerImage(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t ImageBouton,
+void diagnose_picture(std::int64_t button, const std::string& state_name, std::int64_t ImageBouton,
                         std::int64_t XImage, std::int64_t YImage);
-void DiagnostiquerRayon(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Rayon);
-void DiagnostiquerOmbre(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t DX, std::int64_t DY,
+void diagnose_radius(std::int64_t button, const std::string& state_name, std::int64_t Rayon);
+void diagnose_shadow(std::int64_t button, const std::string& state_name, std::int64_t DX, std::int64_t DY,
                         std::int64_t Flou, std::int64_t Couleur, std::int64_t Opacite, std::int64_t Interieure);
-void DiagnostiquerHabillage(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Image,
+void diagnose_skin(std::int64_t button, const std::string& state_name, std::int64_t Image,
                             std::int64_t Gauche, std::int64_t Haut, std::int64_t Droite, std::int64_t Bas,
                             std::int64_t Repeter);
 

@@ -26,9 +26,9 @@ struct CanvasPixels {
     std::int64_t pitch = 0, width = 0, height = 0;
 };
 
-bool canvas_pixels(std::int64_t BoutonID, CanvasPixels& c) {
+bool canvas_pixels(std::int64_t button, CanvasPixels& c) {
     using namespace platform::detail;
-    c.gadget = find_gadget(BoutonID);
+    c.gadget = find_gadget(button);
     if (!c.gadget || c.gadget->kind != GadgetRecord::Canvas) return false;
     c.window = find_window(c.gadget->window);
     if (!c.window || !c.window->frame.pixels) return false;
@@ -59,13 +59,13 @@ void forget(Fade& f) {
 
 // Brings a button's fade up to the clock: the blend for the time passed,
 // or, once the time is up, the new view itself and the end of the fade.
-void step(std::int64_t BoutonID) {
-    SideEntry* e = side_entry(BoutonID);
-    if (!e || e->fondu.timer == 0) return;
-    Fade& f = e->fondu;
+void step(std::int64_t button) {
+    SideEntry* e = side_entry(button);
+    if (!e || e->fade.timer == 0) return;
+    Fade& f = e->fade;
     CanvasPixels c;
     // The canvas went away or took another size: nothing left to blend into.
-    if (!canvas_pixels(BoutonID, c) || c.width != f.width || c.height != f.height) return forget(f);
+    if (!canvas_pixels(button, c) || c.width != f.width || c.height != f.height) return forget(f);
     const std::int64_t elapsed = std::max<std::int64_t>(platform::now_ms() - f.start_ms, 0);
     const auto weight = static_cast<unsigned>(
         elapsed >= f.duration_ms ? 128 : (256 * elapsed + f.duration_ms) / (2 * f.duration_ms));
@@ -85,7 +85,7 @@ void step_all() {
     for (std::size_t i = 0; i < EnumerationBouton.size(); ++i) {
         const std::int64_t id = EnumerationBouton[i];
         step(id);
-        if (const SideEntry* e = side_entry(id); e && e->fondu.timer) ++running;
+        if (const SideEntry* e = side_entry(id); e && e->fade.timer) ++running;
     }
     fades_maybe_running() = running;
 }
@@ -96,17 +96,17 @@ bool time_passes() {
 
 }  // namespace
 
-FadeStart prepare_fade(std::int64_t BoutonID, std::int64_t image, bool indicator) {
-    SideEntry* e = side_entry(BoutonID);
+FadeStart prepare_fade(std::int64_t button, std::int64_t image, bool indicator) {
+    SideEntry* e = side_entry(button);
     if (!e) return FadeStart::Instant;
-    Fade& f = e->fondu;
+    Fade& f = e->fade;
     if (f.timer && f.to_image == image && f.to_indicator == indicator) return FadeStart::Keep;
     const bool was_fading = f.timer != 0;
     forget(f);
     CanvasPixels c;
     // Nothing on the canvas yet, or the same picture again: a copy does.
-    if (e->transition_ms <= 0 || e->affichee == 0 || (!was_fading && image == e->affichee) || !time_passes() ||
-        !canvas_pixels(BoutonID, c))
+    if (e->transition_ms <= 0 || e->shown_image == 0 || (!was_fading && image == e->shown_image) || !time_passes() ||
+        !canvas_pixels(button, c))
         return FadeStart::Instant;
     // What is on screen now, a blend when another fade was running.
     grab(c, f.from);
@@ -115,12 +115,12 @@ FadeStart prepare_fade(std::int64_t BoutonID, std::int64_t image, bool indicator
     return FadeStart::Begin;
 }
 
-void begin_fade(std::int64_t BoutonID, std::int64_t image, bool indicator) {
-    SideEntry* e = side_entry(BoutonID);
+void begin_fade(std::int64_t button, std::int64_t image, bool indicator) {
+    SideEntry* e = side_entry(button);
     CanvasPixels c;
-    if (!e || e->fondu.from.empty()) return;
-    Fade& f = e->fondu;
-    if (!canvas_pixels(BoutonID, c) || c.width != f.width || c.height != f.height) return forget(f);
+    if (!e || e->fade.from.empty()) return;
+    Fade& f = e->fade;
+    if (!canvas_pixels(button, c) || c.width != f.width || c.height != f.height) return forget(f);
     // The new view as just drawn is where the fade ends; the canvas goes
     // back to where it starts.
     grab(c, f.to);
@@ -133,17 +133,17 @@ void begin_fade(std::int64_t BoutonID, std::int64_t image, bool indicator) {
     f.to_indicator = indicator;
     static const bool hooked = (platform::detail::add_present_hook(step_all), true);
     (void)hooked;
-    f.timer = platform::start_timer(kFadeFrameMs, [BoutonID] { step(BoutonID); }, kFadeFrameMs);
+    f.timer = platform::start_timer(kFadeFrameMs, [button] { step(button); }, kFadeFrameMs);
     ++fades_maybe_running();
 }
 
-void stop_fade(std::int64_t BoutonID) {
-    if (SideEntry* e = side_entry(BoutonID); e && e->fondu.timer) forget(e->fondu);
+void stop_fade(std::int64_t button) {
+    if (SideEntry* e = side_entry(button); e && e->fade.timer) forget(e->fade);
 }
 
-bool fading(std::int64_t BoutonID) {
-    const SideEntry* e = side_entry(BoutonID);
-    return e && e->fondu.timer != 0;
+bool fading(std::int64_t button) {
+    const SideEntry* e = side_entry(button);
+    return e && e->fade.timer != 0;
 }
 
 }  // namespace bouton

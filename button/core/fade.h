@@ -36,11 +36,11 @@ constexpr std::int64_t kFadeFrameMs = 16;
 //    as where the fade ends, the canvas goes back to where it starts, and
 //    the frames follow.
 enum class FadeStart { Instant, Keep, Begin };
-FadeStart prepare_fade(std::int64_t BoutonID, std::int64_t image, bool indicator);
-void begin_fade(std::int64_t BoutonID, std::int64_t image, bool indicator);
+FadeStart prepare_fade(std::int64_t button, std::int64_t image, bool indicator);
+void begin_fade(std::int64_t button, std::int64_t image, bool indicator);
 // Ends the button's fade where it is (the caller draws what comes next).
-void stop_fade(std::int64_t BoutonID);
+void stop_fade(std::int64_t button);
 // Whether a fade runs on the button.
-bool fading(std::int64_t BoutonID);
+bool fading(std::int64_t button);
 
 }  // namespace bouton

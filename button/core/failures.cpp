@@ -4,11 +4,11 @@
 
 namespace bouton {
 
-SuiviEchecs::~SuiviEchecs() {
+FailureReport::~FailureReport() {
     using namespace platform::detail;
-    if (failure_count() == marque_ || !DiagnosticsActifs()) return;
+    if (failure_count() == mark_ || !diagnostics_on()) return;
     const char* suite = last_failure_kind() == Failure::FontUnreadable ? "; the default face is used" : "; not made";
-    Diagnostic(procedure_, last_failure_message() + suite);
+    diagnostic(procedure_, last_failure_message() + suite);
 }
 
 }  // namespace bouton

@@ -13,17 +13,17 @@ namespace bouton {
 // Declared first thing in a procedure: when the channel is on and the
 // procedure's drawing met a failure, one line names the latest, e.g.
 //     bouton: BoutonGadget: an image of 100000 x 100000 pixels is past the largest image (...); not made
-class SuiviEchecs {
+class FailureReport {
 public:
-    explicit SuiviEchecs(const char* procedure)
-        : procedure_(procedure), marque_(platform::detail::failure_count()) {}
-    ~SuiviEchecs();
-    SuiviEchecs(const SuiviEchecs&) = delete;
-    SuiviEchecs& operator=(const SuiviEchecs&) = delete;
+    explicit FailureReport(const char* procedure)
+        : procedure_(procedure), mark_(platform::detail::failure_count()) {}
+    ~FailureReport();
+    FailureReport(const FailureReport&) = delete;
+    FailureReport& operator=(const FailureReport&) = delete;
 
 private:
     const char* procedure_;
-    std::uint64_t marque_;
+    std::uint64_t mark_;
 };
 
 }  // namespace bouton

@@ -1,7 +1,7 @@
 // What a state of a button looks like beyond its record: a corner radius,
 // a shadow and a nine-slice skin, and the underline of a mnemonic. Plain
 // values, kept in the button's side entry (registry.h) and handed to the
-// renderer with the state's properties (ProprietesEtat, the whole of what a
+// renderer with the state's properties (StateLook, the whole of what a
 // render draws).
 #pragma once
 
@@ -10,34 +10,37 @@
 #include <string>
 
 namespace bouton {
+namespace look {
 
-struct Ombre {
+struct Shadow {
     std::int64_t dx = 0, dy = 0;  // logical pixels, -1000..1000
-    std::int64_t flou = 0;        // blur radius, logical pixels, 0..1000
-    std::int64_t couleur = 0;     // red + green * 256 + blue * 65536
-    std::int64_t opacite = 0;     // 0 (none) to 255
-    bool interieure = false;      // inside the body (nothing inset)
-    bool active() const { return opacite > 0; }
-    bool operator==(const Ombre&) const = default;
+    std::int64_t blur = 0;        // blur radius, logical pixels, 0..1000
+    std::int64_t colour = 0;     // red + green * 256 + blue * 65536
+    std::int64_t opacity = 0;     // 0 (none) to 255
+    bool inset = false;      // inside the body (nothing inset)
+    bool active() const { return opacity > 0; }
+    bool operator==(const Shadow&) const = default;
 };
 
-struct Habillage {
+struct Skin {
     std::int64_t image = 0;  // the picture (the caller's); 0: none
-    std::int64_t gauche = 0, haut = 0, droite = 0, bas = 0;  // the picture's logical pixels, at least 0
-    bool repeter = false;
-    bool operator==(const Habillage&) const = default;
+    std::int64_t left = 0, top = 0, right = 0, bottom = 0;  // the picture's logical pixels, at least 0
+    bool tile = false;
+    bool operator==(const Skin&) const = default;
 };
 
 // One state's looks beyond the record.
-struct Forme {
-    std::int64_t rayon = 0;  // logical pixels, at least 0
-    Ombre ombre;
-    Habillage habillage;
+struct Shape {
+    std::int64_t radius = 0;  // logical pixels, at least 0
+    look::Shadow shadow;
+    look::Skin skin;
     // Whether the skin's picture still exists.
-    bool habille() const;
-    bool active() const { return rayon > 0 || ombre.active() || habille(); }
-    bool operator==(const Forme&) const = default;
+    bool has_skin() const;
+    bool active() const { return radius > 0 || shadow.active() || has_skin(); }
+    bool operator==(const Shape&) const = default;
 };
+
+}  // namespace look
 
 // A mnemonic's underline: the character of `text` that starts at byte
 // `at`. It belongs to that text only: a state drawn with another text has
@@ -52,14 +55,14 @@ struct Underline {
 // One state's properties as a render sees them: the working set, with the
 // running painter's new values put in their place, and the looks beyond the
 // record.
-struct ProprietesEtat {
-    std::string Texte, Pocile;
-    std::int64_t BordureHaut = 0, BordureBas = 0, BordureGauche = 0, BordureDroite = 0, TailleBordures = 0;
-    std::int64_t Degrader1 = 0, Degrader2 = 0, OptionDegrader = 0, ActiverDegrader = 0;
-    std::int64_t XTexte = 0, YTexte = 0, TailleTexte = 0, CouleurTexte = 0, CouleurFondTexte = 0;
-    std::int64_t TexteTransparent = 0, OptionTexte = 0;
-    std::int64_t Image = 0, XImage = 0, YImage = 0;
-    Forme Apparence;  // shape, shadow and skin (the side entry's, shapes.h)
+struct StateLook {
+    std::string text, font;
+    std::int64_t border_top = 0, border_bottom = 0, border_left = 0, border_right = 0, border_width = 0;
+    std::int64_t fill = 0, fill_to = 0, direction = 0, gradient = 0;
+    std::int64_t text_x = 0, text_y = 0, font_size = 0, text_colour = 0, text_background = 0;
+    std::int64_t text_transparent = 0, text_options = 0;
+    std::int64_t picture = 0, picture_x = 0, picture_y = 0;
+    look::Shape shape;  // shape, shadow and skin (the side entry's, shapes.h)
     Underline underline;  // the mnemonic's underline (the side entry's)
 };
 

@@ -1,10 +1,10 @@
 // The model's single observer (see model.h).
 #include "core/model.h"
 
-namespace bouton::modele {
+namespace bouton::model {
 
-Observateur* observateur = nullptr;
+Observer* observer = nullptr;
 
-void Abonner(Observateur* o) { observateur = o; }
+void subscribe(Observer* o) { observer = o; }
 
-}  // namespace bouton::modele
+}  // namespace bouton::model

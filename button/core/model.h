@@ -12,49 +12,49 @@
 
 #include <cstdint>
 
-namespace bouton::modele {
+namespace bouton::model {
 
-class Observateur {
+class Observer {
 public:
-    virtual ~Observateur() = default;
+    virtual ~Observer() = default;
     // A button was created (BoutonGadget on a number not yet created).
-    virtual void BoutonCree(std::int64_t BoutonID) = 0;
+    virtual void button_created(std::int64_t button) = 0;
     // A button was removed, or forgotten with the whole registry.
-    virtual void BoutonSupprime(std::int64_t BoutonID) = 0;
+    virtual void button_removed(std::int64_t button) = 0;
     // Its normal text, its accessible name or its description may differ.
-    virtual void BoutonRenomme(std::int64_t BoutonID) = 0;
+    virtual void button_renamed(std::int64_t button) = 0;
     // Created again (a new canvas: place, size, perhaps window).
-    virtual void BoutonDeplace(std::int64_t BoutonID) = 0;
+    virtual void button_moved(std::int64_t button) = 0;
     // Enabled, focused or pressed may differ.
-    virtual void BoutonChange(std::int64_t BoutonID) = 0;
+    virtual void button_changed(std::int64_t button) = 0;
     // A runtime window was opened (or attached) or closed.
-    virtual void FenetreOuverte(std::int64_t fenetre) = 0;
-    virtual void FenetreFermee(std::int64_t fenetre) = 0;
+    virtual void window_opened(std::int64_t window) = 0;
+    virtual void window_closed(std::int64_t window) = 0;
     // A runtime window took or lost the keyboard (platform::window_active).
-    virtual void FenetreActivee(std::int64_t fenetre, bool active) {
-        (void)fenetre;
+    virtual void window_activated(std::int64_t window, bool active) {
+        (void)window;
         (void)active;
     }
 };
 
 // The observer, nullptr when none.
-extern Observateur* observateur;
-void Abonner(Observateur* o);
+extern Observer* observer;
+void subscribe(Observer* o);
 
-inline void NotifierCree(std::int64_t n) {
-    if (observateur) observateur->BoutonCree(n);
+inline void notify_created(std::int64_t n) {
+    if (observer) observer->button_created(n);
 }
-inline void NotifierSupprime(std::int64_t n) {
-    if (observateur) observateur->BoutonSupprime(n);
+inline void notify_removed(std::int64_t n) {
+    if (observer) observer->button_removed(n);
 }
-inline void NotifierRenomme(std::int64_t n) {
-    if (observateur) observateur->BoutonRenomme(n);
+inline void notify_renamed(std::int64_t n) {
+    if (observer) observer->button_renamed(n);
 }
-inline void NotifierDeplace(std::int64_t n) {
-    if (observateur) observateur->BoutonDeplace(n);
+inline void notify_moved(std::int64_t n) {
+    if (observer) observer->button_moved(n);
 }
-inline void NotifierChange(std::int64_t n) {
-    if (observateur) observateur->BoutonChange(n);
+inline void notify_changed(std::int64_t n) {
+    if (observer) observer->button_changed(n);
 }
 
-}  // namespace bouton::modele
+}  // namespace bouton::model

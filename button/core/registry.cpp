@@ -26,15 +26,15 @@ std::deque<SideEntry>& Cotes() {
 
 // Per window number; a program has few windows, so a short list searched in
 // order (a deque: adding a window leaves the other entries in place).
-std::deque<std::pair<std::int64_t, ClavierFenetre>>& Claviers() {
-    static std::deque<std::pair<std::int64_t, ClavierFenetre>> claviers;
+std::deque<std::pair<std::int64_t, WindowKeys>>& Claviers() {
+    static std::deque<std::pair<std::int64_t, WindowKeys>> claviers;
     return claviers;
 }
 
 void Liberer(SideEntry& e) {
-    platform::free_image(e.image_desactivee);
+    platform::free_image(e.disabled_image);
     platform::stop_timer(e.timer_id);
-    platform::stop_timer(e.fondu.timer);
+    platform::stop_timer(e.fade.timer);
     platform::stop_timer(e.tooltip_timer);
     if (e.tooltip_shown) platform::hide_tooltip();
     if (e.checked_looks)
@@ -53,82 +53,82 @@ void AccorderCotes() {
     cotes.resize(Bouton.size());
 }
 
-bool Valide(std::int64_t BoutonID) { return BoutonID >= 0 && BoutonID < static_cast<std::int64_t>(Bouton.size()); }
+bool Valide(std::int64_t button) { return button >= 0 && button < static_cast<std::int64_t>(Bouton.size()); }
 
 }  // namespace
 
 void AllouerRegistreBouton() {
-    const std::vector<std::int32_t> avant = modele::observateur ? EnumerationBouton : std::vector<std::int32_t>{};
+    const std::vector<std::int32_t> avant = model::observer ? EnumerationBouton : std::vector<std::int32_t>{};
     Bouton.assign(NombreBouton, Caracteristiques{});
     EnumerationBouton.clear();
-    OublierTousLesEtats();
-    for (const std::int32_t n : avant) modele::NotifierSupprime(n);
+    forget_all_states();
+    for (const std::int32_t n : avant) model::notify_removed(n);
 }
 
-Caracteristiques* FicheBouton(std::int64_t BoutonID) {
-    if (!Valide(BoutonID)) return nullptr;
-    return &Bouton[static_cast<std::size_t>(BoutonID)];
+Caracteristiques* record_of(std::int64_t button) {
+    if (!Valide(button)) return nullptr;
+    return &Bouton[static_cast<std::size_t>(button)];
 }
 
-Caracteristiques* FicheBoutonPourCreation(std::int64_t BoutonID) {
-    if (BoutonID < 0 || BoutonID >= NombreBoutonMax) return nullptr;
-    if (BoutonID >= static_cast<std::int64_t>(Bouton.size())) Bouton.resize(static_cast<std::size_t>(BoutonID) + 1);
+Caracteristiques* record_for_creation(std::int64_t button) {
+    if (button < 0 || button >= NombreBoutonMax) return nullptr;
+    if (button >= static_cast<std::int64_t>(Bouton.size())) Bouton.resize(static_cast<std::size_t>(button) + 1);
     if (Cotes().size() != Bouton.size()) AccorderCotes();
-    return &Bouton[static_cast<std::size_t>(BoutonID)];
+    return &Bouton[static_cast<std::size_t>(button)];
 }
 
-SideEntry* side_entry(std::int64_t BoutonID) {
-    if (!Valide(BoutonID)) return nullptr;
-    // Records made or dropped without FicheBoutonPourCreation (a new
+SideEntry* side_entry(std::int64_t button) {
+    if (!Valide(button)) return nullptr;
+    // Records made or dropped without record_for_creation (a new
     // registry, a test that empties it) are caught up with here.
     if (Cotes().size() != Bouton.size()) AccorderCotes();
-    return &Cotes()[static_cast<std::size_t>(BoutonID)];
+    return &Cotes()[static_cast<std::size_t>(button)];
 }
 
-bool EstCree(std::int64_t BoutonID) {
-    if (!Valide(BoutonID)) return false;
-    return std::find(EnumerationBouton.begin(), EnumerationBouton.end(), BoutonID) != EnumerationBouton.end();
+bool is_created(std::int64_t button) {
+    if (!Valide(button)) return false;
+    return std::find(EnumerationBouton.begin(), EnumerationBouton.end(), button) != EnumerationBouton.end();
 }
 
-void forget_button(std::int64_t BoutonID) {
-    if (Valide(BoutonID) && static_cast<std::size_t>(BoutonID) < Cotes().size())
-        Liberer(Cotes()[static_cast<std::size_t>(BoutonID)]);
-    for (auto& [fenetre, clavier] : Claviers()) {
-        if (clavier.focus == BoutonID) clavier.focus = -1;
-        if (clavier.default_button == BoutonID) clavier.default_button = -1;
-        if (clavier.cancel_button == BoutonID) clavier.cancel_button = -1;
+void forget_button(std::int64_t button) {
+    if (Valide(button) && static_cast<std::size_t>(button) < Cotes().size())
+        Liberer(Cotes()[static_cast<std::size_t>(button)]);
+    for (auto& [window, keys] : Claviers()) {
+        if (keys.focus == button) keys.focus = -1;
+        if (keys.default_button == button) keys.default_button = -1;
+        if (keys.cancel_button == button) keys.cancel_button = -1;
     }
 }
 
-void OublierTousLesEtats() {
+void forget_all_states() {
     for (SideEntry& e : Cotes()) Liberer(e);
     Cotes().clear();
     Claviers().clear();
     AccorderCotes();
 }
 
-ClavierFenetre& Clavier(std::int64_t fenetre) {
+WindowKeys& window_keys(std::int64_t window) {
     auto& claviers = Claviers();
-    for (auto& [numero, clavier] : claviers)
-        if (numero == fenetre) return clavier;
-    return claviers.emplace_back(fenetre, ClavierFenetre{}).second;
+    for (auto& [numero, keys] : claviers)
+        if (numero == window) return keys;
+    return claviers.emplace_back(window, WindowKeys{}).second;
 }
 
-int EtatSelonNom(const std::string& NomEtasImage) {
-    const std::string nom = platform::lower_case(NomEtasImage);
-    if (nom == "normal") return 0;
-    if (nom == "survolé") return 1;
-    if (nom == "appuyé") return 2;
+int state_from_name(const std::string& state_name) {
+    const std::string name = platform::lower_case(state_name);
+    if (name == "normal") return 0;
+    if (name == "survolé") return 1;
+    if (name == "appuyé") return 2;
     return -1;
 }
 
 std::int64_t VerificationValeurVariable(std::int64_t Valeur) { return rules::at_least_zero(Valeur); }
 
-void ChargerEtasBoutonTemps(std::int64_t BoutonID, const std::string& NomEtasImage) {
-    Caracteristiques* fiche = FicheBouton(BoutonID);
-    if (!fiche) return;
-#define BOUTON_CHARGER(k, souche, temps, S) temps = fiche->souche##S;
-    switch (EtatSelonNom(NomEtasImage)) {
+void ChargerEtasBoutonTemps(std::int64_t button, const std::string& state_name) {
+    Caracteristiques* record = record_of(button);
+    if (!record) return;
+#define BOUTON_CHARGER(k, souche, temps, S) temps = record->souche##S;
+    switch (state_from_name(state_name)) {
     case 0: BOUTON_CHAMPS_ETAT(BOUTON_CHARGER, Normale) break;
     case 1: BOUTON_CHAMPS_ETAT(BOUTON_CHARGER, Survoler) break;
     case 2: BOUTON_CHAMPS_ETAT(BOUTON_CHARGER, Appuyer) break;
@@ -137,11 +137,11 @@ void ChargerEtasBoutonTemps(std::int64_t BoutonID, const std::string& NomEtasIma
 #undef BOUTON_CHARGER
 }
 
-void SauvegarderEtasBoutonTemps(std::int64_t BoutonID, const std::string& NomEtasImage) {
-    Caracteristiques* fiche = FicheBouton(BoutonID);
-    if (!fiche) return;
-#define BOUTON_SAUVEGARDER(k, souche, temps, S) fiche->souche##S = temps;
-    switch (EtatSelonNom(NomEtasImage)) {
+void SauvegarderEtasBoutonTemps(std::int64_t button, const std::string& state_name) {
+    Caracteristiques* record = record_of(button);
+    if (!record) return;
+#define BOUTON_SAUVEGARDER(k, souche, temps, S) record->souche##S = temps;
+    switch (state_from_name(state_name)) {
     case 0: BOUTON_CHAMPS_ETAT(BOUTON_SAUVEGARDER, Normale) break;
     case 1: BOUTON_CHAMPS_ETAT(BOUTON_SAUVEGARDER, Survoler) break;
     case 2: BOUTON_CHAMPS_ETAT(BOUTON_SAUVEGARDER, Appuyer) break;
@@ -150,8 +150,8 @@ void SauvegarderEtasBoutonTemps(std::int64_t BoutonID, const std::string& NomEta
 #undef BOUTON_SAUVEGARDER
 }
 
-std::int64_t& ImageEtat(Caracteristiques& fiche, int etat) {
-    return etat == 0 ? fiche.ImageNormale : etat == 1 ? fiche.ImageSurvoler : fiche.ImageAppuyer;
+std::int64_t& state_image(Caracteristiques& record, int state) {
+    return state == 0 ? record.ImageNormale : state == 1 ? record.ImageSurvoler : record.ImageAppuyer;
 }
 
 }  // namespace bouton

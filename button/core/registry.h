@@ -17,7 +17,7 @@ namespace bouton {
 
 // One button: common fields, then the normal, hovered and pressed groups.
 struct Caracteristiques {
-#define BOUTON_DECLARER_COMMUN(k, nom) BOUTON_TYPE_##k nom{};
+#define BOUTON_DECLARER_COMMUN(k, name) BOUTON_TYPE_##k name{};
     BOUTON_CHAMPS_COMMUNS(BOUTON_DECLARER_COMMUN)
 #undef BOUTON_DECLARER_COMMUN
 #define BOUTON_DECLARER_ETAT(k, souche, temps, S) BOUTON_TYPE_##k souche##S{};
@@ -54,33 +54,33 @@ struct Fade {
 // text and picture sit as when pressed) and their ready images (owned; 0
 // until rendered).
 struct CheckedLooks {
-    std::array<ProprietesEtat, 3> looks{};
+    std::array<StateLook, 3> looks{};
     std::array<std::int64_t, 3> images{};
 };
 
 // Everything a button has beyond its record, in one entry kept beside it.
 // There is an entry for every record and for no other number: they grow
-// together (FicheBoutonPourCreation), and forgetting a button clears its
+// together (record_for_creation), and forgetting a button clears its
 // entry in one place (forget_button).
 struct SideEntry {
     // The pointer and key state the record has no field for
     // (EtasBouton and EtasBoutonGaucheSouris keep the pointer's press).
-    bool survole = false;   // the pointer is over it
-    bool espace = false;    // held down by Space
+    bool hovered = false;   // the pointer is over it
+    bool space = false;    // held down by Space
     // A finger's press (the record keeps the mouse's alone): the pending
     // press is a finger's, and that finger is on the button.
     bool finger = false;
     bool finger_over = false;
-    bool actif = true;      // enabled
-    std::int64_t image_desactivee = 0;  // owned; 0 while enabled
-    std::int64_t affichee = 0;          // the image last put on the canvas
-    std::int64_t fenetre = -1;          // the canvas's window, as created
+    bool enabled = true;      // enabled
+    std::int64_t disabled_image = 0;  // owned; 0 while enabled
+    std::int64_t shown_image = 0;          // the image last put on the canvas
+    std::int64_t window = -1;          // the canvas's window, as created
     // For assistive technologies: the name when the program gave one (else
     // the normal state's text), and a description.
-    std::string nom_accessible;
+    std::string accessible_name;
     std::string description;
     // Shape, shadow and skin of the normal, hovered and pressed states.
-    std::array<Forme, 3> formes{};
+    std::array<look::Shape, 3> shapes{};
     // The mnemonic underline of the normal, hovered and pressed states' text.
     std::array<Underline, 3> underlines{};
     bool visible = true;  // shown; a hidden button takes no input
@@ -98,7 +98,7 @@ struct SideEntry {
     bool long_press = false;
     std::int64_t long_press_ms = 500;
     std::int64_t repeat_delay = 0, repeat_interval = 0;  // 0: off
-    comportement::Timer timer = comportement::Timer::None;
+    behaviour::Timer timer = behaviour::Timer::None;
     bool spent = false;
     std::uint64_t timer_id = 0;
     std::int64_t timer_fires = 0;
@@ -106,7 +106,7 @@ struct SideEntry {
     // Smooth state changes: the length of a fade between two views (0: the
     // new view is copied at once), and the fade running.
     std::int64_t transition_ms = 0;
-    Fade fondu;
+    Fade fade;
     // The tooltip: its text ("" none), how long the pointer rests before it
     // shows, and the timer counting that rest (0: none).
     std::string tooltip;
@@ -123,28 +123,28 @@ constexpr int kAllStates = 6;
 
 // The side entry of a button number; nullptr when the number names no
 // record. Valid until the registry next grows or is made again.
-SideEntry* side_entry(std::int64_t BoutonID);
+SideEntry* side_entry(std::int64_t button);
 
 // Whether a number names a created button (listed in EnumerationBouton).
-bool EstCree(std::int64_t BoutonID);
+bool is_created(std::int64_t button);
 
 // Forgets what a button has beyond its record: its side entry (the disabled
 // and checked images are freed) and its place as the focus, the default or
 // the cancel button of its window. For removal.
-void forget_button(std::int64_t BoutonID);
+void forget_button(std::int64_t button);
 // Forgets every side entry and every window's keyboard state.
-void OublierTousLesEtats();
+void forget_all_states();
 
 // The keyboard state of a window: the focused button and whether a key the
 // buttons react to was pressed there. Entries never move.
-struct ClavierFenetre {
+struct WindowKeys {
     std::int64_t focus = -1;  // focused button, -1 none
-    bool utilise = false;     // a key the buttons react to was pressed there
+    bool keys_used = false;     // a key the buttons react to was pressed there
     bool mnemonics = false;     // labels mark mnemonics with '&' (Alt + the letter clicks)
     std::int64_t default_button = -1;  // the button Return clicks when no button has the focus, -1 none
     std::int64_t cancel_button = -1;   // the button Escape clicks, -1 none
 };
-ClavierFenetre& Clavier(std::int64_t fenetre);
+WindowKeys& window_keys(std::int64_t window);
 
 // The working set: one state's properties while a painter works.
 #define BOUTON_DECLARER_TEMPS(k, souche, temps, S) extern BOUTON_TYPE_##k temps;
@@ -153,26 +153,26 @@ BOUTON_CHAMPS_ETAT(BOUTON_DECLARER_TEMPS, Normale)
 
 
 // The record of a button number, nullptr when the number names no record.
-Caracteristiques* FicheBouton(std::int64_t BoutonID);
+Caracteristiques* record_of(std::int64_t button);
 // The same, growing the registry (records and side entries) up to
 // NombreBoutonMax records for a new button; nullptr for a negative number
 // or one past the maximum.
-Caracteristiques* FicheBoutonPourCreation(std::int64_t BoutonID);
+Caracteristiques* record_for_creation(std::int64_t button);
 
 // The state selected by a name: 0 normal, 1 hovered, 2 pressed, -1 none.
 // The name is lower-cased (ASCII and Latin-1 capitals) and compared exactly
 // with "normal", "survolé" and "appuyé".
-int EtatSelonNom(const std::string& NomEtasImage);
+int state_from_name(const std::string& state_name);
 
 // Negative values become 0.
 std::int64_t VerificationValeurVariable(std::int64_t Valeur);
 
 // Copies between a state group and the working set; a name that selects no
 // state, or a number that names no record, copies nothing.
-void ChargerEtasBoutonTemps(std::int64_t BoutonID, const std::string& NomEtasImage);
-void SauvegarderEtasBoutonTemps(std::int64_t BoutonID, const std::string& NomEtasImage);
+void ChargerEtasBoutonTemps(std::int64_t button, const std::string& state_name);
+void SauvegarderEtasBoutonTemps(std::int64_t button, const std::string& state_name);
 
 // The image field of a state (0, 1, 2) of a record.
-std::int64_t& ImageEtat(Caracteristiques& fiche, int etat);
+std::int64_t& state_image(Caracteristiques& record, int state);
 
 }  // namespace bouton

@@ -39,23 +39,23 @@ void DessinerIndicateur(std::int64_t image, std::int64_t L, std::int64_t H) {
 
 }  // namespace
 
-void NouveauCanevasBouton(std::int64_t BoutonID) {
-    SideEntry* e = side_entry(BoutonID);
+void new_canvas(std::int64_t button) {
+    SideEntry* e = side_entry(button);
     if (!e) return;
-    e->survole = false;
-    e->espace = false;
-    stop_fade(BoutonID);
+    e->hovered = false;
+    e->space = false;
+    stop_fade(button);
     e->spent = false;
-    e->timer = comportement::Timer::None;
+    e->timer = behaviour::Timer::None;
     platform::stop_timer(e->timer_id);
     e->timer_id = 0;
     e->timer_fires = 0;
     e->finger = e->finger_over = false;
-    e->affichee = 0;
-    e->fenetre = platform::gadget_window(BoutonID);
-    e->formes = {};  // a created button starts square, without shadow or skin
+    e->shown_image = 0;
+    e->window = platform::gadget_window(button);
+    e->shapes = {};  // a created button starts square, without shadow or skin
     // A hidden button stays hidden on its new canvas.
-    if (!e->visible) platform::set_gadget_hidden(BoutonID, true);
+    if (!e->visible) platform::set_gadget_hidden(button, true);
 }
 
 namespace {
@@ -71,69 +71,69 @@ std::int64_t droit_appuye = -1;
 // keyboard entries never move).
 struct Acces {
     std::int64_t id = 0;
-    Caracteristiques* fiche = nullptr;  // nullptr: no record
-    SideEntry* local = nullptr;        // nullptr exactly when fiche is
-    ClavierFenetre* clavier = nullptr;  // nullptr: the canvas has no window
+    Caracteristiques* record = nullptr;  // nullptr: no record
+    SideEntry* local = nullptr;        // nullptr exactly when record is
+    WindowKeys* keys = nullptr;  // nullptr: the canvas has no window
 };
 
-Acces Acceder(std::int64_t BoutonID) {
+Acces Acceder(std::int64_t button) {
     Acces a;
-    a.id = BoutonID;
-    a.fiche = FicheBouton(BoutonID);
-    a.local = side_entry(BoutonID);
+    a.id = button;
+    a.record = record_of(button);
+    a.local = side_entry(button);
     // The window kept at creation (events ask for it often), else the runtime's answer.
-    const std::int64_t fenetre = a.local && a.local->fenetre >= 0 ? a.local->fenetre : platform::gadget_window(BoutonID);
-    if (fenetre >= 0) a.clavier = &Clavier(fenetre);
+    const std::int64_t window = a.local && a.local->window >= 0 ? a.local->window : platform::gadget_window(button);
+    if (window >= 0) a.keys = &window_keys(window);
     return a;
 }
 
-comportement::Etat Lire(const Acces& a) {
-    comportement::Etat e;
-    if (!a.fiche) return e;
-    const Caracteristiques* f = a.fiche;
-    e.gauche = f->EtasBoutonGaucheSouris == 1;
-    e.enfonce = e.gauche && f->EtasBouton == f->ImageAppuyer;
+behaviour::State Lire(const Acces& a) {
+    behaviour::State e;
+    if (!a.record) return e;
+    const Caracteristiques* f = a.record;
+    e.left = f->EtasBoutonGaucheSouris == 1;
+    e.pressed = e.left && f->EtasBouton == f->ImageAppuyer;
     if (a.local->finger) {
-        e.gauche = true;
-        e.enfonce = a.local->finger_over;
+        e.left = true;
+        e.pressed = a.local->finger_over;
     }
-    e.survole = a.local->survole;
-    e.espace = a.local->espace;
-    e.actif = a.local->actif;
-    e.focus = a.clavier && a.clavier->focus == a.id;
+    e.hovered = a.local->hovered;
+    e.space = a.local->space;
+    e.enabled = a.local->enabled;
+    e.focus = a.keys && a.keys->focus == a.id;
     e.visible = a.local->visible;
     e.checkable = a.local->checkable();
     e.checked = a.local->checked;
     e.wants_long_press = a.local->long_press;
     e.repeats = a.local->repeat_delay > 0;
     e.timer = a.local->timer;
-    e.spent = a.local->spent & (e.gauche | e.espace);  // a press given up elsewhere is over
+    e.spent = a.local->spent & (e.left | e.space);  // a press given up elsewhere is over
     e.right = droit_appuye == a.id;
     return e;
 }
 
-void Ecrire(const Acces& a, const comportement::Etat& e, bool fiche) {
-    Caracteristiques* f = a.fiche;
+void Ecrire(const Acces& a, const behaviour::State& e, bool record) {
+    Caracteristiques* f = a.record;
     if (!f) return;
     SideEntry& l = *a.local;
     if (l.finger) {
         // A finger's press is kept here; the record says the mouse has none.
-        l.finger = e.gauche;
-        l.finger_over = e.gauche && e.enfonce;
-        if (fiche) {
+        l.finger = e.left;
+        l.finger_over = e.left && e.pressed;
+        if (record) {
             f->EtasBouton = f->ImageNormale;
             f->EtasBoutonGaucheSouris = 0;
         }
     } else {
         const bool gauche = f->EtasBoutonGaucheSouris == 1;
-        if (fiche || gauche != e.gauche || (gauche && (f->EtasBouton == f->ImageAppuyer) != e.enfonce)) {
-            f->EtasBouton = e.enfonce ? f->ImageAppuyer : f->ImageNormale;
-            f->EtasBoutonGaucheSouris = e.gauche ? 1 : 0;
+        if (record || gauche != e.left || (gauche && (f->EtasBouton == f->ImageAppuyer) != e.pressed)) {
+            f->EtasBouton = e.pressed ? f->ImageAppuyer : f->ImageNormale;
+            f->EtasBoutonGaucheSouris = e.left ? 1 : 0;
         }
     }
-    l.survole = e.survole;
-    l.espace = e.espace;
-    l.actif = e.actif;
+    l.hovered = e.hovered;
+    l.space = e.space;
+    l.enabled = e.enabled;
     l.visible = e.visible;
     l.checked = l.checkable() && e.checked;
     l.timer = e.timer;
@@ -142,17 +142,17 @@ void Ecrire(const Acces& a, const comportement::Etat& e, bool fiche) {
         droit_appuye = a.id;
     else if (droit_appuye == a.id)
         droit_appuye = -1;
-    if (a.clavier) {
+    if (a.keys) {
         if (e.focus)
-            a.clavier->focus = a.id;
-        else if (a.clavier->focus == a.id)
-            a.clavier->focus = -1;
+            a.keys->focus = a.id;
+        else if (a.keys->focus == a.id)
+            a.keys->focus = -1;
     }
-    modele::NotifierChange(a.id);
+    model::notify_changed(a.id);
 }
 
-std::int64_t Image(const Acces& a, comportement::Vue vue) {
-    const Caracteristiques* f = a.fiche;
+std::int64_t Image(const Acces& a, behaviour::View view) {
+    const Caracteristiques* f = a.record;
     if (!f) return 0;
     // A checked button shows its checked looks (when they could be made).
     auto checked = [&](int k, std::int64_t otherwise) {
@@ -160,12 +160,12 @@ std::int64_t Image(const Acces& a, comportement::Vue vue) {
         const std::int64_t image = a.local->checked_looks->images[static_cast<std::size_t>(k)];
         return platform::is_image(image) ? image : otherwise;
     };
-    switch (vue) {
-    case comportement::Vue::Normale: return checked(0, f->ImageNormale);
-    case comportement::Vue::Survolee: return checked(1, f->ImageSurvoler);
-    case comportement::Vue::Appuyee: return checked(2, f->ImageAppuyer);
-    case comportement::Vue::Desactivee: {
-        const std::int64_t d = a.local->image_desactivee;
+    switch (view) {
+    case behaviour::View::Normal: return checked(0, f->ImageNormale);
+    case behaviour::View::Hovered: return checked(1, f->ImageSurvoler);
+    case behaviour::View::Pressed: return checked(2, f->ImageAppuyer);
+    case behaviour::View::Disabled: {
+        const std::int64_t d = a.local->disabled_image;
         return platform::is_image(d) ? d : checked(0, f->ImageNormale);
     }
     }
@@ -173,116 +173,116 @@ std::int64_t Image(const Acces& a, comportement::Vue vue) {
 }
 
 bool Indicateur(const Acces& a) {
-    return a.local && a.clavier && a.clavier->utilise && a.clavier->focus == a.id && a.local->actif;
+    return a.local && a.keys && a.keys->keys_used && a.keys->focus == a.id && a.local->enabled;
 }
 
-// With `fondu`, a button that has a transition time fades to the image
+// With `may_fade`, a button that has a transition time fades to the image
 // instead (fade.h); without, any fade running ends and the image is copied.
-void Afficher(const Acces& a, std::int64_t image, bool fondu = false) {
+void Afficher(const Acces& a, std::int64_t image, bool may_fade = false) {
     const bool indicateur = Indicateur(a);
     FadeStart fade = FadeStart::Instant;
-    if (fondu)
+    if (may_fade)
         fade = prepare_fade(a.id, image, indicateur);
     else
         stop_fade(a.id);
     if (fade == FadeStart::Keep) return;
     if (!platform::start_drawing_canvas(a.id)) return;
     platform::draw_image(image, 0, 0);
-    if (indicateur && !DessinerIndicateurForme(a.id, image)) {
+    if (indicateur && !draw_shaped_indicator(a.id, image)) {
         // In logical pixels: the image may be held at the window's scale.
-        const double echelle = platform::image_scale(image) > 0 ? platform::image_scale(image) : 1.0;
-        DessinerIndicateur(image, std::llround(static_cast<double>(platform::image_width(image)) / echelle),
-                           std::llround(static_cast<double>(platform::image_height(image)) / echelle));
+        const double scale = platform::image_scale(image) > 0 ? platform::image_scale(image) : 1.0;
+        DessinerIndicateur(image, std::llround(static_cast<double>(platform::image_width(image)) / scale),
+                           std::llround(static_cast<double>(platform::image_height(image)) / scale));
     }
     platform::stop_drawing();
-    if (a.local) a.local->affichee = image;
+    if (a.local) a.local->shown_image = image;
     if (fade == FadeStart::Begin) begin_fade(a.id, image, indicateur);
 }
 
 }  // namespace
 
-comportement::Etat LireEtat(std::int64_t BoutonID) { return Lire(Acceder(BoutonID)); }
+behaviour::State read_state(std::int64_t button) { return Lire(Acceder(button)); }
 
-void EcrireEtat(std::int64_t BoutonID, const comportement::Etat& e, bool fiche) {
-    Ecrire(Acceder(BoutonID), e, fiche);
+void write_state(std::int64_t button, const behaviour::State& e, bool record) {
+    Ecrire(Acceder(button), e, record);
 }
 
-comportement::Resultat AppliquerPointeur(std::int64_t BoutonID, comportement::Entree entree, Pointer pointer) {
-    using comportement::Entree;
-    const Acces a = Acceder(BoutonID);
-    const comportement::Etat avant = Lire(a);
+behaviour::Outcome apply_pointer(std::int64_t button, behaviour::Input input, Pointer pointer) {
+    using behaviour::Input;
+    const Acces a = Acceder(button);
+    const behaviour::State avant = Lire(a);
     const bool finger = pointer == Pointer::Finger;
     const bool finger_press = a.local && a.local->finger;
-    comportement::Resultat r;
-    if (finger && !(finger_press || (entree == Entree::Bas && !avant.gauche))) {
+    behaviour::Outcome r;
+    if (finger && !(finger_press || (input == Input::Down && !avant.left))) {
         // A finger that holds no press here: another pointer's press, or
         // one a release or a new canvas ended.
-        r.etat = avant;
+        r.state = avant;
         return r;
     }
     if (!finger && finger_press) {
         // The mouse over a button a finger presses: its hover only; a
         // release that clicks nothing gives up the mouse's presses.
-        r.etat = avant;
-        if (entree == Entree::Entrer || entree == Entree::Bas || entree == Entree::Haut) r.etat.survole = true;
-        if (entree == Entree::Sortir) r.etat.survole = false;
-        r.annuler_tous = entree == Entree::Haut;
+        r.state = avant;
+        if (input == Input::Enter || input == Input::Down || input == Input::Up) r.state.hovered = true;
+        if (input == Input::Leave) r.state.hovered = false;
+        r.cancel_all = input == Input::Up;
     } else {
-        comportement::Etat vu = avant;
-        if (finger) vu.survole = finger_press ? a.local->finger_over : false;
-        r = comportement::Transition(vu, entree);
+        behaviour::State vu = avant;
+        if (finger) vu.hovered = finger_press ? a.local->finger_over : false;
+        r = behaviour::transition(vu, input);
         // Hover is the mouse's: a finger leaves it as it was.
-        if (finger) r.etat.survole = avant.survole;
-        if (finger && !finger_press && r.etat.gauche && a.local) a.local->finger = true;
+        if (finger) r.state.hovered = avant.hovered;
+        if (finger && !finger_press && r.state.left && a.local) a.local->finger = true;
     }
-    const bool fiche = avant.actif && !finger;
-    Ecrire(a, r.etat, fiche);
+    const bool record = avant.enabled && !finger;
+    Ecrire(a, r.state, record);
     // A release that clicks nothing because it gives up the presses (the
     // caller's work) leaves the view as it is; one that ends a spent press
     // (a long press, auto-repeat) shows the view that follows.
-    if (avant.actif && (entree != comportement::Entree::Haut || !r.annuler_tous))
-        Afficher(a, Image(a, comportement::VueDe(Lire(a))), true);
+    if (avant.enabled && (input != behaviour::Input::Up || !r.cancel_all))
+        Afficher(a, Image(a, behaviour::view_of(Lire(a))), true);
     return r;
 }
 
-void EcrireImageDesactivee(std::int64_t BoutonID, std::int64_t image) {
-    SideEntry* e = side_entry(BoutonID);
+void set_disabled_image(std::int64_t button, std::int64_t image) {
+    SideEntry* e = side_entry(button);
     if (!e) {
         platform::free_image(image);  // nobody would own it
         return;
     }
-    if (e->image_desactivee != image) platform::free_image(e->image_desactivee);
-    e->image_desactivee = image;
+    if (e->disabled_image != image) platform::free_image(e->disabled_image);
+    e->disabled_image = image;
 }
 
-std::int64_t ImageDeVue(std::int64_t BoutonID, comportement::Vue vue) { return Image(Acceder(BoutonID), vue); }
+std::int64_t view_image(std::int64_t button, behaviour::View view) { return Image(Acceder(button), view); }
 
-bool IndicateurVisible(std::int64_t BoutonID) { return Indicateur(Acceder(BoutonID)); }
+bool indicator_visible(std::int64_t button) { return Indicateur(Acceder(button)); }
 
-void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image) {
-    const Acces a = Acceder(BoutonID);
+void show_on_canvas(std::int64_t button, std::int64_t image) {
+    const Acces a = Acceder(button);
     Afficher(a, image);
 }
 
-std::string NomAccessible(std::int64_t BoutonID) {
-    const Caracteristiques* f = FicheBouton(BoutonID);
-    if (!f || !EstCree(BoutonID)) return {};
-    const std::string& donne = side_entry(BoutonID)->nom_accessible;
+std::string accessible_name(std::int64_t button) {
+    const Caracteristiques* f = record_of(button);
+    if (!f || !is_created(button)) return {};
+    const std::string& donne = side_entry(button)->accessible_name;
     return donne.empty() ? f->TexteBoutonNormale : donne;
 }
 
-std::string DescriptionAccessible(std::int64_t BoutonID) {
-    if (!EstCree(BoutonID)) return {};
+std::string accessible_description(std::int64_t button) {
+    if (!is_created(button)) return {};
     // The tooltip says what the button does when nobody said it otherwise.
-    const SideEntry& e = *side_entry(BoutonID);
+    const SideEntry& e = *side_entry(button);
     return e.description.empty() ? e.tooltip : e.description;
 }
 
-void EcrireNomAccessible(std::int64_t BoutonID, const std::string& nom) {
-    if (SideEntry* e = side_entry(BoutonID)) e->nom_accessible = nom;
+void set_accessible_name(std::int64_t button, const std::string& name) {
+    if (SideEntry* e = side_entry(button)) e->accessible_name = name;
 }
-void EcrireDescriptionAccessible(std::int64_t BoutonID, const std::string& description) {
-    if (SideEntry* e = side_entry(BoutonID)) e->description = description;
+void set_accessible_description(std::int64_t button, const std::string& description) {
+    if (SideEntry* e = side_entry(button)) e->description = description;
 }
 
 namespace {
@@ -313,10 +313,10 @@ char32_t code_point_at(const std::string& text, std::size_t at) {
 
 }  // namespace
 
-char32_t mnemonic_of(std::int64_t BoutonID) {
-    const Caracteristiques* f = FicheBouton(BoutonID);
-    if (!f || !EstCree(BoutonID)) return 0;
-    const Underline& u = side_entry(BoutonID)->underlines[0];
+char32_t mnemonic_of(std::int64_t button) {
+    const Caracteristiques* f = record_of(button);
+    if (!f || !is_created(button)) return 0;
+    const Underline& u = side_entry(button)->underlines[0];
     if (!u.active() || u.text != f->TexteBoutonNormale) return 0;
     return lower_case_letter(code_point_at(u.text, u.at));
 }
@@ -325,27 +325,27 @@ char32_t mnemonic_of_key(std::int64_t key) {
     return key > 0 && key <= 0xFFFF ? lower_case_letter(static_cast<char32_t>(key)) : 0;
 }
 
-std::string accessible_key_binding(std::int64_t BoutonID) {
-    const char32_t c = mnemonic_of(BoutonID);
+std::string accessible_key_binding(std::int64_t button) {
+    const char32_t c = mnemonic_of(button);
     if (c == 0) return {};
     std::string out = "<Alt>";
     platform::detail::text::append_utf8(out, c);
     return out;
 }
 
-void MontrerVue(std::int64_t BoutonID, bool fondu) {
-    const Acces a = Acceder(BoutonID);
-    Afficher(a, Image(a, comportement::VueDe(Lire(a))), fondu);
+void show_view(std::int64_t button, bool fade) {
+    const Acces a = Acceder(button);
+    Afficher(a, Image(a, behaviour::view_of(Lire(a))), fade);
 }
 
-std::int64_t ImageDesactivee(std::int64_t normale) {
+std::int64_t make_disabled_image(std::int64_t normal) {
     using platform::detail::find_image;
-    const platform::detail::ImageRecord* src = find_image(normale);
+    const platform::detail::ImageRecord* src = find_image(normal);
     if (!src) return 0;
     const std::int64_t image = platform::create_image(src->width, src->height, 24);
     platform::set_image_scale(image, src->scale);
     platform::detail::ImageRecord* dst = find_image(image);
-    src = find_image(normale);
+    src = find_image(normal);
     if (!dst || !src) return image;
     platform::detail::fade_image(*src, *dst);  // a shaped image keeps its shape
     return image;
@@ -358,17 +358,17 @@ namespace {
 // overlap it, and those that overlap one of them and lie above it (drawn
 // again, a lower one covers them where they meet). The button itself is
 // among them when it is shown.
-std::vector<std::int64_t> buttons_to_redraw(std::int64_t BoutonID) {
+std::vector<std::int64_t> buttons_to_redraw(std::int64_t button) {
     std::vector<std::int64_t> out;
     platform::Rect r;
-    if (!platform::gadget_screen_rect(BoutonID, r)) return out;
+    if (!platform::gadget_screen_rect(button, r)) return out;
     std::vector<platform::Rect> zones{r};
     auto meet = [](const platform::Rect& a, const platform::Rect& b) {
         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
     };
-    for (const platform::Number n : platform::detail::gadget_stack(platform::gadget_window(BoutonID))) {
+    for (const platform::Number n : platform::detail::gadget_stack(platform::gadget_window(button))) {
         platform::Rect o;
-        if (!EstCree(n) || !platform::gadget_screen_rect(n, o)) continue;
+        if (!is_created(n) || !platform::gadget_screen_rect(n, o)) continue;
         if (std::none_of(zones.begin(), zones.end(), [&](const platform::Rect& z) { return meet(z, o); })) continue;
         out.push_back(n);
         zones.push_back(o);
@@ -378,48 +378,48 @@ std::vector<std::int64_t> buttons_to_redraw(std::int64_t BoutonID) {
 
 }  // namespace
 
-void set_button_visible(std::int64_t BoutonID, bool visible) {
-    if (!EstCree(BoutonID) || !platform::is_gadget(BoutonID)) return;
-    const comportement::Etat before = LireEtat(BoutonID);
+void set_button_visible(std::int64_t button, bool visible) {
+    if (!is_created(button) || !platform::is_gadget(button)) return;
+    const behaviour::State before = read_state(button);
     if (before.visible == visible) return;
-    const comportement::Resultat r =
-        comportement::Transition(before, visible ? comportement::Entree::Show : comportement::Entree::Hide);
-    EcrireEtat(BoutonID, r.etat, false);
+    const behaviour::Outcome r =
+        behaviour::transition(before, visible ? behaviour::Input::Show : behaviour::Input::Hide);
+    write_state(button, r.state, false);
     // Hidden, its press is over, and so are the press's timer, a fade and a
     // tooltip (as when the pointer leaves it).
     if (!visible) {
-        stop_fade(BoutonID);
-        tooltip_event(platform::kEventGadget, BoutonID, platform::kTypeMouseLeave);
+        stop_fade(button);
+        tooltip_event(platform::kEventGadget, button, platform::kTypeMouseLeave);
     }
     if (r.timer_changed)
-        if (SideEntry* e = side_entry(BoutonID)) {
+        if (SideEntry* e = side_entry(button)) {
             platform::stop_timer(e->timer_id);
             e->timer_id = 0;
             e->timer_fires = 0;
         }
-    platform::set_gadget_hidden(BoutonID, !visible);
+    platform::set_gadget_hidden(button, !visible);
     // Its canvas shows nothing now: shown again, it is copied at once, not
     // faded in from what lay under it.
     if (!visible)
-        if (SideEntry* e = side_entry(BoutonID)) e->affichee = 0;
+        if (SideEntry* e = side_entry(button)) e->shown_image = 0;
     // What lay under it shows again (the window's background, repainted by
     // the runtime, and the buttons there); shown, it is drawn where it lies
     // among them.
-    for (const std::int64_t n : buttons_to_redraw(BoutonID)) MontrerVue(n);
+    for (const std::int64_t n : buttons_to_redraw(button)) show_view(n);
 }
 
-void set_button_checked(std::int64_t BoutonID, bool checked) {
-    SideEntry* e = side_entry(BoutonID);
-    if (!e || !EstCree(BoutonID) || !e->checkable() || e->checked == checked) return;
+void set_button_checked(std::int64_t button, bool checked) {
+    SideEntry* e = side_entry(button);
+    if (!e || !is_created(button) || !e->checkable() || e->checked == checked) return;
     e->checked = checked;
-    if (!e->actif) EcrireImageDesactivee(BoutonID, ImageDesactivee(ImageDeVue(BoutonID, comportement::Vue::Normale)));
-    MontrerVue(BoutonID);
-    modele::NotifierChange(BoutonID);
+    if (!e->enabled) set_disabled_image(button, make_disabled_image(view_image(button, behaviour::View::Normal)));
+    show_view(button);
+    model::notify_changed(button);
 }
 
-void set_button_checkable(std::int64_t BoutonID, bool checkable) {
-    SideEntry* e = side_entry(BoutonID);
-    if (!e || !EstCree(BoutonID) || e->checkable() == checkable) return;
+void set_button_checkable(std::int64_t button, bool checkable) {
+    SideEntry* e = side_entry(button);
+    if (!e || !is_created(button) || e->checkable() == checkable) return;
     if (checkable) {
         e->checked_looks = std::make_unique<CheckedLooks>();
     } else {
@@ -428,47 +428,47 @@ void set_button_checkable(std::int64_t BoutonID, bool checkable) {
         for (const std::int64_t image : e->checked_looks->images) platform::free_image(image);
         e->checked_looks.reset();
         if (checked) {
-            if (!e->actif) EcrireImageDesactivee(BoutonID, ImageDesactivee(ImageDeVue(BoutonID, comportement::Vue::Normale)));
-            MontrerVue(BoutonID);
+            if (!e->enabled) set_disabled_image(button, make_disabled_image(view_image(button, behaviour::View::Normal)));
+            show_view(button);
         }
     }
-    modele::NotifierChange(BoutonID);
+    model::notify_changed(button);
 }
 
-void checked_image_replaced(std::int64_t BoutonID, int k) {
-    const SideEntry* e = side_entry(BoutonID);
+void checked_image_replaced(std::int64_t button, int k) {
+    const SideEntry* e = side_entry(button);
     if (!e || !e->checkable() || !e->checked) return;
-    if (!e->actif && k == 0) EcrireImageDesactivee(BoutonID, ImageDesactivee(ImageDeVue(BoutonID, comportement::Vue::Normale)));
-    MontrerVue(BoutonID);
+    if (!e->enabled && k == 0) set_disabled_image(button, make_disabled_image(view_image(button, behaviour::View::Normal)));
+    show_view(button);
 }
 
-void ImageEtatRemplacee(std::int64_t BoutonID, int etat, std::int64_t ancienne, std::int64_t nouvelle,
+void state_image_replaced(std::int64_t button, int state, std::int64_t old_image, std::int64_t new_image,
                         bool creation) {
-    Caracteristiques* f = FicheBouton(BoutonID);
+    Caracteristiques* f = record_of(button);
     if (!f) return;
     // A press in progress survives a restyle: the state keeps naming the
     // image it named, under its new number.
-    if (!creation && ancienne != 0 && ancienne != nouvelle && f->EtasBouton == ancienne) f->EtasBouton = nouvelle;
-    SideEntry* e = side_entry(BoutonID);
+    if (!creation && old_image != 0 && old_image != new_image && f->EtasBouton == old_image) f->EtasBouton = new_image;
+    SideEntry* e = side_entry(button);
     if (!e) return;
-    const bool affichee = !creation && ancienne != 0 && e->affichee == ancienne;
+    const bool affichee = !creation && old_image != 0 && e->shown_image == old_image;
     // A fade towards the old picture would end on pixels no state has any more.
-    if (affichee && etat != 0 && fading(BoutonID)) {
-        AfficherSurCanevas(BoutonID, nouvelle);
+    if (affichee && state != 0 && fading(button)) {
+        show_on_canvas(button, new_image);
         return;
     }
     // A checked button shows its checked looks, and its disabled image is
     // made from them: the unchecked normal image waits.
-    if (etat == 0 && e->checkable() && e->checked && platform::is_image(e->checked_looks->images[0])) return;
-    if (etat == 0) {
-        if (!e->actif) {
-            EcrireImageDesactivee(BoutonID, ImageDesactivee(nouvelle));
-            AfficherSurCanevas(BoutonID, ImageDeVue(BoutonID, comportement::Vue::Desactivee));
+    if (state == 0 && e->checkable() && e->checked && platform::is_image(e->checked_looks->images[0])) return;
+    if (state == 0) {
+        if (!e->enabled) {
+            set_disabled_image(button, make_disabled_image(new_image));
+            show_on_canvas(button, view_image(button, behaviour::View::Disabled));
         } else {
-            AfficherSurCanevas(BoutonID, nouvelle);
+            show_on_canvas(button, new_image);
         }
-    } else if (etat == 2 && affichee) {
-        AfficherSurCanevas(BoutonID, nouvelle);
+    } else if (state == 2 && affichee) {
+        show_on_canvas(button, new_image);
     }
 }
 

@@ -19,15 +19,15 @@ namespace bouton {
 
 // A new canvas for the button (creation again): the pointer and Space no
 // longer count as being on it.
-void NouveauCanevasBouton(std::int64_t BoutonID);
+void new_canvas(std::int64_t button);
 
 // The behaviour state of a created button: the record's press fields, the
 // side table, the window's focus.
-comportement::Etat LireEtat(std::int64_t BoutonID);
-// Stores a state back; the record's press fields only when `fiche` (the
+behaviour::State read_state(std::int64_t button);
+// Stores a state back; the record's press fields only when `record` (the
 // pointer's events write them every time, other inputs only when the
 // press changed).
-void EcrireEtat(std::int64_t BoutonID, const comportement::Etat& etat, bool fiche);
+void write_state(std::int64_t button, const behaviour::State& state, bool record);
 
 // Which pointer an input comes from: the mouse, or a finger (each finger is
 // a pointer of its own; the runtime hands a button only the input of the
@@ -48,84 +48,84 @@ enum class Pointer { Mouse, Finger };
 // press a finger holds, and a finger does not take a press another pointer
 // holds. Hover belongs to the mouse alone: a finger's input leaves it as
 // it was, so that a touch leaves no hovered look behind.
-comportement::Resultat AppliquerPointeur(std::int64_t BoutonID, comportement::Entree entree,
+behaviour::Outcome apply_pointer(std::int64_t button, behaviour::Input input,
                                          Pointer pointer = Pointer::Mouse);
 
 // Gives a created, enabled, shown button its window's focus, as a click or Tab
 // would (the indicator shows once the keyboard was used in the window);
 // false, changing nothing, for any other number. Whether a button has its
 // window's focus. (procedures/evenements.cpp)
-bool give_focus(std::int64_t BoutonID);
-bool is_focused(std::int64_t BoutonID);
+bool give_focus(std::int64_t button);
+bool is_focused(std::int64_t button);
 
 // The image of a view of the button (the normal one when the disabled
 // image is missing).
-std::int64_t ImageDeVue(std::int64_t BoutonID, comportement::Vue vue);
+std::int64_t view_image(std::int64_t button, behaviour::View view);
 // Whether the focus indicator belongs on the button's canvas: it has its
 // window's focus and the keyboard has been used in that window.
-bool IndicateurVisible(std::int64_t BoutonID);
+bool indicator_visible(std::int64_t button);
 // Shows the image of the button's current view (with the indicator): a
 // state change, so by a fade when the button has a transition time (fade.h);
-// with `fondu` false (a restyle), copied at once.
-void MontrerVue(std::int64_t BoutonID, bool fondu = true);
+// with `fade` false (a restyle), copied at once.
+void show_view(std::int64_t button, bool fade = true);
 // Shows an image on a button's canvas at (0, 0), with the focus indicator
 // when it belongs there, at once (a fade running ends).
-void AfficherSurCanevas(std::int64_t BoutonID, std::int64_t image);
+void show_on_canvas(std::int64_t button, std::int64_t image);
 
-// After a render replaced the image of state `etat` (0, 1, 2): EtasBouton
+// After a render replaced the image of state `state` (0, 1, 2): EtasBouton
 // follows the new number when it named the old one; the normal state is
 // shown at once (the disabled image, made again, when disabled); a pressed
 // image being shown is replaced on the canvas at once.
 // For a creation (`creation`), the event fields are left alone and the
 // canvas is new: only the normal state is shown.
-void ImageEtatRemplacee(std::int64_t BoutonID, int etat, std::int64_t ancienne, std::int64_t nouvelle,
+void state_image_replaced(std::int64_t button, int state, std::int64_t old_image, std::int64_t new_image,
                         bool creation = false);
 
 // After a render replaced checked image `k` (0, 1, 2) of a checkable
 // button: a checked button shows its view again (its disabled image made
 // again from the checked normal image).
-void checked_image_replaced(std::int64_t BoutonID, int k);
+void checked_image_replaced(std::int64_t button, int k);
 
 // Hides a created button or shows it again: its state through the
 // transition (hidden, it gives up its presses, the pointer and the focus),
 // its canvas hidden in the runtime, and what lay under it (or the button
 // itself, shown) drawn again, with the buttons that overlap it in the
 // order they lie. Nothing when it already is so.
-void set_button_visible(std::int64_t BoutonID, bool visible);
+void set_button_visible(std::int64_t button, bool visible);
 
 // Checks or unchecks a checkable created button, from the program: no
 // click. Its view is shown again (one copy), its disabled image made again
 // when disabled. Nothing for a button that is not checkable.
-void set_button_checked(std::int64_t BoutonID, bool checked);
+void set_button_checked(std::int64_t button, bool checked);
 // Makes a created button checkable, or not: not checkable, it is
 // unchecked and its checked images are freed. The checked looks themselves
 // are kept and rendered by keep_checked_looks (render.h).
-void set_button_checkable(std::int64_t BoutonID, bool checkable);
+void set_button_checkable(std::int64_t button, bool checkable);
 
 // Gives the button its disabled image (0: none), freeing the one it had.
-void EcrireImageDesactivee(std::int64_t BoutonID, std::int64_t image);
+void set_disabled_image(std::int64_t button, std::int64_t image);
 
 // What assistive technologies call a button: the name the program gave it
 // (NomAccessibleBouton), else its normal state's text; "" for a number that
 // names no created button. And its description (the one given, else its
 // tooltip's text; "" when none).
-std::string NomAccessible(std::int64_t BoutonID);
-std::string DescriptionAccessible(std::int64_t BoutonID);
+std::string accessible_name(std::int64_t button);
+std::string accessible_description(std::int64_t button);
 // Stores them ("" for the name: the normal state's text again).
-void EcrireNomAccessible(std::int64_t BoutonID, const std::string& nom);
-void EcrireDescriptionAccessible(std::int64_t BoutonID, const std::string& description);
+void set_accessible_name(std::int64_t button, const std::string& name);
+void set_accessible_description(std::int64_t button, const std::string& description);
 
 // The mnemonic of a created button: the underlined character of its normal
 // state's text, lower-cased (ASCII and Latin-1 capitals); 0 when none. And
 // the character a key code stands for, lower-cased the same way.
-char32_t mnemonic_of(std::int64_t BoutonID);
+char32_t mnemonic_of(std::int64_t button);
 char32_t mnemonic_of_key(std::int64_t key);
 // The key binding assistive technologies are told of, in AT-SPI's words:
 // "<Alt>s" for a button whose mnemonic is s; "" when none.
-std::string accessible_key_binding(std::int64_t BoutonID);
+std::string accessible_key_binding(std::int64_t button);
 
 // The disabled look of an image: grey levels faded half-way towards the
 // window background RGB(240, 240, 240). A new image, 0 when none can be made.
-std::int64_t ImageDesactivee(std::int64_t normale);
+std::int64_t make_disabled_image(std::int64_t normal);
 
 }  // namespace bouton

@@ -19,13 +19,13 @@ void hide(SideEntry& e) {
     if (std::exchange(e.tooltip_shown, false)) platform::hide_tooltip();
 }
 
-void show(std::int64_t BoutonID) {
-    SideEntry* e = side_entry(BoutonID);
+void show(std::int64_t button) {
+    SideEntry* e = side_entry(button);
     if (!e) return;
     e->tooltip_timer = 0;
-    const auto* g = platform::detail::find_gadget(BoutonID);
+    const auto* g = platform::detail::find_gadget(button);
     platform::Rect r;
-    if (!e->survole || e->tooltip.empty() || !g || !platform::gadget_screen_rect(BoutonID, r)) return;
+    if (!e->hovered || e->tooltip.empty() || !g || !platform::gadget_screen_rect(button, r)) return;
     // The pointer in the window's logical pixels.
     const platform::Point p = platform::pointer_position();
     const std::int64_t x = p.x - (r.left - g->x), y = p.y - (r.top - g->y);
@@ -33,9 +33,9 @@ void show(std::int64_t BoutonID) {
 }
 
 // The rest is counted again from now.
-void restart(std::int64_t BoutonID, SideEntry& e) {
+void restart(std::int64_t button, SideEntry& e) {
     platform::stop_timer(e.tooltip_timer);
-    e.tooltip_timer = platform::start_timer(e.tooltip_delay_ms, [BoutonID] { show(BoutonID); });
+    e.tooltip_timer = platform::start_timer(e.tooltip_delay_ms, [button] { show(button); });
 }
 
 // Every button's tooltip goes, and comes back only after the pointer leaves.
@@ -49,25 +49,25 @@ void hide_all(bool quiet) {
 
 }  // namespace
 
-void set_tooltip_text(std::int64_t BoutonID, std::string text) {
-    SideEntry* e = side_entry(BoutonID);
+void set_tooltip_text(std::int64_t button, std::string text) {
+    SideEntry* e = side_entry(button);
     if (!e) return;
     if (e->tooltip == text) return;
     hide(*e);
     e->tooltip = std::move(text);
     // The pointer already resting on it: the rest counts from now.
-    if (!e->tooltip.empty() && e->survole && !e->tooltip_quiet) restart(BoutonID, *e);
-    modele::NotifierRenomme(BoutonID);
+    if (!e->tooltip.empty() && e->hovered && !e->tooltip_quiet) restart(button, *e);
+    model::notify_renamed(button);
 }
 
-void set_tooltip_delay(std::int64_t BoutonID, std::int64_t ms) {
-    if (SideEntry* e = side_entry(BoutonID)) e->tooltip_delay_ms = std::clamp<std::int64_t>(ms, 0, kLongestTooltipDelayMs);
+void set_tooltip_delay(std::int64_t button, std::int64_t ms) {
+    if (SideEntry* e = side_entry(button)) e->tooltip_delay_ms = std::clamp<std::int64_t>(ms, 0, kLongestTooltipDelayMs);
 }
 
 void tooltip_event(std::int64_t event, std::int64_t gadget, std::int64_t type) {
     switch (event) {
     case platform::kEventGadget: {
-        if (!EstCree(gadget)) return;
+        if (!is_created(gadget)) return;
         SideEntry* e = side_entry(gadget);
         if (!e) return;
         switch (type) {

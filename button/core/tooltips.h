@@ -18,9 +18,9 @@ constexpr std::int64_t kLongestTooltipDelayMs = 60000;
 
 // Gives a created button its tooltip text ("" none: one on show goes) and
 // tells assistive technologies (it is the description when none is set).
-void set_tooltip_text(std::int64_t BoutonID, std::string text);
+void set_tooltip_text(std::int64_t button, std::string text);
 // Its delay, cut to 0..kLongestTooltipDelayMs.
-void set_tooltip_delay(std::int64_t BoutonID, std::int64_t ms);
+void set_tooltip_delay(std::int64_t button, std::int64_t ms);
 
 // One event as the event routine takes it: the tooltips follow the pointer
 // and the keys. Draws nothing on the buttons, decides nothing for them.

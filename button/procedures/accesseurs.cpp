@@ -13,14 +13,14 @@ std::string bas32(const std::string& texte) { return texte; }
 
 #define BOUTON_DEFINIR_LIRE_COMMUN(k, nom)                 \
     BOUTON_LU_##k Lire##nom(std::int64_t BoutonID) {       \
-        const Caracteristiques* fiche = FicheBouton(BoutonID); \
+        const Caracteristiques* fiche = record_of(BoutonID); \
         return fiche ? bas32(fiche->nom) : BOUTON_LU_##k{};    \
     }
 BOUTON_CHAMPS_COMMUNS(BOUTON_DEFINIR_LIRE_COMMUN)
 
 #define BOUTON_DEFINIR_LIRE_ETAT(k, souche, temps, S)             \
     BOUTON_LU_##k Lire##souche##S(std::int64_t BoutonID) {        \
-        const Caracteristiques* fiche = FicheBouton(BoutonID);    \
+        const Caracteristiques* fiche = record_of(BoutonID);    \
         return fiche ? bas32(fiche->souche##S) : BOUTON_LU_##k{}; \
     }
 BOUTON_ETATS(BOUTON_DEFINIR_LIRE_ETAT)

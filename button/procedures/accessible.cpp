@@ -11,23 +11,23 @@ namespace {
 
 std::int64_t Ecrire(const char* procedure, std::int64_t BoutonID, const std::string& texte,
                     void (*ecrire)(std::int64_t, const std::string&)) {
-    if (!EstCree(BoutonID)) {
-        if (DiagnosticsActifs()) DiagnostiquerNumero(procedure, BoutonID);
+    if (!is_created(BoutonID)) {
+        if (diagnostics_on()) diagnose_number(procedure, BoutonID);
         return 0;
     }
     ecrire(BoutonID, texte);
-    modele::NotifierRenomme(BoutonID);
+    model::notify_renamed(BoutonID);
     return 1;
 }
 
 }  // namespace
 
 std::int64_t NomAccessibleBouton(std::int64_t BoutonID, const std::string& Nom) {
-    return Ecrire("NomAccessibleBouton", BoutonID, Nom, EcrireNomAccessible);
+    return Ecrire("NomAccessibleBouton", BoutonID, Nom, set_accessible_name);
 }
 
 std::int64_t DescriptionAccessibleBouton(std::int64_t BoutonID, const std::string& Description) {
-    return Ecrire("DescriptionAccessibleBouton", BoutonID, Description, EcrireDescriptionAccessible);
+    return Ecrire("DescriptionAccessibleBouton", BoutonID, Description, set_accessible_description);
 }
 
 }  // namespace bouton

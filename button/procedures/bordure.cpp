@@ -11,9 +11,9 @@ std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEt
                                  std::int64_t CouleurBordureHaut, std::int64_t CouleurBordureBas,
                                  std::int64_t CouleurBordureGauche, std::int64_t CouleurBordureDroite,
                                  std::int64_t TailleDesBordures) {
-    SuiviEchecs suivi("BordureBoutonGadget");
-    if (DiagnosticsActifs())
-        DiagnostiquerBordure(BoutonID, NomEtasImage, CouleurBordureHaut, CouleurBordureBas, CouleurBordureGauche,
+    FailureReport suivi("BordureBoutonGadget");
+    if (diagnostics_on())
+        diagnose_border(BoutonID, NomEtasImage, CouleurBordureHaut, CouleurBordureBas, CouleurBordureGauche,
                              CouleurBordureDroite, TailleDesBordures);
     BoutonID = VerificationValeurVariable(BoutonID);
     CouleurBordureHaut = VerificationValeurVariable(CouleurBordureHaut);
@@ -22,17 +22,17 @@ std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEt
     CouleurBordureDroite = VerificationValeurVariable(CouleurBordureDroite);
     TailleDesBordures = rules::border_thickness(TailleDesBordures);
     paint_state(
-        BoutonID, NomEtasImage, Depart::Aucun,
-        [&](ProprietesEtat& p) {
-            p.BordureHaut = CouleurBordureHaut;
-            p.BordureBas = CouleurBordureBas;
-            p.BordureGauche = CouleurBordureGauche;
-            p.BordureDroite = CouleurBordureDroite;
-            p.TailleBordures = TailleDesBordures;
+        BoutonID, NomEtasImage, RenderMode::Plain,
+        [&](StateLook& p) {
+            p.border_top = CouleurBordureHaut;
+            p.border_bottom = CouleurBordureBas;
+            p.border_left = CouleurBordureGauche;
+            p.border_right = CouleurBordureDroite;
+            p.border_width = TailleDesBordures;
         },
-        [&](const Rendu& rendu) {
-            platform::free_font(rendu.FontID);  // recorded nowhere
-            set_working_set(rendu.Etat);        // the state's values with the new borders
+        [&](const RenderJob& rendu) {
+            platform::free_font(rendu.font);  // recorded nowhere
+            set_working_set(rendu.look);        // the state's values with the new borders
         });
     return 0;
 }

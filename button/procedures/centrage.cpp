@@ -12,7 +12,7 @@ std::string ChaineCentrage(std::int64_t x, std::int64_t y) { return platform::st
 }  // namespace
 
 std::string CentreTexteSurMonBouton(std::int64_t BoutonID, const std::string& Texte) {
-    const Caracteristiques* fiche = FicheBouton(BoutonID);
+    const Caracteristiques* fiche = record_of(BoutonID);
     if (!fiche) return ChaineCentrage(0, 0);
     const std::int64_t LargeurTexte = platform::text_width(Texte);
     const std::int64_t HauteurTexte = platform::text_height(Texte);
@@ -25,7 +25,7 @@ std::string CentreTexteSurMonBouton(std::int64_t BoutonID, const std::string& Te
 
 std::string CentreImageSurMonBouton(std::int64_t BoutonID, std::int64_t ImageBouton) {
     if (!platform::is_image(ImageBouton)) return {};
-    const Caracteristiques* fiche = FicheBouton(BoutonID);
+    const Caracteristiques* fiche = record_of(BoutonID);
     if (!fiche) return ChaineCentrage(0, 0);
     const std::int64_t DifferenceLargeur = fiche->Largeur - platform::image_width(ImageBouton);
     const std::int64_t DifferenceHauteur = fiche->Hauteur - platform::image_height(ImageBouton);

@@ -110,12 +110,12 @@ void RendreEtatParDefaut(Creation& c, Caracteristiques& f, int etat) {
     std::int64_t x_texte = c.XTexte, y_texte = c.YTexte;
     if (x_texte == 0 || y_texte == 0) {
         const std::string centrage = CentreTexteSurMonBouton(c.BoutonID, c.Texte);
-        if (x_texte == 0) x_texte = LireCentrage(centrage, 1);
-        if (y_texte == 0) y_texte = LireCentrage(centrage, 2);
+        if (x_texte == 0) x_texte = centring_field(centrage, 1);
+        if (y_texte == 0) y_texte = centring_field(centrage, 2);
     }
     if (etat == 2) {
-        x_texte = DecalageAppuye(x_texte);
-        y_texte = DecalageAppuye(y_texte);
+        x_texte = pressed_offset(x_texte);
+        y_texte = pressed_offset(y_texte);
     }
 
     // Picture, then text.
@@ -123,12 +123,12 @@ void RendreEtatParDefaut(Creation& c, Caracteristiques& f, int etat) {
         std::int64_t x_image = c.XImage, y_image = c.YImage;
         if (x_image == 0 || y_image == 0) {
             const std::string centrage = CentreImageSurMonBouton(c.BoutonID, c.ImageBouton);
-            if (x_image == 0) x_image = LireCentrage(centrage, 1);
-            if (y_image == 0) y_image = LireCentrage(centrage, 2);
+            if (x_image == 0) x_image = centring_field(centrage, 1);
+            if (y_image == 0) y_image = centring_field(centrage, 2);
         }
         if (etat == 2) {
-            x_image = DecalageAppuye(x_image);
-            y_image = DecalageAppuye(y_image);
+            x_image = pressed_offset(x_image);
+            y_image = pressed_offset(y_image);
         }
         platform::drawing_mode(platform::kModeAlphaBlend);
         platform::draw_image(c.ImageBouton, x_image, y_image);
@@ -151,12 +151,12 @@ void RendreEtatParDefaut(Creation& c, Caracteristiques& f, int etat) {
 
     if (etat == 0) platform::set_gadget_attribute(c.BoutonID, platform::kAttributeCursor, c.CurseurSurBouton);
 
-    std::int64_t& champ = ImageEtat(f, etat);
+    std::int64_t& champ = state_image(f, etat);
     const std::int64_t ancienne = champ;
     champ = image;
     if (ancienne != image) platform::free_image(ancienne);
 
-    ImageEtatRemplacee(c.BoutonID, etat, ancienne, image, true);
+    state_image_replaced(c.BoutonID, etat, ancienne, image, true);
 #undef BOUTON_CHAMP_ETAT
 }
 
@@ -169,18 +169,18 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
                           std::int64_t OptionTexte, std::int64_t CouleurBouton, std::int64_t CurseurSurBouton,
                           std::int64_t ImageBouton, std::int64_t XImage, std::int64_t YImage,
                           std::int64_t OptionBouton) {
-    SuiviEchecs suivi("BoutonGadget");
+    FailureReport suivi("BoutonGadget");
     // A program with buttons is followed by the accessibility module from
     // its first button on (the windows already open included).
     a11y::follow_windows();
     // Registry: the number is normalised first, so the list only ever holds
     // numbers that have a record.
-    if (DiagnosticsActifs())
-        DiagnostiquerCreation(BoutonID, X, Y, Largeur, Hauteur, PoliceTexte, CouleurTexte, CouleurFondTexte,
+    if (diagnostics_on())
+        diagnose_creation(BoutonID, X, Y, Largeur, Hauteur, PoliceTexte, CouleurTexte, CouleurFondTexte,
                               TailleTexte, TexteTransparent, OptionTexte, CouleurBouton, CurseurSurBouton,
                               ImageBouton, XImage, YImage, OptionBouton);
     BoutonID = VerificationValeurVariable(BoutonID);
-    Caracteristiques* fiche = FicheBoutonPourCreation(BoutonID);
+    Caracteristiques* fiche = record_for_creation(BoutonID);
     if (!fiche) return 0;
     const bool deja_cree =
         std::find(EnumerationBouton.begin(), EnumerationBouton.end(), BoutonID) != EnumerationBouton.end();
@@ -219,13 +219,13 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
     fiche->OptionBouton = OptionBouton;
 
     platform::canvas_gadget(BoutonID, X, Y, c.Largeur, c.Hauteur, OptionBouton | platform::kCanvasClipMouse);
-    NouveauCanevasBouton(BoutonID);
+    new_canvas(BoutonID);
 
     for (int etat = 0; etat < 3; ++etat) RendreEtatParDefaut(c, *fiche, etat);
     if (deja_cree)
-        modele::NotifierDeplace(BoutonID);
+        model::notify_moved(BoutonID);
     else
-        modele::NotifierCree(BoutonID);
+        model::notify_created(BoutonID);
     return 0;
 }
 

@@ -24,11 +24,11 @@
 
 namespace bouton {
 
-using comportement::Entree;
-using comportement::Etat;
-using comportement::Resultat;
-using comportement::Transition;
-using comportement::VueDe;
+using behaviour::Input;
+using behaviour::State;
+using behaviour::Outcome;
+using behaviour::transition;
+using behaviour::view_of;
 
 namespace {
 
@@ -43,21 +43,21 @@ void ArreterGeste(std::int64_t BoutonID, bool fin = true) {
     platform::stop_timer(e->timer_id);
     e->timer_id = 0;
     e->timer_fires = 0;
-    e->timer = comportement::Timer::None;
+    e->timer = behaviour::Timer::None;
     if (fin) e->spent = false;
 }
 
 // Every pending press ends: each created button returns to rest (nothing drawn).
 void AnnulerAppuis() {
     for (std::size_t i = 0; i < EnumerationBouton.size(); ++i) {
-        if (Caracteristiques* b = FicheBouton(EnumerationBouton[i])) {
+        if (Caracteristiques* b = record_of(EnumerationBouton[i])) {
             const bool appuye = b->EtasBoutonGaucheSouris != 0;
             b->EtasBouton = b->ImageNormale;
             b->EtasBoutonGaucheSouris = 0;
             if (!appuye) continue;
             // The pointer's press ends here; one of Space goes on with its gesture.
-            if (const SideEntry* e = side_entry(EnumerationBouton[i]); e && !e->espace) ArreterGeste(EnumerationBouton[i]);
-            modele::NotifierChange(EnumerationBouton[i]);
+            if (const SideEntry* e = side_entry(EnumerationBouton[i]); e && !e->space) ArreterGeste(EnumerationBouton[i]);
+            model::notify_changed(EnumerationBouton[i]);
         }
     }
 }
@@ -90,7 +90,7 @@ void Signaler(std::int64_t BoutonID, std::int64_t type) {
 void Sonner(std::int64_t BoutonID) {
     SideEntry* e = side_entry(BoutonID);
     if (!e) return;
-    if (!EstCree(BoutonID) || !platform::is_gadget(BoutonID)) {
+    if (!is_created(BoutonID) || !platform::is_gadget(BoutonID)) {
         ArreterGeste(BoutonID);
         return;
     }
@@ -102,15 +102,15 @@ void Sonner(std::int64_t BoutonID) {
 // stopped (its firings not yet handled are then ignored), the new one
 // started: a long press's (one run) or an auto-repeat's (its delay, then
 // every interval).
-void Minuter(std::int64_t BoutonID, const Resultat& r) {
+void Minuter(std::int64_t BoutonID, const Outcome& r) {
     if (!r.timer_changed) return;
     SideEntry* e = side_entry(BoutonID);
     if (!e) return;
     platform::stop_timer(e->timer_id);
     e->timer_id = 0;
     e->timer_fires = 0;
-    if (r.etat.timer == comportement::Timer::None) return;
-    const bool long_press = r.etat.timer == comportement::Timer::LongPress;
+    if (r.state.timer == behaviour::Timer::None) return;
+    const bool long_press = r.state.timer == behaviour::Timer::LongPress;
     const std::int64_t delai = long_press ? e->long_press_ms : e->repeat_delay;
     const std::int64_t intervalle = long_press ? 0 : e->repeat_interval;
     const platform::Point p = platform::pointer_position();
@@ -121,13 +121,13 @@ void Minuter(std::int64_t BoutonID, const Resultat& r) {
 
 // Applies an input that is not one of the pointer's events to a created
 // button and redraws it when its view or its indicator changed.
-Resultat Appliquer(std::int64_t BoutonID, Entree entree) {
-    const Etat avant = LireEtat(BoutonID);
-    const bool indicateur_avant = IndicateurVisible(BoutonID);
-    const Resultat r = Transition(avant, entree);
-    EcrireEtat(BoutonID, r.etat, false);
-    if (VueDe(avant) != VueDe(r.etat) || r.toggled || indicateur_avant != IndicateurVisible(BoutonID))
-        MontrerVue(BoutonID);
+Outcome Appliquer(std::int64_t BoutonID, Input entree) {
+    const State before = read_state(BoutonID);
+    const bool indicateur_avant = indicator_visible(BoutonID);
+    const Outcome r = transition(before, entree);
+    write_state(BoutonID, r.state, false);
+    if (view_of(before) != view_of(r.state) || r.toggled || indicateur_avant != indicator_visible(BoutonID))
+        show_view(BoutonID);
     Minuter(BoutonID, r);
     return r;
 }
@@ -138,54 +138,54 @@ std::int64_t TimerEchu(std::int64_t BoutonID) {
     SideEntry* e = side_entry(BoutonID);
     if (!e || e->timer_fires <= 0) return -1;
     --e->timer_fires;
-    const Resultat r = Appliquer(BoutonID, Entree::TimerDue);
+    const Outcome r = Appliquer(BoutonID, Input::TimerDue);
     if (r.long_press) Signaler(BoutonID, kTypeLongPress);
-    return r.clic ? BoutonID : -1;
+    return r.click ? BoutonID : -1;
 }
 
 // The pointer moved over a button whose press waits for a long press: past
 // the slop, the press is no longer held still.
 void Glisser(std::int64_t BoutonID) {
     const SideEntry* e = side_entry(BoutonID);
-    if (!e || e->timer != comportement::Timer::LongPress) return;
+    if (!e || e->timer != behaviour::Timer::LongPress) return;
     const platform::Point p = platform::pointer_position();
-    if (comportement::past_slop(std::int64_t{p.x} - e->press_x, std::int64_t{p.y} - e->press_y))
-        Appliquer(BoutonID, Entree::Moved);
+    if (behaviour::past_slop(std::int64_t{p.x} - e->press_x, std::int64_t{p.y} - e->press_y))
+        Appliquer(BoutonID, Input::Moved);
 }
 
 // A secondary click, reported when the input made one.
-void Secondaire(std::int64_t BoutonID, Entree entree) {
+void Secondaire(std::int64_t BoutonID, Input entree) {
     if (Appliquer(BoutonID, entree).secondary) Signaler(BoutonID, kTypeSecondaryClick);
 }
 
 // An activation without a press (Return, an assistive technology's action):
 // the click, and the pressed image for a moment before the button's own view
 // comes back while the loop goes on. Returns the button clicked or -1.
-std::int64_t Activer(std::int64_t BoutonID, Entree entree) {
-    const Resultat r = Appliquer(BoutonID, entree);
-    if (!r.clic) return -1;
-    if (r.eclair && EstCree(BoutonID)) {
-        AfficherSurCanevas(BoutonID, ImageDeVue(BoutonID, comportement::Vue::Appuyee));
+std::int64_t Activer(std::int64_t BoutonID, Input entree) {
+    const Outcome r = Appliquer(BoutonID, entree);
+    if (!r.click) return -1;
+    if (r.flash && is_created(BoutonID)) {
+        show_on_canvas(BoutonID, view_image(BoutonID, behaviour::View::Pressed));
         platform::defer(kEclairMs, [BoutonID] {
-            if (EstCree(BoutonID)) MontrerVue(BoutonID);
+            if (is_created(BoutonID)) show_view(BoutonID);
         });
     }
     return BoutonID;
 }
 
 bool Focalisable(std::int64_t BoutonID, std::int64_t fenetre) {
-    if (!EstCree(BoutonID) || platform::gadget_window(BoutonID) != fenetre) return false;
-    const Etat e = LireEtat(BoutonID);
-    return e.actif && e.visible;
+    if (!is_created(BoutonID) || platform::gadget_window(BoutonID) != fenetre) return false;
+    const State e = read_state(BoutonID);
+    return e.enabled && e.visible;
 }
 
 void ChangerFocus(std::int64_t fenetre, std::int64_t nouveau) {
-    const std::int64_t ancien = Clavier(fenetre).focus;
+    const std::int64_t ancien = window_keys(fenetre).focus;
     if (ancien == nouveau) return;
-    if (ancien >= 0 && EstCree(ancien) && platform::gadget_window(ancien) == fenetre)
-        Appliquer(ancien, Entree::PerdreFocus);
-    Clavier(fenetre).focus = -1;
-    if (nouveau >= 0) Appliquer(nouveau, Entree::PrendreFocus);
+    if (ancien >= 0 && is_created(ancien) && platform::gadget_window(ancien) == fenetre)
+        Appliquer(ancien, Input::FocusOut);
+    window_keys(fenetre).focus = -1;
+    if (nouveau >= 0) Appliquer(nouveau, Input::FocusIn);
 }
 
 // Tab (sens 1) and Shift+Tab (sens -1): the enabled buttons of the window,
@@ -198,7 +198,7 @@ void DeplacerFocus(std::int64_t fenetre, int sens) {
     const auto n = static_cast<std::ptrdiff_t>(ordre.size());
     std::ptrdiff_t i = -1;
     for (std::ptrdiff_t k = 0; k < n; ++k)
-        if (ordre[static_cast<std::size_t>(k)] == Clavier(fenetre).focus) i = k;
+        if (ordre[static_cast<std::size_t>(k)] == window_keys(fenetre).focus) i = k;
     const std::ptrdiff_t suivant = i < 0 ? (sens > 0 ? 0 : n - 1) : ((i + sens) % n + n) % n;
     ChangerFocus(fenetre, ordre[static_cast<std::size_t>(suivant)]);
 }
@@ -216,8 +216,8 @@ void NaviguerFocus(std::int64_t fenetre, navigation::Direction direction) {
     for (std::size_t i = 0; i < EnumerationBouton.size(); ++i) {
         const std::int64_t n = EnumerationBouton[i];
         platform::Rect r;
-        if (!EstCree(n) || platform::gadget_window(n) != fenetre || !platform::gadget_screen_rect(n, r)) continue;
-        if (n == Clavier(fenetre).focus) courant = static_cast<std::ptrdiff_t>(boutons.size());
+        if (!is_created(n) || platform::gadget_window(n) != fenetre || !platform::gadget_screen_rect(n, r)) continue;
+        if (n == window_keys(fenetre).focus) courant = static_cast<std::ptrdiff_t>(boutons.size());
         boutons.push_back(n);
         places.push_back({r, Focalisable(n, fenetre)});  // skipped as Tab skips them
     }
@@ -254,10 +254,10 @@ std::optional<navigation::Direction> DirectionDeManette(std::int64_t bouton) {
 // The keyboard has been used in the window: from now on its focused button
 // shows the indicator.
 void MarquerClavier(std::int64_t fenetre) {
-    if (Clavier(fenetre).utilise) return;
-    Clavier(fenetre).utilise = true;
-    const std::int64_t focus = Clavier(fenetre).focus;
-    if (Focalisable(focus, fenetre)) MontrerVue(focus);
+    if (window_keys(fenetre).keys_used) return;
+    window_keys(fenetre).keys_used = true;
+    const std::int64_t focus = window_keys(fenetre).focus;
+    if (Focalisable(focus, fenetre)) show_view(focus);
 }
 
 // Alt and a letter in a window whose labels mark mnemonics: the one button
@@ -275,9 +275,9 @@ std::int64_t mnemonic_key(std::int64_t window, std::int64_t key) {
     MarquerClavier(window);
     if (candidates.size() == 1) {
         ChangerFocus(window, candidates.front());
-        return Activer(candidates.front(), Entree::Shortcut);
+        return Activer(candidates.front(), Input::Shortcut);
     }
-    const std::int64_t focus = Clavier(window).focus;
+    const std::int64_t focus = window_keys(window).focus;
     std::size_t next = 0;
     for (std::size_t i = 0; i < candidates.size(); ++i)
         if (candidates[i] == focus) next = (i + 1) % candidates.size();
@@ -289,13 +289,13 @@ std::int64_t mnemonic_key(std::int64_t window, std::int64_t key) {
 // button first; with none, it clicks the window's cancel button (a held
 // key once). Returns the button clicked or -1.
 std::int64_t escape(std::int64_t window, bool repeat) {
-    const std::int64_t focus = Clavier(window).focus;
+    const std::int64_t focus = window_keys(window).focus;
     const bool focused = Focalisable(focus, window);
-    const bool space_held = focused && LireEtat(focus).espace;
-    if (focused) Appliquer(focus, Entree::Echap);
-    const std::int64_t cancel_button = Clavier(window).cancel_button;
+    const bool space_held = focused && read_state(focus).space;
+    if (focused) Appliquer(focus, Input::Escape);
+    const std::int64_t cancel_button = window_keys(window).cancel_button;
     if (space_held || repeat || !Focalisable(cancel_button, window)) return -1;
-    return Activer(cancel_button, Entree::Shortcut);
+    return Activer(cancel_button, Input::Shortcut);
 }
 
 std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
@@ -304,13 +304,13 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
     const bool repetition = (type & platform::kKeyRepeat) != 0;
     const bool shift = (type & platform::kKeyShift) != 0;
     const bool autres = (type & (platform::kKeyControl | platform::kKeyAlt)) != 0;
-    const std::int64_t focus = Clavier(fenetre).focus;
+    const std::int64_t focus = window_keys(fenetre).focus;
     const bool focus_valide = Focalisable(focus, fenetre);
     if (bas) {
         // Shortcuts with Control or Alt belong to the program, but for the
         // mnemonics of a window that has them.
         if ((type & platform::kKeyAlt) && !(type & platform::kKeyControl) && !repetition &&
-            Clavier(fenetre).mnemonics)
+            window_keys(fenetre).mnemonics)
             return mnemonic_key(fenetre, touche);
         if (autres) return -1;
         switch (touche) {
@@ -321,7 +321,7 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
         case platform::kKeySpace:
             if (repetition) return -1;
             MarquerClavier(fenetre);
-            if (focus_valide) Appliquer(focus, Entree::EspaceBas);
+            if (focus_valide) Appliquer(focus, Input::SpaceDown);
             return -1;
         case platform::kKeyReturn:
         case platform::kKeyKeypadEnter: {
@@ -329,9 +329,9 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
             if (repetition) return -1;
             MarquerClavier(fenetre);
             // A focused button takes Return itself; else the default button.
-            if (focus_valide) return Activer(focus, Entree::Valider);
-            const std::int64_t default_button = Clavier(fenetre).default_button;
-            return Focalisable(default_button, fenetre) ? Activer(default_button, Entree::Shortcut) : -1;
+            if (focus_valide) return Activer(focus, Input::Confirm);
+            const std::int64_t default_button = window_keys(fenetre).default_button;
+            return Focalisable(default_button, fenetre) ? Activer(default_button, Input::Shortcut) : -1;
         }
         case platform::kKeyEscape:
             return escape(fenetre, repetition);
@@ -340,7 +340,7 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
             // The Menu key, or Shift+F10: the focused button's secondary click.
             if (repetition || (touche == platform::kKeyF10 && !shift)) return -1;
             MarquerClavier(fenetre);
-            if (focus_valide) Secondaire(focus, Entree::MenuKey);
+            if (focus_valide) Secondaire(focus, Input::MenuKey);
             return -1;
         default:
             // The arrows, Home and End without Shift; with a modifier they
@@ -356,8 +356,8 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
     // held although it went down without.
     if (touche != platform::kKeySpace || !focus_valide) return -1;
     const bool perdu = (type & platform::kKeyLost) != 0;
-    const Resultat r = Appliquer(focus, perdu ? Entree::EspacePerdu : Entree::EspaceHaut);
-    return r.clic ? focus : -1;
+    const Outcome r = Appliquer(focus, perdu ? Input::SpaceLost : Input::SpaceUp);
+    return r.click ? focus : -1;
 }
 
 // A game controller's button: the directions move the focus like the
@@ -365,7 +365,7 @@ std::int64_t Touche(bool bas, std::int64_t type, std::int64_t fenetre) {
 std::int64_t Manette(bool bas, std::int64_t type, std::int64_t fenetre) {
     if (!platform::is_window(fenetre)) return -1;
     const std::int64_t bouton = type & platform::kKeyCodeMask;
-    const std::int64_t focus = Clavier(fenetre).focus;
+    const std::int64_t focus = window_keys(fenetre).focus;
     const bool focus_valide = Focalisable(focus, fenetre);
     if (bas) {
         if (const auto direction = DirectionDeManette(bouton)) {
@@ -373,7 +373,7 @@ std::int64_t Manette(bool bas, std::int64_t type, std::int64_t fenetre) {
             NaviguerFocus(fenetre, *direction);
         } else if (bouton == platform::kPadA) {
             MarquerClavier(fenetre);
-            if (focus_valide) Appliquer(focus, Entree::EspaceBas);
+            if (focus_valide) Appliquer(focus, Input::SpaceDown);
         } else if (bouton == platform::kPadB) {
             return escape(fenetre, (type & platform::kKeyRepeat) != 0);
         }
@@ -381,14 +381,14 @@ std::int64_t Manette(bool bas, std::int64_t type, std::int64_t fenetre) {
     }
     if (bouton != platform::kPadA || !focus_valide) return -1;
     const bool perdu = (type & platform::kKeyLost) != 0;
-    const Resultat r = Appliquer(focus, perdu ? Entree::EspacePerdu : Entree::EspaceHaut);
-    return r.clic ? focus : -1;
+    const Outcome r = Appliquer(focus, perdu ? Input::SpaceLost : Input::SpaceUp);
+    return r.click ? focus : -1;
 }
 
 }  // namespace
 
 bool give_focus(std::int64_t BoutonID) {
-    if (!EstCree(BoutonID) || !LireEtat(BoutonID).actif || !LireEtat(BoutonID).visible) return false;
+    if (!is_created(BoutonID) || !read_state(BoutonID).enabled || !read_state(BoutonID).visible) return false;
     const std::int64_t fenetre = platform::gadget_window(BoutonID);
     if (fenetre < 0) return false;
     ChangerFocus(fenetre, BoutonID);
@@ -396,7 +396,7 @@ bool give_focus(std::int64_t BoutonID) {
 }
 
 bool is_focused(std::int64_t BoutonID) {
-    return EstCree(BoutonID) && platform::is_window(platform::gadget_window(BoutonID)) && LireEtat(BoutonID).focus;
+    return is_created(BoutonID) && platform::is_window(platform::gadget_window(BoutonID)) && read_state(BoutonID).focus;
 }
 
 // The pointer's events of one button. The record keeps what it always
@@ -430,50 +430,50 @@ bool is_focused(std::int64_t BoutonID) {
 // release over it gives up the other buttons' presses. A number that names
 // no created button is ignored.
 std::int64_t EventBouton(std::int64_t EventGadget, std::int64_t EventType) {
-    if (!EstCree(EventGadget)) return 0;
-    Entree entree;
+    if (!is_created(EventGadget)) return 0;
+    Input entree;
     Pointer pointeur = Pointer::Mouse;
     switch (EventType) {
-    case platform::kTypeMouseEnter: entree = Entree::Entrer; break;
-    case platform::kTypeMouseLeave: entree = Entree::Sortir; break;
-    case platform::kTypeLeftButtonDown: entree = Entree::Bas; break;
-    case platform::kTypeLeftButtonUp: entree = Entree::Haut; break;
-    case platform::kTypeTouchDown: entree = Entree::Bas, pointeur = Pointer::Finger; break;
-    case platform::kTypeTouchUp: entree = Entree::Haut, pointeur = Pointer::Finger; break;
-    case platform::kTypeTouchLeave: entree = Entree::Sortir, pointeur = Pointer::Finger; break;
-    case platform::kTypeTouchEnter: entree = Entree::Entrer, pointeur = Pointer::Finger; break;
-    case platform::kTypeTouchCancel: entree = Entree::Annuler, pointeur = Pointer::Finger; break;
+    case platform::kTypeMouseEnter: entree = Input::Enter; break;
+    case platform::kTypeMouseLeave: entree = Input::Leave; break;
+    case platform::kTypeLeftButtonDown: entree = Input::Down; break;
+    case platform::kTypeLeftButtonUp: entree = Input::Up; break;
+    case platform::kTypeTouchDown: entree = Input::Down, pointeur = Pointer::Finger; break;
+    case platform::kTypeTouchUp: entree = Input::Up, pointeur = Pointer::Finger; break;
+    case platform::kTypeTouchLeave: entree = Input::Leave, pointeur = Pointer::Finger; break;
+    case platform::kTypeTouchEnter: entree = Input::Enter, pointeur = Pointer::Finger; break;
+    case platform::kTypeTouchCancel: entree = Input::Cancel, pointeur = Pointer::Finger; break;
     default: return 0;
     }
-    if (entree == Entree::Bas && pointeur == Pointer::Mouse)
+    if (entree == Input::Down && pointeur == Pointer::Mouse)
         platform::set_gadget_attribute(EventGadget, platform::kAttributeClipMouse, 0);
     // A release that gives up the presses shows nothing: the two never
     // come together. A finger gives up its own press alone.
-    const Resultat r = AppliquerPointeur(EventGadget, entree, pointeur);
+    const Outcome r = apply_pointer(EventGadget, entree, pointeur);
     Minuter(EventGadget, r);
-    if (r.annuler_tous && pointeur == Pointer::Mouse) AnnulerAppuis();
-    return r.clic ? 1 : 0;
+    if (r.cancel_all && pointeur == Pointer::Mouse) AnnulerAppuis();
+    return r.click ? 1 : 0;
 }
 
 std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget, std::int64_t EventType) {
     tooltip_event(Event, EventGadget, EventType);
     switch (Event) {
     case platform::kEventGadget:
-        if (!EstCree(EventGadget)) return -1;
+        if (!is_created(EventGadget)) return -1;
         // A screen reader's click: no pointer, no focus change.
-        if (EventType == platform::kTypeActivate) return Activer(EventGadget, Entree::Action);
+        if (EventType == platform::kTypeActivate) return Activer(EventGadget, Input::Action);
         switch (EventType) {
         case kTypeGestureTimer: return TimerEchu(EventGadget);
         case kTypeLongPress:
         case kTypeSecondaryClick: return -1;  // reports, for the program
-        case platform::kTypeRightButtonDown: Appliquer(EventGadget, Entree::RightDown); return -1;
-        case platform::kTypeRightButtonUp: Secondaire(EventGadget, Entree::RightUp); return -1;
+        case platform::kTypeRightButtonDown: Appliquer(EventGadget, Input::RightDown); return -1;
+        case platform::kTypeRightButtonUp: Secondaire(EventGadget, Input::RightUp); return -1;
         case platform::kTypeMouseMove: Glisser(EventGadget); return -1;
         default: break;
         }
         // A left press or a touch gives the button the focus, as on the desktop.
         if ((EventType == platform::kTypeLeftButtonDown || EventType == platform::kTypeTouchDown) &&
-            LireEtat(EventGadget).actif) {
+            read_state(EventGadget).enabled) {
             const std::int64_t fenetre = platform::gadget_window(EventGadget);
             if (fenetre >= 0) ChangerFocus(fenetre, EventGadget);
         }
@@ -498,26 +498,26 @@ std::int64_t TraiterEvenementBouton(std::int64_t Event, std::int64_t EventGadget
 }
 
 std::int64_t ActiverBouton(std::int64_t BoutonID, std::int64_t Actif) {
-    SuiviEchecs suivi("ActiverBouton");
-    if (!EstCree(BoutonID)) return 0;
+    FailureReport suivi("ActiverBouton");
+    if (!is_created(BoutonID)) return 0;
     const bool actif = Actif > 0;
-    if (LireEtat(BoutonID).actif == actif) return 1;
+    if (read_state(BoutonID).enabled == actif) return 1;
     if (!actif) {
         // The disabled image first, so that the view drawn next is it.
-        const std::int64_t normale = ImageDeVue(BoutonID, comportement::Vue::Normale);
-        EcrireImageDesactivee(BoutonID, ImageDesactivee(normale));
+        const std::int64_t normale = view_image(BoutonID, behaviour::View::Normal);
+        set_disabled_image(BoutonID, make_disabled_image(normale));
     }
-    const Etat avant = LireEtat(BoutonID);
-    const Resultat r = Transition(avant, actif ? Entree::Activer : Entree::Desactiver);
-    EcrireEtat(BoutonID, r.etat, false);
+    const State before = read_state(BoutonID);
+    const Outcome r = transition(before, actif ? Input::Enable : Input::Disable);
+    write_state(BoutonID, r.state, false);
     Minuter(BoutonID, r);
-    MontrerVue(BoutonID);
-    if (actif) EcrireImageDesactivee(BoutonID, 0);
+    show_view(BoutonID);
+    if (actif) set_disabled_image(BoutonID, 0);
     return 1;
 }
 
 std::int64_t LireActifBouton(std::int64_t BoutonID) {
-    return EstCree(BoutonID) && LireEtat(BoutonID).actif ? 1 : 0;
+    return is_created(BoutonID) && read_state(BoutonID).enabled ? 1 : 0;
 }
 
 std::int64_t IsMouseOverGadget(std::int64_t Gadget) {
@@ -534,9 +534,9 @@ std::int64_t IsMouseOverGadget(std::int64_t Gadget) {
 // ------------------------------------------------------------------ press gestures
 
 std::int64_t AppuiLongBouton(std::int64_t BoutonID, std::int64_t DureeMs) {
-    SuiviEchecs suivi("AppuiLongBouton");
-    if (!EstCree(BoutonID)) {
-        if (DiagnosticsActifs()) DiagnostiquerNumero("AppuiLongBouton", BoutonID);
+    FailureReport suivi("AppuiLongBouton");
+    if (!is_created(BoutonID)) {
+        if (diagnostics_on()) diagnose_number("AppuiLongBouton", BoutonID);
         return 0;
     }
     SideEntry* e = side_entry(BoutonID);
@@ -545,15 +545,15 @@ std::int64_t AppuiLongBouton(std::int64_t BoutonID, std::int64_t DureeMs) {
     if (e->long_press != voulu) {
         e->long_press = voulu;
         // The change counts from the next press: a timer running stops.
-        if (e->timer == comportement::Timer::LongPress) ArreterGeste(BoutonID, false);
+        if (e->timer == behaviour::Timer::LongPress) ArreterGeste(BoutonID, false);
     }
     return voulu ? 1 : 0;
 }
 
 std::int64_t RepetitionBouton(std::int64_t BoutonID, std::int64_t DelaiMs, std::int64_t IntervalleMs) {
-    SuiviEchecs suivi("RepetitionBouton");
-    if (!EstCree(BoutonID)) {
-        if (DiagnosticsActifs()) DiagnostiquerNumero("RepetitionBouton", BoutonID);
+    FailureReport suivi("RepetitionBouton");
+    if (!is_created(BoutonID)) {
+        if (diagnostics_on()) diagnose_number("RepetitionBouton", BoutonID);
         return 0;
     }
     SideEntry* e = side_entry(BoutonID);
@@ -563,18 +563,18 @@ std::int64_t RepetitionBouton(std::int64_t BoutonID, std::int64_t DelaiMs, std::
     if (e->repeat_delay != delai || e->repeat_interval != intervalle) {
         e->repeat_delay = delai;
         e->repeat_interval = intervalle;
-        if (e->timer == comportement::Timer::Repeat) ArreterGeste(BoutonID, false);
+        if (e->timer == behaviour::Timer::Repeat) ArreterGeste(BoutonID, false);
     }
     return voulu ? 1 : 0;
 }
 
 std::int64_t CliquerBouton(std::int64_t BoutonID) {
-    SuiviEchecs suivi("CliquerBouton");
-    if (!EstCree(BoutonID)) {
-        if (DiagnosticsActifs()) DiagnostiquerNumero("CliquerBouton", BoutonID);
+    FailureReport suivi("CliquerBouton");
+    if (!is_created(BoutonID)) {
+        if (diagnostics_on()) diagnose_number("CliquerBouton", BoutonID);
         return 0;
     }
-    return Activer(BoutonID, Entree::Action) == BoutonID ? 1 : 0;
+    return Activer(BoutonID, Input::Action) == BoutonID ? 1 : 0;
 }
 
 }  // namespace bouton

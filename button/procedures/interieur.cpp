@@ -11,9 +11,9 @@ std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& Nom
                                    std::int64_t CouleurDegrader1, std::int64_t CouleurDegrader2,
                                    std::int64_t ActiverDegrader, std::int64_t OptionDegrader,
                                    std::int64_t TexteTransparent) {
-    SuiviEchecs suivi("InterieurBoutonGadget");
-    if (DiagnosticsActifs())
-        DiagnostiquerInterieur(BoutonID, NomEtasImage, CouleurDegrader1, CouleurDegrader2, ActiverDegrader,
+    FailureReport suivi("InterieurBoutonGadget");
+    if (diagnostics_on())
+        diagnose_interior(BoutonID, NomEtasImage, CouleurDegrader1, CouleurDegrader2, ActiverDegrader,
                                OptionDegrader, TexteTransparent);
     BoutonID = VerificationValeurVariable(BoutonID);
     CouleurDegrader1 = VerificationValeurVariable(CouleurDegrader1);
@@ -22,17 +22,17 @@ std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& Nom
     ActiverDegrader = rules::switch_value(ActiverDegrader);
     TexteTransparent = rules::switch_value(TexteTransparent);
     paint_state(
-        BoutonID, NomEtasImage, Depart::Aucun,
-        [&](ProprietesEtat& p) {
-            p.Degrader1 = CouleurDegrader1;
-            p.Degrader2 = CouleurDegrader2;
-            p.ActiverDegrader = ActiverDegrader;
-            p.OptionDegrader = OptionDegrader;
-            p.TexteTransparent = TexteTransparent;
+        BoutonID, NomEtasImage, RenderMode::Plain,
+        [&](StateLook& p) {
+            p.fill = CouleurDegrader1;
+            p.fill_to = CouleurDegrader2;
+            p.gradient = ActiverDegrader;
+            p.direction = OptionDegrader;
+            p.text_transparent = TexteTransparent;
         },
-        [&](const Rendu& rendu) {
-            platform::free_font(rendu.FontID);  // recorded nowhere
-            set_working_set(rendu.Etat);        // the state's values with the new interior
+        [&](const RenderJob& rendu) {
+            platform::free_font(rendu.font);  // recorded nowhere
+            set_working_set(rendu.look);        // the state's values with the new interior
         });
     return 0;
 }

@@ -10,7 +10,7 @@
 namespace bouton {
 
 std::int64_t SupprimerBouton(std::int64_t BoutonID) {
-    Caracteristiques* fiche = FicheBouton(BoutonID);
+    Caracteristiques* fiche = record_of(BoutonID);
     if (!fiche) return 0;
     const auto place = std::find(EnumerationBouton.begin(), EnumerationBouton.end(), BoutonID);
     if (place == EnumerationBouton.end()) return 0;
@@ -31,7 +31,7 @@ std::int64_t SupprimerBouton(std::int64_t BoutonID) {
 
     EnumerationBouton.erase(place);
     *fiche = Caracteristiques{};
-    modele::NotifierSupprime(BoutonID);
+    model::notify_removed(BoutonID);
     return 1;
 }
 

@@ -12,9 +12,9 @@ std::int64_t TexteBoutonGadget(std::int64_t BoutonID, const std::string& NomEtas
                                std::int64_t YTexte, const std::string& Pocile, std::int64_t Taille,
                                std::int64_t CouleurTexte, std::int64_t CouleurFondTexte, const std::string& Texte,
                                std::int64_t OptionTexte) {
-    SuiviEchecs suivi("TexteBoutonGadget");
-    if (DiagnosticsActifs())
-        DiagnostiquerTexte(BoutonID, NomEtasImage, XTexte, YTexte, Pocile, Taille, CouleurTexte, CouleurFondTexte,
+    FailureReport suivi("TexteBoutonGadget");
+    if (diagnostics_on())
+        diagnose_text(BoutonID, NomEtasImage, XTexte, YTexte, Pocile, Taille, CouleurTexte, CouleurFondTexte,
                            OptionTexte);
     BoutonID = VerificationValeurVariable(BoutonID);
     XTexte = VerificationValeurVariable(XTexte);
@@ -26,36 +26,36 @@ std::int64_t TexteBoutonGadget(std::int64_t BoutonID, const std::string& NomEtas
     const std::int64_t Options = OptionTexte == -1 ? 796 : (OptionTexte | platform::kHighQuality);
     std::int64_t ancienne_police = 0, nouvelle_police = 0;
     const bool peint = paint_state(
-        BoutonID, NomEtasImage, Depart::Texte,
-        [&](ProprietesEtat& p) {
-            p.Texte = Texte;
-            p.Pocile = Pocile;
-            p.TailleTexte = Taille;
-            p.OptionTexte = Options;
-            p.XTexte = XTexte;
-            p.YTexte = YTexte;
-            p.CouleurTexte = CouleurTexte;
-            p.CouleurFondTexte = CouleurFondTexte;
+        BoutonID, NomEtasImage, RenderMode::Text,
+        [&](StateLook& p) {
+            p.text = Texte;
+            p.font = Pocile;
+            p.font_size = Taille;
+            p.text_options = Options;
+            p.text_x = XTexte;
+            p.text_y = YTexte;
+            p.text_colour = CouleurTexte;
+            p.text_background = CouleurFondTexte;
         },
-        [&](const Rendu& rendu) {
+        [&](const RenderJob& rendu) {
             ancienne_police = NumeroPoliceBoutonTemps;
-            nouvelle_police = rendu.FontID;
+            nouvelle_police = rendu.font;
             TexteBoutonTemps = Texte;
             PocileTexteBoutonTemps = Pocile;
             TailleTexteBoutonTemps = Taille;
             CouleurTexteBoutonTemps = CouleurTexte;
             CouleurFondTexteBoutonTemps = CouleurFondTexte;
             OptionTexteBoutonTemps = Options;
-            NumeroPoliceBoutonTemps = rendu.FontID;
-            XTexteBoutonTemps = rendu.PositionTexteX;
-            YTexteBoutonTemps = rendu.PositionTexteY;
+            NumeroPoliceBoutonTemps = rendu.font;
+            XTexteBoutonTemps = rendu.drawn_text_x;
+            YTexteBoutonTemps = rendu.drawn_text_y;
         });
     if (!peint) return 0;
     // The state now names the new font: the one it named before goes. A name
     // that selects no state records nothing, so its font goes instead.
-    if (EtatSelonNom(NomEtasImage) >= 0) {
+    if (state_from_name(NomEtasImage) >= 0) {
         if (ancienne_police != nouvelle_police) platform::free_font(ancienne_police);
-        modele::NotifierRenomme(BoutonID);
+        model::notify_renamed(BoutonID);
     } else {
         platform::free_font(nouvelle_police);
     }

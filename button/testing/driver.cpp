@@ -96,8 +96,8 @@ struct Target {
 Result<Target> find_target(std::int64_t button) {
     if (!headless()) return not_started();
     const std::string name = "button " + std::to_string(button);
-    const Caracteristiques* f = FicheBouton(button);
-    if (!EstCree(button) || !f)
+    const Caracteristiques* f = record_of(button);
+    if (!is_created(button) || !f)
         return Status::failure(Error::NoSuchButton, name + " does not exist (never created, or removed)");
     Target t;
     t.number = button;
@@ -199,7 +199,7 @@ std::optional<platform::Point> free_point(platform::Number window) {
 
 // A hidden button is not there for the pointer.
 Status reachable(const Target& t) {
-    if (LireEtat(t.number).visible) return {};
+    if (read_state(t.number).visible) return {};
     return Status::failure(Error::Hidden, "button " + std::to_string(t.number) +
                                                    " is hidden (set_visible(false)): the pointer cannot reach it");
 }
@@ -309,8 +309,8 @@ void stop() {
     platform::detail::pin_fonts("");
     Bouton.clear();
     EnumerationBouton.clear();
-    OublierTousLesEtats();
-    bouton::detail::Handlers().clear();
+    forget_all_states();
+    bouton::detail::handlers().clear();
     platform::detail::set_fixed_scale(0);
     driver() = Driver{};
 }
@@ -323,7 +323,7 @@ Result<std::int64_t> find_button(std::string_view name) {
     std::string listed;
     int shown = 0;
     for (const std::int32_t n : EnumerationBouton) {
-        const Caracteristiques* f = FicheBouton(n);
+        const Caracteristiques* f = record_of(n);
         if (!f) continue;
         const std::string accessible = detail::accessible_name_of(n);
         if (f->TexteBoutonNormale == name || (!accessible.empty() && accessible == name)) found.push_back(n);

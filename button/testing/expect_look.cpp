@@ -52,7 +52,7 @@ fs::path beside(const fs::path& expected, const char* suffix) {
 std::string write_png(platform::Number image, const fs::path& path) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    return bouton::detail::WritePng(image, path.string()).message;
+    return bouton::detail::write_png(image, path.string()).message;
 }
 
 // Compares `actual` (24-bit) with the picture in `png`.
@@ -169,10 +169,10 @@ Status expect_look(const Button& button, std::string_view png, int tolerance) {
     if (!button) return Status::failure(Error::NoSuchButton, "this Button holds no button (removed, or moved from)");
     const std::int64_t n = button.number();
     const platform::Number window = platform::gadget_window(n);
-    const Caracteristiques* f = FicheBouton(n);
-    if (!EstCree(n) || !f || !platform::is_window(window))
+    const Caracteristiques* f = record_of(n);
+    if (!is_created(n) || !f || !platform::is_window(window))
         return Status::failure(Error::NoWindow, "button " + std::to_string(n) + " is in no open window");
-    const platform::Number part = bouton::detail::GrabButton(n);
+    const platform::Number part = bouton::detail::grab_button(n);
     if (!part)
         return Status::failure(Error::BadArgument, "button " + std::to_string(n) + " lies outside its window");
     return compare("button " + std::to_string(n), part, png, tolerance);

@@ -5,6 +5,6 @@
 
 namespace bouton::testing::detail {
 
-std::string accessible_name_of(std::int64_t button) { return NomAccessible(button); }
+std::string accessible_name_of(std::int64_t button) { return accessible_name(button); }
 
 }  // namespace bouton::testing::detail

@@ -29,11 +29,11 @@
 
 namespace bouton {
 
-using detail::CheckFont;
+using detail::check_font_name;
 using detail::ensure_registry;
-using detail::Handlers;
+using detail::handlers;
 using detail::kDefaultFill;
-using detail::Validate;
+using detail::validate;
 
 // One state's look, every field filled in, in the procedures' terms.
 struct Look {
@@ -76,7 +76,7 @@ std::vector<Look> all_looks(const Look (&state)[3], const Look (&checked)[3], bo
 // Whether the labels of a button's window mark mnemonics.
 bool Mnemonics(std::int64_t id) {
     const platform::Number window = platform::gadget_window(id);
-    return window >= 0 && Clavier(window).mnemonics;
+    return window >= 0 && window_keys(window).mnemonics;
 }
 
 // A label as its button shows it: with mnemonics, "&Save" is "Save" with
@@ -120,7 +120,7 @@ struct Groups {
     bool interior = false, borders = false, text = false, picture = false, shape = false;
 };
 
-Groups Merge(Look& l, const Style& s) {
+Groups merge(Look& l, const Style& s) {
     Groups g;
     if (s.fill) {
         l.fill = s.fill->native();
@@ -163,26 +163,26 @@ Groups Merge(Look& l, const Style& s) {
 }
 
 // The shape, shadow and skin of a look in the procedures' terms.
-Forme ShapeOf(const Look& l) {
-    Forme f;
-    f.rayon = std::max(0, l.radius);
+look::Shape ShapeOf(const Look& l) {
+    look::Shape f;
+    f.radius = std::max(0, l.radius);
     const Shadow& s = l.shadow;
     if (s.opacity > 0) {
-        f.ombre.dx = std::clamp(s.dx, -1000, 1000);
-        f.ombre.dy = std::clamp(s.dy, -1000, 1000);
-        f.ombre.flou = std::clamp(s.blur, 0, 1000);
-        f.ombre.couleur = s.colour.native();
-        f.ombre.opacite = std::clamp<std::int64_t>(std::lround(std::min(s.opacity, 1.0) * 255.0), 0, 255);
-        f.ombre.interieure = s.inset;
-        if (!f.ombre.active()) f.ombre = Ombre{};
+        f.shadow.dx = std::clamp(s.dx, -1000, 1000);
+        f.shadow.dy = std::clamp(s.dy, -1000, 1000);
+        f.shadow.blur = std::clamp(s.blur, 0, 1000);
+        f.shadow.colour = s.colour.native();
+        f.shadow.opacity = std::clamp<std::int64_t>(std::lround(std::min(s.opacity, 1.0) * 255.0), 0, 255);
+        f.shadow.inset = s.inset;
+        if (!f.shadow.active()) f.shadow = look::Shadow{};
     }
     if (l.skin.picture.valid()) {
-        f.habillage.image = l.skin.picture.number();
-        f.habillage.gauche = std::max(0, l.skin.left);
-        f.habillage.haut = std::max(0, l.skin.top);
-        f.habillage.droite = std::max(0, l.skin.right);
-        f.habillage.bas = std::max(0, l.skin.bottom);
-        f.habillage.repeter = l.skin.tile;
+        f.skin.image = l.skin.picture.number();
+        f.skin.left = std::max(0, l.skin.left);
+        f.skin.top = std::max(0, l.skin.top);
+        f.skin.right = std::max(0, l.skin.right);
+        f.skin.bottom = std::max(0, l.skin.bottom);
+        f.skin.tile = l.skin.tile;
     }
     return f;
 }
@@ -190,7 +190,7 @@ Forme ShapeOf(const Look& l) {
 // The border's thickness as drawn on the button: one wider than half of
 // it fills it (the look keeps what was asked, for a later size).
 std::int64_t drawn_border(std::int64_t id, const Look& l) {
-    const Caracteristiques* f = FicheBouton(id);
+    const Caracteristiques* f = record_of(id);
     return f ? filling_border(l.border_width, f->Largeur, f->Hauteur) : l.border_width;
 }
 
@@ -255,10 +255,10 @@ void Paint(std::int64_t id, int state, const Look& l, const Groups& g) {
     if (g.shape) {
         // Kept first, so that every painter below renders with it; one
         // render of its own when no painter runs.
-        const Forme f = ShapeOf(l);
-        EcrireForme(id, state, f);
+        const look::Shape f = ShapeOf(l);
+        set_shape(id, state, f);
         if (!g.interior && !g.borders && !g.text && !(g.picture && l.picture.valid()))
-            RayonBoutonGadget(id, name, f.rayon);
+            RayonBoutonGadget(id, name, f.radius);
     }
     if (g.interior) InterieurBoutonGadget(id, name, l.fill, l.fill_to, l.gradient, l.direction, l.transparent);
     if (g.borders) BordureBoutonGadget(id, name, l.top, l.bottom, l.left, l.right, drawn_border(id, l));
@@ -281,23 +281,23 @@ void PaintOnce(std::int64_t id, int state, const Look& l, Groups g) {
     const bool later = g.text || (g.picture && l.picture.valid());
     const std::string name = state_name(static_cast<State>(state));
     if (g.interior && (later || g.borders)) {
-        keep_state_properties(id, name, [&](ProprietesEtat& p) {
-            p.Degrader1 = l.fill;
-            p.Degrader2 = l.fill_to;
-            p.ActiverDegrader = l.gradient;
-            p.OptionDegrader = l.direction;
-            p.TexteTransparent = l.transparent;
+        keep_state_properties(id, name, [&](StateLook& p) {
+            p.fill = l.fill;
+            p.fill_to = l.fill_to;
+            p.gradient = l.gradient;
+            p.direction = l.direction;
+            p.text_transparent = l.transparent;
         });
         g.interior = false;
     }
     if (g.borders && later) {
         const std::int64_t width = drawn_border(id, l);
-        keep_state_properties(id, name, [&](ProprietesEtat& p) {
-            p.BordureHaut = l.top;
-            p.BordureBas = l.bottom;
-            p.BordureGauche = l.left;
-            p.BordureDroite = l.right;
-            p.TailleBordures = width;
+        keep_state_properties(id, name, [&](StateLook& p) {
+            p.border_top = l.top;
+            p.border_bottom = l.bottom;
+            p.border_left = l.left;
+            p.border_right = l.right;
+            p.border_width = width;
         });
         g.borders = false;
     }
@@ -370,8 +370,8 @@ bool SetsBorderColour(const Style& s) {
 // A state's look: the defaults, the sheet's values, the program's own.
 Look Compose(const Look& defaults, const css::Values& sheet, const Style& own) {
     Look l = defaults;
-    Merge(l, sheet.style);
-    Merge(l, own);
+    merge(l, sheet.style);
+    merge(l, own);
     // A border the sheet turned off takes the interior's colour, unless the
     // program coloured it.
     if (sheet.border_none.value_or(false) && !SetsBorderColour(own)) l.top = l.bottom = l.left = l.right = l.fill;
@@ -382,40 +382,40 @@ Look Compose(const Look& defaults, const css::Values& sheet, const Style& own) {
 // state and the program's checked style over it.
 Look CheckedOver(const Look& pressed, const css::Values& sheet, const Style& own) {
     Look l = pressed;
-    Merge(l, sheet.style);
-    Merge(l, own);
+    merge(l, sheet.style);
+    merge(l, own);
     if (sheet.border_none.value_or(false) && !SetsBorderColour(own)) l.top = l.bottom = l.left = l.right = l.fill;
     return l;
 }
 
 // A look in the procedures' terms, as the painters take it in turn (a
 // position of 0 centres that axis), for a render of its own.
-ProprietesEtat PaintersTerms(std::int64_t id, const Look& l) {
-    ProprietesEtat p;
+StateLook PaintersTerms(std::int64_t id, const Look& l) {
+    StateLook p;
     const Shown shown = ShownText(l.text, Mnemonics(id));
-    p.Texte = shown.text;
+    p.text = shown.text;
     p.underline = shown.underline;
-    p.Pocile = l.font;
-    p.TailleTexte = l.size;
-    p.OptionTexte = l.options | platform::kHighQuality;
-    p.XTexte = l.text_x;
-    p.YTexte = l.text_y;
-    p.CouleurTexte = l.colour;
-    p.CouleurFondTexte = l.background;
-    p.Degrader1 = l.fill;
-    p.Degrader2 = l.fill_to;
-    p.ActiverDegrader = l.gradient;
-    p.OptionDegrader = l.direction;
-    p.TexteTransparent = l.transparent;
-    p.BordureHaut = l.top;
-    p.BordureBas = l.bottom;
-    p.BordureGauche = l.left;
-    p.BordureDroite = l.right;
-    p.TailleBordures = drawn_border(id, l);
-    p.Image = l.picture.valid() ? l.picture.number() : 0;
-    p.XImage = l.picture_x;
-    p.YImage = l.picture_y;
-    p.Apparence = ShapeOf(l);
+    p.font = l.font;
+    p.font_size = l.size;
+    p.text_options = l.options | platform::kHighQuality;
+    p.text_x = l.text_x;
+    p.text_y = l.text_y;
+    p.text_colour = l.colour;
+    p.text_background = l.background;
+    p.fill = l.fill;
+    p.fill_to = l.fill_to;
+    p.gradient = l.gradient;
+    p.direction = l.direction;
+    p.text_transparent = l.transparent;
+    p.border_top = l.top;
+    p.border_bottom = l.bottom;
+    p.border_left = l.left;
+    p.border_right = l.right;
+    p.border_width = drawn_border(id, l);
+    p.picture = l.picture.valid() ? l.picture.number() : 0;
+    p.picture_x = l.picture_x;
+    p.picture_y = l.picture_y;
+    p.shape = ShapeOf(l);
     return p;
 }
 
@@ -428,11 +428,11 @@ bool AnyChange(const Look& a, const Look& b) {
 // sheet asks for it) and being its window's default.
 unsigned HeldPseudo(std::int64_t id, platform::Number window, const css::Sheet& sheet) {
     unsigned flags = 0;
-    if ((sheet.pseudo_used & css::kAnyFocus) && Clavier(window).focus == id) {
+    if ((sheet.pseudo_used & css::kAnyFocus) && window_keys(window).focus == id) {
         flags |= css::kFocus;
-        if (IndicateurVisible(id)) flags |= css::kFocusVisible;  // as the focus indicator shows
+        if (indicator_visible(id)) flags |= css::kFocusVisible;  // as the focus indicator shows
     }
-    if (Clavier(window).default_button == id) flags |= css::kDefault;
+    if (window_keys(window).default_button == id) flags |= css::kDefault;
     return flags;
 }
 
@@ -440,7 +440,7 @@ unsigned HeldPseudo(std::int64_t id, platform::Number window, const css::Sheet& 
 
 namespace detail {
 
-void Accumulate(Style& into, const Style& top) {
+void accumulate(Style& into, const Style& top) {
     // `border` is the four sides; a flat fill carries its second colour, so
     // that folding calls together gives what applying them in turn gives.
     if (top.border) into.border_top = into.border_bottom = into.border_left = into.border_right = top.border;
@@ -471,10 +471,10 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
                                                        std::to_string(geometry.width) + " x " +
                                                        std::to_string(geometry.height) + ")");
     if (Status s = check_position(geometry.x, geometry.y); !s) return s;
-    if (Status s = Validate(base); !s) return s;
+    if (Status s = validate(base); !s) return s;
     if (base.shadow) {
         std::vector<Look> would_be(3);
-        for (Look& l : would_be) Merge(l, base);
+        for (Look& l : would_be) merge(l, base);
         if (Status s = check_body(would_be, geometry.width, geometry.height, 7); !s) return s;
     }
     ensure_registry();
@@ -484,12 +484,12 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
             return Status::failure(Error::ButtonOutOfRange, "button number " + std::to_string(*number) +
                                                                 " is out of range (0 to " +
                                                                 std::to_string(NombreBoutonMax - 1) + ")");
-        if (EstCree(*number) || platform::is_gadget(*number))
+        if (is_created(*number) || platform::is_gadget(*number))
             return Status::failure(Error::BadArgument, "button number " + std::to_string(*number) + " is in use");
         n = *number;
     } else {
         for (std::int64_t i = 0; i < NombreBoutonMax && n < 0; ++i)
-            if (!EstCree(i) && !platform::is_gadget(i)) n = i;
+            if (!is_created(i) && !platform::is_gadget(i)) n = i;
         if (n < 0)
             return Status::failure(Error::ButtonOutOfRange,
                                    "no free button number: all " + std::to_string(NombreBoutonMax) + " are in use");
@@ -498,8 +498,8 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
     looks_ = std::make_unique<Looks>();
     Look& normal = looks_->state[0];
     normal.text = std::move(label);
-    for (int s = 0; s < 3; ++s) looks_->defaults[s].text = normal.text, detail::Accumulate(looks_->own[s], base);
-    Merge(normal, base);
+    for (int s = 0; s < 3; ++s) looks_->defaults[s].text = normal.text, detail::accumulate(looks_->own[s], base);
+    merge(normal, base);
     for (int s = 1; s < 3; ++s) looks_->state[s] = normal;
     number_ = n;
     window_ = window;
@@ -515,7 +515,7 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
     for (int s = 0; s < 3; ++s) {
         Look& l = looks_->state[s];
         const std::string name = state_name(static_cast<State>(s));
-        const Caracteristiques* f = FicheBouton(number_);
+        const Caracteristiques* f = record_of(number_);
 #define BOUTON_LIRE_LOOK(souche) (s == 0 ? f->souche##Normale : s == 1 ? f->souche##Survoler : f->souche##Appuyer)
         l.fill = BOUTON_LIRE_LOOK(CouleurDegrader1InterieurBouton);
         l.fill_to = BOUTON_LIRE_LOOK(CouleurDegrader2InterieurBouton);
@@ -532,7 +532,7 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
         d.fill = l.fill, d.fill_to = l.fill_to, d.gradient = l.gradient, d.direction = l.direction;
         d.transparent = l.transparent;
         d.top = l.top, d.bottom = l.bottom, d.left = l.left, d.right = l.right, d.border_width = l.border_width;
-        Groups g = Merge(l, base);
+        Groups g = merge(l, base);
         g.interior = base.fill_to || base.gradient || base.direction;
         g.picture = false;
         // The creation drew the text, but for a mnemonic's underline.
@@ -547,7 +547,7 @@ Status Button::create(platform::Number window, Rect geometry, std::string label,
         if (failed.error != Error::FontUnreadable) remove();
         return failed;
     }
-    if (Status font = CheckFont(base.font); !font) return font;  // made, with a substitute face
+    if (Status font = check_font_name(base.font); !font) return font;  // made, with a substitute face
     return {};
 }
 
@@ -555,7 +555,7 @@ Status Button::recreate() {
     if (!platform::use_window(window_))
         return Status::failure(Error::NoWindow, "window " + std::to_string(window_) + " is not open");
     const Look& n = looks_->state[0];
-    const bool mnemonics = platform::is_window(window_) && Clavier(window_).mnemonics;
+    const bool mnemonics = platform::is_window(window_) && window_keys(window_).mnemonics;
     BoutonGadget(number_, geometry_.x, geometry_.y, geometry_.width, geometry_.height,
                  ShownText(n.text, mnemonics).text, n.font, n.text_x,
                  n.text_y, n.colour, n.background, n.size, n.transparent, n.options, n.fill, cursor_,
@@ -602,12 +602,12 @@ void Button::paint_checked(bool force) {
     const unsigned held = sheet ? HeldPseudo(number_, window_, *sheet) : 0;
     Look next[3];
     bool changed[3];
-    std::array<ProprietesEtat, 3> terms;
+    std::array<StateLook, 3> terms;
     bool any = force;
     for (int k = 0; k < 3; ++k) {
         // Only the rules that ask for :checked: the others are in the pressed look.
         const css::Values v =
-            sheet ? detail::Themes::Cascade(*sheet, looks_->classes, looks_->id,
+            sheet ? detail::Themes::cascade(*sheet, looks_->classes, looks_->id,
                                             kStatePseudo[k] | css::kChecked | held, css::kChecked)
                   : css::Values{};
         next[k] = CheckedOver(looks_->state[2], v, looks_->own_checked[k]);
@@ -627,7 +627,7 @@ void Button::paint_checked(bool force) {
 // The painters show only a new normal image at once; a button that is
 // hovered or held shows its new look too, as the caller just restyled it.
 void Button::show_current() {
-    if (number_ >= 0 && platform::is_gadget(number_)) MontrerVue(number_, false);
+    if (number_ >= 0 && platform::is_gadget(number_)) show_view(number_, false);
 }
 
 Button::~Button() { remove(); }
@@ -659,7 +659,7 @@ Button& Button::operator=(Button&& other) noexcept {
 void Button::remove() {
     if (number_ < 0) return;
     detail::Themes::Untrack(this);
-    Handlers().erase(number_);
+    handlers().erase(number_);
     SupprimerBouton(number_);
     number_ = -1;
 }
@@ -668,29 +668,29 @@ Status Button::apply(int state, const Style& style) {
     if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
     if (!platform::is_gadget(number_))
         return Status::failure(Error::NoWindow, "the window of button " + std::to_string(number_) + " is closed");
-    if (Status s = Validate(style); !s) return s;
+    if (Status s = validate(style); !s) return s;
     const detail::FailureWatch watch;
     const std::string what = std::string("the ") + kStateWords[state] + " look could not be drawn";
-    detail::Accumulate(looks_->own[state], style);
+    detail::accumulate(looks_->own[state], style);
     if (looks_->themed) {
         const Status s = restyle();
         if (!s) return s;
         if (Status failed = watch.check(what); !failed) return failed;
-        return CheckFont(style.font);
+        return check_font_name(style.font);
     }
-    const Groups g = Merge(looks_->state[state], style);
+    const Groups g = merge(looks_->state[state], style);
     Paint(number_, state, looks_->state[state], g);
     paint_checked(false);
     show_current();
     if (Status failed = watch.check(what); !failed) return failed;
-    return CheckFont(style.font);
+    return check_font_name(style.font);
 }
 
 Status Button::style(State state, const Style& s) {
     if (s.shadow && looks_) {
-        if (Status v = Validate(s); !v) return v;
+        if (Status v = validate(s); !v) return v;
         std::vector<Look> would_be = all_looks(looks_->state, looks_->checked, checkable());
-        Merge(would_be[static_cast<std::size_t>(state)], s);
+        merge(would_be[static_cast<std::size_t>(state)], s);
         if (Status v = check_body(would_be, geometry_.width, geometry_.height, 1u << static_cast<int>(state)); !v)
             return v;
     }
@@ -704,10 +704,10 @@ Status Button::style(std::string_view name, const Style& s) {
 }
 
 Status Button::style_all(const Style& s) {
-    if (Status v = Validate(s); !v) return v;
+    if (Status v = validate(s); !v) return v;
     if (s.shadow && looks_) {
         std::vector<Look> would_be = all_looks(looks_->state, looks_->checked, checkable());
-        for (int k = 0; k < 3; ++k) Merge(would_be[static_cast<std::size_t>(k)], s);
+        for (int k = 0; k < 3; ++k) merge(would_be[static_cast<std::size_t>(k)], s);
         if (Status v = check_body(would_be, geometry_.width, geometry_.height, 7); !v) return v;
     }
     Status out;
@@ -762,7 +762,7 @@ Status Button::set_cursor(platform::Cursor cursor) {
 
 void Button::on_click(std::function<void()> handler) {
     if (number_ < 0) return;
-    Handlers()[number_].click = std::move(handler);
+    handlers()[number_].click = std::move(handler);
 }
 
 // ------------------------------------------------------------------ press gestures
@@ -779,7 +779,7 @@ void Button::on_long_press(std::function<void()> handler) {
     if (number_ < 0) return;
     const SideEntry* e = side_entry(number_);
     AppuiLongBouton(number_, handler ? (e ? e->long_press_ms : 500) : 0);
-    Handlers()[number_].long_press = std::move(handler);
+    handlers()[number_].long_press = std::move(handler);
 }
 
 Status Button::set_long_press_time(int ms) {
@@ -796,7 +796,7 @@ Status Button::set_long_press_time(int ms) {
 
 void Button::on_secondary_click(std::function<void()> handler) {
     if (number_ < 0) return;
-    Handlers()[number_].secondary = std::move(handler);
+    handlers()[number_].secondary = std::move(handler);
 }
 
 Status Button::set_auto_repeat(int delay_ms, int interval_ms) {
@@ -823,7 +823,7 @@ Status Button::click() {
     if (!visible())
         return Status::failure(Error::Hidden, "button " + std::to_string(number_) + " is hidden: it takes no click");
     if (CliquerBouton(number_) != 1) return NoButton();
-    detail::CallHandlers(number_);
+    detail::call_handlers(number_);
     return {};
 }
 
@@ -871,7 +871,7 @@ Status Button::set_checkable(bool checkable) {
 }
 
 bool Button::checkable() const {
-    const SideEntry* e = number_ >= 0 && EstCree(number_) ? side_entry(number_) : nullptr;
+    const SideEntry* e = number_ >= 0 && is_created(number_) ? side_entry(number_) : nullptr;
     return e && e->checkable();
 }
 
@@ -885,33 +885,33 @@ Status Button::set_checked(bool checked) {
 }
 
 bool Button::checked() const {
-    const SideEntry* e = number_ >= 0 && EstCree(number_) ? side_entry(number_) : nullptr;
+    const SideEntry* e = number_ >= 0 && is_created(number_) ? side_entry(number_) : nullptr;
     return e && e->checkable() && e->checked;
 }
 
 void Button::on_toggled(std::function<void(bool)> handler) {
     if (number_ < 0) return;
-    Handlers()[number_].toggled = std::move(handler);
+    handlers()[number_].toggled = std::move(handler);
 }
 
 Status Button::style_checked(State state, const Style& style) {
     if (number_ < 0 || !looks_) return Status::failure(Error::NoSuchButton, "this handle holds no button");
     if (!platform::is_gadget(number_))
         return Status::failure(Error::NoWindow, "the window of button " + std::to_string(number_) + " is closed");
-    if (Status v = Validate(style); !v) return v;
+    if (Status v = validate(style); !v) return v;
     const int k = static_cast<int>(state);
     if (style.shadow && checkable()) {
         std::vector<Look> would_be = all_looks(looks_->state, looks_->checked, true);
-        Merge(would_be[static_cast<std::size_t>(3 + k)], style);
+        merge(would_be[static_cast<std::size_t>(3 + k)], style);
         if (Status v = check_body(would_be, geometry_.width, geometry_.height, 1u << (3 + k)); !v) return v;
     }
-    detail::Accumulate(looks_->own_checked[k], style);
+    detail::accumulate(looks_->own_checked[k], style);
     const detail::FailureWatch watch;
     paint_checked(false);
     show_current();
     if (Status failed = watch.check(std::string("the checked ") + kStateWords[k] + " look could not be drawn"); !failed)
         return failed;
-    return CheckFont(style.font);
+    return check_font_name(style.font);
 }
 
 Style Button::style_checked_of(State state) const {
@@ -931,7 +931,7 @@ Status Button::set_visible(bool visible) {
 }
 
 bool Button::visible() const {
-    const SideEntry* e = number_ >= 0 && EstCree(number_) ? side_entry(number_) : nullptr;
+    const SideEntry* e = number_ >= 0 && is_created(number_) ? side_entry(number_) : nullptr;
     return e && e->visible;
 }
 
@@ -963,7 +963,7 @@ int Button::transition() const {
 }
 
 Status Button::set_tooltip(std::string text) {
-    if (number_ < 0 || !EstCree(number_)) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (number_ < 0 || !is_created(number_)) return Status::failure(Error::NoSuchButton, "this handle holds no button");
     set_tooltip_text(number_, std::move(text));
     return {};
 }
@@ -974,7 +974,7 @@ std::string Button::tooltip() const {
 }
 
 Status Button::set_tooltip_delay(int ms) {
-    if (number_ < 0 || !EstCree(number_)) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (number_ < 0 || !is_created(number_)) return Status::failure(Error::NoSuchButton, "this handle holds no button");
     if (ms < 0)
         return Status::failure(Error::BadArgument, "a tooltip's delay is 0 ms or more, not " + std::to_string(ms));
     bouton::set_tooltip_delay(number_, ms);
@@ -1028,7 +1028,7 @@ Status Button::restyle() {
     Look next[3];
     Groups changed[3];
     for (int s = 0; s < 3; ++s) {
-        const css::Values v = sheet ? detail::Themes::Cascade(*sheet, looks_->classes, looks_->id, kStatePseudo[s] | flags)
+        const css::Values v = sheet ? detail::Themes::cascade(*sheet, looks_->classes, looks_->id, kStatePseudo[s] | flags)
                                     : css::Values{};
         if (s == 1) hovered = v;
         // The length of the fades, as the button's own rules give it.
@@ -1057,7 +1057,7 @@ Status Button::restyle() {
         }
     }
     if (disabled && sheet && (sheet->pseudo_used & css::kDisabled)) {
-        const css::Values v = detail::Themes::Cascade(*sheet, looks_->classes, looks_->id, css::kDisabled | flags);
+        const css::Values v = detail::Themes::cascade(*sheet, looks_->classes, looks_->id, css::kDisabled | flags);
         const Look look = Compose(looks_->defaults[0], v, looks_->own[0]);
         const Look normal = looks_->state[0];
         const Groups there = Changed(normal, look);
@@ -1065,7 +1065,7 @@ Status Button::restyle() {
             // Render the disabled look in the normal state, keep a copy, put
             // the normal look back.
             PaintOnce(number_, 0, look, there);
-            const std::int64_t shown = FicheBouton(number_) ? FicheBouton(number_)->ImageNormale : 0;
+            const std::int64_t shown = record_of(number_) ? record_of(number_)->ImageNormale : 0;
             const std::int64_t copy = platform::create_image(platform::image_width(shown), platform::image_height(shown), 24);
             platform::set_image_scale(copy, platform::image_scale(shown));
             if (platform::start_drawing_image(copy)) {
@@ -1073,7 +1073,7 @@ Status Button::restyle() {
                 platform::stop_drawing();
             }
             PaintOnce(number_, 0, normal, Changed(look, normal));
-            EcrireImageDesactivee(number_, copy);
+            set_disabled_image(number_, copy);
         }
     }
     show_current();

@@ -42,9 +42,9 @@ struct Input {
     std::size_t invalid_utf8 = 0;          // bytes sequences replaced by U+FFFD
     std::size_t first_invalid = 0;         // where the first one was (an index in `text`)
 };
-Input Decode(std::string_view bytes);
+Input decode(std::string_view bytes);
 // 1-based line and column (in characters) of an index of the input.
-std::pair<std::size_t, std::size_t> Where(const Input& input, std::size_t at);
+std::pair<std::size_t, std::size_t> where(const Input& input, std::size_t at);
 
 // The tokens of the input one at a time, then End for ever. Comments are
 // dropped; an unterminated one gives a BadComment token. Linear in the
@@ -53,12 +53,12 @@ struct TokenCursor {
     const std::u32string* text = nullptr;
     std::size_t at = 0;
 };
-Token NextToken(TokenCursor& cursor);
+Token next_token(TokenCursor& cursor);
 // Every token of the input, ending with one End token.
-std::vector<Token> Tokenize(const Input& input);
+std::vector<Token> tokenize(const Input& input);
 
 // UTF-8 of one code point.
-void AppendUtf8(std::string& out, char32_t c);
+void append_utf8(std::string& out, char32_t c);
 
 // ------------------------------------------------------------------ rules
 
@@ -99,7 +99,7 @@ struct Values {
     std::vector<std::string> families;  // font-family, resolved to Style::font when the sheet is applied
 };
 // Lays `top` over `base`: every field `top` gives replaces the base's.
-void Overlay(Values& base, const Values& top);
+void overlay(Values& base, const Values& top);
 
 struct Rule {
     Selector selector;
@@ -124,9 +124,9 @@ struct Node {
 };
 using Nodes = std::vector<const Node*>;
 // The value's nodes without whitespace.
-Nodes Significant(const std::vector<Node>& nodes);
+Nodes significant(const std::vector<Node>& nodes);
 // ASCII lower case, as keywords and property names are matched.
-std::string Lower(std::string_view s);
+std::string lower(std::string_view s);
 
 // A property (sheet_properties.cpp): its handler turns a declaration's
 // value into the fields it sets in `out`, or says why it cannot in `why`;
@@ -138,7 +138,7 @@ struct Property {
     bool reads_url;  // its value may hold url()
 };
 // The property of a name in lower case; nullptr for an unknown one.
-const Property* FindProperty(std::string_view name);
+const Property* find_property(std::string_view name);
 
 }  // namespace bouton::css
 
@@ -161,7 +161,7 @@ struct Sheet {
     bool resolved = false;     // fonts and pictures looked up (needs the runtime)
 };
 // Adds a skip found after parsing, in its place by line and column.
-void AddSkip(Sheet& sheet, Skip skip);
+void add_skip(Sheet& sheet, Skip skip);
 
 // Limits that keep untrusted sheets in bounds.
 constexpr std::size_t kMaxSheetBytes = 16u << 20;  // 16 MiB
@@ -169,17 +169,17 @@ constexpr int kMaxNesting = 64;                    // blocks and functions insid
 
 // The failure for a sheet past kMaxSheetBytes: `bytes` long, or `at_least`
 // that long when its end was not read.
-Status TooLarge(const std::string& origin, std::uint64_t bytes, bool at_least);
+Status too_large(const std::string& origin, std::uint64_t bytes, bool at_least);
 
 // Parses a sheet. On a syntax error (an unterminated comment or string, a
 // block left open, a stray '}', nesting too deep) the status names the
 // origin, line and column. `folder` resolves url() paths.
-Status Parse(std::string_view text, const std::string& origin, const std::string& folder, Sheet& out);
+Status parse(std::string_view text, const std::string& origin, const std::string& folder, Sheet& out);
 
 // The values the sheet gives a button of these classes and id in a state
 // (pseudo-class bits that hold), from the rules whose selectors ask for
 // every bit of `required`.
-Values Cascade(const Sheet& sheet, const std::vector<std::string>& classes, const std::string& id, unsigned pseudo,
+Values cascade(const Sheet& sheet, const std::vector<std::string>& classes, const std::string& id, unsigned pseudo,
                unsigned required = 0);
 
 // A CSS colour: #rgb, #rgba, #rrggbb, #rrggbbaa, rgb(), rgba(), a named
@@ -189,6 +189,6 @@ struct Rgba {
     double alpha = 1;
 };
 // The named colour (ASCII case-insensitive), if it is one.
-std::optional<Rgba> NamedColour(std::string_view name);
+std::optional<Rgba> named_colour(std::string_view name);
 
 }  // namespace bouton::css

@@ -9,9 +9,9 @@
 
 namespace bouton::css {
 
-void AppendUtf8(std::string& out, char32_t c) { platform::detail::text::append_utf8(out, c); }
+void append_utf8(std::string& out, char32_t c) { platform::detail::text::append_utf8(out, c); }
 
-Input Decode(std::string_view bytes) {
+Input decode(std::string_view bytes) {
     Input in;
     in.text.reserve(bytes.size());
     in.line_starts.push_back(0);
@@ -69,7 +69,7 @@ Input Decode(std::string_view bytes) {
     return in;
 }
 
-std::pair<std::size_t, std::size_t> Where(const Input& input, std::size_t at) {
+std::pair<std::size_t, std::size_t> where(const Input& input, std::size_t at) {
     const auto it = std::upper_bound(input.line_starts.begin(), input.line_starts.end(), at);
     const std::size_t line = static_cast<std::size_t>(it - input.line_starts.begin());
     return {line, at - input.line_starts[line - 1] + 1};
@@ -135,10 +135,10 @@ public:
         for (;;) {
             const char32_t c = At(0);
             if (IsName(c)) {
-                AppendUtf8(out, Take());
+                append_utf8(out, Take());
             } else if (ValidEscape(c, At(1))) {
                 Take();
-                AppendUtf8(out, Escape());
+                append_utf8(out, Escape());
             } else {
                 return out;
             }
@@ -226,10 +226,10 @@ public:
                     Take();
                     continue;
                 }
-                AppendUtf8(t.text, Escape());
+                append_utf8(t.text, Escape());
                 continue;
             }
-            AppendUtf8(t.text, c);
+            append_utf8(t.text, c);
         }
     }
 
@@ -268,14 +268,14 @@ public:
             }
             if (c == '\\') {
                 if (ValidEscape(c, At(0))) {
-                    AppendUtf8(t.text, Escape());
+                    append_utf8(t.text, Escape());
                     continue;
                 }
                 BadUrlRemnants();
                 t.type = Tok::BadUrl;
                 return t;
             }
-            AppendUtf8(t.text, c);
+            append_utf8(t.text, c);
         }
     }
 
@@ -374,7 +374,7 @@ public:
         default: break;
         }
         Token t = Make(Tok::Delim, at);
-        AppendUtf8(t.text, c);
+        append_utf8(t.text, c);
         return t;
     }
 
@@ -385,12 +385,12 @@ private:
 
 }  // namespace
 
-Token NextToken(TokenCursor& cursor) { return Tokenizer(*cursor.text, cursor.at).Next(); }
+Token next_token(TokenCursor& cursor) { return Tokenizer(*cursor.text, cursor.at).Next(); }
 
-std::vector<Token> Tokenize(const Input& input) {
+std::vector<Token> tokenize(const Input& input) {
     std::vector<Token> out;
     TokenCursor cursor{&input.text};
-    do out.push_back(NextToken(cursor));
+    do out.push_back(next_token(cursor));
     while (out.back().type != Tok::End);
     return out;
 }

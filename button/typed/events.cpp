@@ -6,7 +6,7 @@
 
 namespace bouton {
 
-using detail::Handlers;
+using detail::handlers;
 
 Event next_event(std::int64_t timeout_ms) {
     Event e;
@@ -19,16 +19,16 @@ Event next_event(std::int64_t timeout_ms) {
 
 namespace detail {
 
-void CallHandlers(std::int64_t clicked) {
-    auto it = Handlers().find(clicked);
-    if (it == Handlers().end()) return;
+void call_handlers(std::int64_t clicked) {
+    auto it = handlers().find(clicked);
+    if (it == handlers().end()) return;
     // Copies: a handler may remove its button, or set the other one.
-    const ButtonHandlers handlers = it->second;
+    const ButtonHandlers entry = it->second;
     const SideEntry* e = side_entry(clicked);
-    if (handlers.toggled && e && e->checkable()) handlers.toggled(e->checked);
-    if (!handlers.click) return;
+    if (entry.toggled && e && e->checkable()) entry.toggled(e->checked);
+    if (!entry.click) return;
     // on_toggled may have removed the button.
-    if (Handlers().find(clicked) != Handlers().end()) handlers.click();
+    if (handlers().find(clicked) != handlers().end()) entry.click();
 }
 
 }  // namespace detail
@@ -37,14 +37,14 @@ std::int64_t dispatch(const Event& event) {
     const std::int64_t clicked = TraiterEvenementBouton(event.code, event.gadget, event.type);
     detail::Themes::AfterEvent();
     if (event.code == platform::kEventGadget && (event.type == kTypeLongPress || event.type == kTypeSecondaryClick)) {
-        auto it = Handlers().find(event.gadget);
-        if (it == Handlers().end()) return clicked;
+        auto it = handlers().find(event.gadget);
+        if (it == handlers().end()) return clicked;
         // A copy: the handler may remove its button.
         const std::function<void()> handler = event.type == kTypeLongPress ? it->second.long_press : it->second.secondary;
         if (handler) handler();
         return clicked;
     }
-    if (clicked >= 0) detail::CallHandlers(clicked);
+    if (clicked >= 0) detail::call_handlers(clicked);
     return clicked;
 }
 

@@ -43,11 +43,11 @@ platform::Number Crop(const platform::detail::ImageRecord& from, std::int64_t x,
 
 }  // namespace
 
-platform::Number GrabButton(std::int64_t button) {
-    const Caracteristiques* f = FicheBouton(button);
+platform::Number grab_button(std::int64_t button) {
+    const Caracteristiques* f = record_of(button);
     const platform::Number window = platform::gadget_window(button);
     platform::detail::WindowRecord* w = platform::detail::find_window(window);
-    if (!EstCree(button) || !f || !w) return 0;
+    if (!is_created(button) || !f || !w) return 0;
     const platform::Number frame = platform::grab_window(window);
     const platform::detail::ImageRecord* r = platform::detail::find_image(frame);
     platform::Number part = 0;
@@ -59,7 +59,7 @@ platform::Number GrabButton(std::int64_t button) {
     return part;
 }
 
-Status WritePng(platform::Number image, std::string_view path) {
+Status write_png(platform::Number image, std::string_view path) {
     const std::string name(path);
     if (name.empty()) return Status::failure(Error::FileError, "no file name given");
     if (name.find('\0') != std::string::npos)
@@ -95,7 +95,7 @@ Status SavePicture(platform::Number picture, const FailureWatch& watch, const st
         if (Status s = watch.check(why); !s) return s;
         return Status::failure(Error::OutOfMemory, why + ": memory is short");
     }
-    const Status s = WritePng(picture, path);
+    const Status s = write_png(picture, path);
     platform::free_image(picture);
     return s;
 }
@@ -113,14 +113,14 @@ Status Button::save_png(std::string_view path) const {
     if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
     const std::string name = "button " + std::to_string(number_);
     const platform::Number window = platform::gadget_window(number_);
-    const Caracteristiques* f = FicheBouton(number_);
-    if (!EstCree(number_) || !f || !platform::is_window(window))
+    const Caracteristiques* f = record_of(number_);
+    if (!is_created(number_) || !f || !platform::is_window(window))
         return Status::failure(Error::NoWindow, name + " is in no open window");
     if (f->X >= platform::window_width(window) || f->Y >= platform::window_height(window))
         return Status::failure(Error::BadArgument,
                                name + " lies outside window " + std::to_string(window) + ": nothing of it is shown");
     const detail::FailureWatch watch;
-    return detail::SavePicture(detail::GrabButton(number_), watch, name, path);
+    return detail::SavePicture(detail::grab_button(number_), watch, name, path);
 }
 
 }  // namespace bouton

@@ -17,7 +17,7 @@
 
 namespace bouton::css {
 
-std::string Lower(std::string_view s) {
+std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -35,7 +35,7 @@ class Parser {
 public:
     Parser(const Input& input, Sheet& sheet, std::string folder)
         : input_(input), cursor_{&input.text}, sheet_(sheet), folder_(std::move(folder)) {
-        next_ = NextToken(cursor_);
+        next_ = next_token(cursor_);
     }
 
     std::optional<Failure> Run();
@@ -45,12 +45,12 @@ private:
     const Token& Peek() const { return next_; }
     Token Take() {
         Token t = std::move(next_);
-        next_ = NextToken(cursor_);
+        next_ = next_token(cursor_);
         return t;
     }
 
     void SkipNote(std::size_t at, std::string message) {
-        const auto [line, column] = Where(input_, at);
+        const auto [line, column] = where(input_, at);
         sheet_.skips.push_back({line, column, std::move(message)});
     }
 
@@ -154,7 +154,7 @@ bool Parser::AtRule() {
         if (!Component(child, 1)) return false;
         if (child.IsBlock(Tok::LeftBrace)) break;
     }
-    if (Lower(at.text) != "charset") SkipNote(at.at, "@" + at.text + " is not supported; the at-rule is skipped");
+    if (lower(at.text) != "charset") SkipNote(at.at, "@" + at.text + " is not supported; the at-rule is skipped");
     return true;
 }
 
@@ -225,7 +225,7 @@ std::optional<std::vector<Selector>> Parser::Selectors(const std::vector<Node>& 
         if (t.type == Tok::Ident || (t.type == Tok::Delim && t.text == "*")) {
             if (!empty) return fail(t.at, "an element name must come first in a selector");
             if (t.type == Tok::Ident) {
-                if (Lower(t.text) != "button")
+                if (lower(t.text) != "button")
                     return fail(t.at, "\"" + t.text + "\" names no element here; the only element is 'button'");
                 ++types;
             }
@@ -261,7 +261,7 @@ std::optional<std::vector<Selector>> Parser::Selectors(const std::vector<Node>& 
                                       kPseudoClasses + ")");
             if (next != Tok::Ident) return fail(t.at, "a pseudo-class name must follow ':'");
             const Token& name = prelude[++k].token;
-            const std::string p = Lower(name.text);
+            const std::string p = lower(name.text);
             if (p == "hover") current.pseudo |= kHover;
             else if (p == "active" || p == "pressed") current.pseudo |= kActive;
             else if (p == "disabled") current.pseudo |= kDisabled;
@@ -287,9 +287,9 @@ std::optional<std::vector<Selector>> Parser::Selectors(const std::vector<Node>& 
 // from others (var(), calc(), ...), at any depth. nullptr when the value
 // has neither; else the node and why.
 const Node* Unsupported(const std::vector<Node>& value, std::string& why) {
-    const Nodes v = Significant(value);
+    const Nodes v = significant(value);
     if (v.size() == 1 && v[0]->token.type == Tok::Ident) {
-        const std::string word = Lower(v[0]->token.text);
+        const std::string word = lower(v[0]->token.text);
         if (word == "inherit" || word == "initial" || word == "unset" || word == "revert" || word == "revert-layer") {
             why = word + " is not supported: what a sheet leaves out keeps the button's own value";
             return v[0];
@@ -297,7 +297,7 @@ const Node* Unsupported(const std::vector<Node>& value, std::string& why) {
     }
     for (const Node& n : value) {
         if (n.token.type == Tok::Function) {
-            const std::string name = Lower(n.token.text);
+            const std::string name = lower(n.token.text);
             if (name == "var" || name == "calc" || name == "env" || name == "min" || name == "max" ||
                 name == "clamp" || name == "attr") {
                 why = name + "() is not supported; write the value itself";
@@ -331,7 +331,7 @@ void Parser::Declarations(Node& block, const std::vector<Selector>& selectors) {
                                 std::make_move_iterator(piece.end()));
         while (!value.empty() && value.back().token.type == Tok::Whitespace) value.pop_back();
         bool is_important = false;
-        if (!value.empty() && value.back().token.type == Tok::Ident && Lower(value.back().token.text) == "important") {
+        if (!value.empty() && value.back().token.type == Tok::Ident && lower(value.back().token.text) == "important") {
             std::size_t j = value.size() - 1;
             while (j > 0 && value[j - 1].token.type == Tok::Whitespace) --j;
             if (j > 0 && value[j - 1].token.type == Tok::Delim && value[j - 1].token.text == "!") {
@@ -340,10 +340,10 @@ void Parser::Declarations(Node& block, const std::vector<Selector>& selectors) {
                 while (!value.empty() && value.back().token.type == Tok::Whitespace) value.pop_back();
             }
         }
-        const std::string property = Lower(name.text);
-        if (Significant(value).empty())
+        const std::string property = lower(name.text);
+        if (significant(value).empty())
             return SkipNote(name.at, property + " has no value; the declaration is skipped");
-        const Property* found = FindProperty(property);
+        const Property* found = find_property(property);
         if (!found)
             return SkipNote(name.at, "unknown property \"" + name.text + "\"; the declaration is skipped");
         for (const Node& n : value)
@@ -368,10 +368,10 @@ void Parser::Declarations(Node& block, const std::vector<Selector>& selectors) {
             sheet_.pictures.push_back(v.skin_path);
         if (!read) return SkipNote(at, property + ": " + (why.empty() ? "bad value" : why) + "; the declaration is skipped");
         if (!v.families.empty()) {
-            const auto [line, column] = Where(input_, at);
+            const auto [line, column] = where(input_, at);
             sheet_.family_lists.push_back({line, column, v.families});
         }
-        Overlay(is_important ? important : normal, v);
+        overlay(is_important ? important : normal, v);
         (is_important ? any_important : any_normal) = true;
     };
     for (Node& n : block.children) {
@@ -394,26 +394,26 @@ void Parser::Declarations(Node& block, const std::vector<Selector>& selectors) {
 
 }  // namespace
 
-Status TooLarge(const std::string& origin, std::uint64_t bytes, bool at_least) {
+Status too_large(const std::string& origin, std::uint64_t bytes, bool at_least) {
     return Status::failure(Error::BadStyleSheet, origin + ": the sheet is " + (at_least ? "over " : "") +
                                                      std::to_string(bytes) + " bytes; a style sheet may have at most " +
                                                      std::to_string(kMaxSheetBytes >> 20) + " MiB");
 }
 
-Status Parse(std::string_view text, const std::string& origin, const std::string& folder, Sheet& out) {
+Status parse(std::string_view text, const std::string& origin, const std::string& folder, Sheet& out) {
     out = Sheet{};
     out.origin = origin;
-    if (text.size() > kMaxSheetBytes) return TooLarge(origin, text.size(), false);
-    const Input input = Decode(text);
+    if (text.size() > kMaxSheetBytes) return too_large(origin, text.size(), false);
+    const Input input = decode(text);
     if (input.invalid_utf8 > 0) {
-        const auto [line, column] = Where(input, input.first_invalid);
+        const auto [line, column] = where(input, input.first_invalid);
         out.skips.push_back({line, column, std::to_string(input.invalid_utf8) +
                                                (input.invalid_utf8 == 1 ? " byte" : " bytes") +
                                                " of invalid UTF-8 read as U+FFFD"});
     }
     Parser parser(input, out, folder);
     if (const auto failure = parser.Run()) {
-        const auto [line, column] = Where(input, failure->at);
+        const auto [line, column] = where(input, failure->at);
         return Status::failure(Error::BadStyleSheet, origin + ":" + std::to_string(line) + ":" +
                                                          std::to_string(column) + ": " + failure->message);
     }

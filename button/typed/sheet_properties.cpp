@@ -12,7 +12,7 @@
 
 namespace bouton::css {
 
-Nodes Significant(const std::vector<Node>& nodes) {
+Nodes significant(const std::vector<Node>& nodes) {
     Nodes out;
     for (const Node& n : nodes)
         if (n.token.type != Tok::Whitespace) out.push_back(&n);
@@ -75,7 +75,7 @@ std::vector<Nodes> CommaParts(const std::vector<Node>& nodes) {
 }
 
 bool IsIdent(const Node* n, std::string_view name) {
-    return n && n->token.type == Tok::Ident && Lower(n->token.text) == name;
+    return n && n->token.type == Tok::Ident && lower(n->token.text) == name;
 }
 
 int Channel(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0))); }
@@ -131,7 +131,7 @@ bool HexColour(const std::string& h, Rgba& out) {
 // a '/'. Values out of range are clamped, as CSS does.
 bool RgbFunction(const Node& f, Rgba& out, std::string& why) {
     std::vector<const Node*> parts;
-    const Nodes all = Significant(f.children);
+    const Nodes all = significant(f.children);
     const bool commas = std::any_of(all.begin(), all.end(), [](const Node* n) { return n->token.type == Tok::Comma; });
     int slash_at = -1;
     for (std::size_t k = 0; k < all.size(); ++k) {
@@ -176,11 +176,11 @@ bool ParseColour(const Node* n, Rgba& out, std::string& why) {
         return why = "\"#" + t.text + "\" is not a colour (use #rgb, #rrggbb, #rgba or #rrggbbaa)", false;
     }
     if (t.type == Tok::Ident) {
-        if (const auto c = NamedColour(t.text)) return out = *c, true;
+        if (const auto c = named_colour(t.text)) return out = *c, true;
         return why = "\"" + t.text + "\" is not a colour name", false;
     }
     if (t.type == Tok::Function) {
-        const std::string name = Lower(t.text);
+        const std::string name = lower(t.text);
         if (name == "rgb" || name == "rgba") return RgbFunction(*n, out, why);
         return why = t.text + "() is not a colour function we read (use rgb() or rgba())", false;
     }
@@ -200,7 +200,7 @@ bool OpaqueColour(const Node* n, Colour& out, std::string& why) {
 bool Length(const Node* n, double& px, std::string& why) {
     if (!n) return why = "a length is missing", false;
     const Token& t = n->token;
-    if (t.type == Tok::Dimension && Lower(t.text) == "px") return px = t.number, true;
+    if (t.type == Tok::Dimension && lower(t.text) == "px") return px = t.number, true;
     if (t.type == Tok::Number && t.number == 0) return px = 0, true;
     why = UnitProblem(t, "length", "px");
     if (why.empty()) why = Describe(*n) + " is not a length";
@@ -225,8 +225,8 @@ bool Gradient(const Node& f, Values& out, std::string& why) {
         first = 1;
         std::string side;
         if (IsIdent(d[0], "to") && d.size() == 2 && d[1]->token.type == Tok::Ident) {
-            side = Lower(d[1]->token.text);
-        } else if (d.size() == 1 && d[0]->token.type == Tok::Dimension && Lower(d[0]->token.text) == "deg") {
+            side = lower(d[1]->token.text);
+        } else if (d.size() == 1 && d[0]->token.type == Tok::Dimension && lower(d[0]->token.text) == "deg") {
             const double deg = std::fmod(std::fmod(d[0]->token.number, 360) + 360, 360);
             side = deg == 0 ? "top" : deg == 90 ? "right" : deg == 180 ? "bottom" : deg == 270 ? "left" : "";
         }
@@ -252,9 +252,9 @@ bool Gradient(const Node& f, Values& out, std::string& why) {
 }
 
 bool Background(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
-    const Nodes v = Significant(value);
+    const Nodes v = significant(value);
     if (v.size() != 1) return why = "takes one colour or one linear-gradient()", false;
-    if (v[0]->token.type == Tok::Function && Lower(v[0]->token.text) == "linear-gradient") return Gradient(*v[0], out, why);
+    if (v[0]->token.type == Tok::Function && lower(v[0]->token.text) == "linear-gradient") return Gradient(*v[0], out, why);
     Colour c;
     if (!OpaqueColour(v[0], c, why)) return false;
     out.style.fill = c;
@@ -265,7 +265,7 @@ bool Background(const std::vector<Node>& value, Values& out, std::string& why, c
 
 bool BorderStyleWord(const Node* n, std::optional<bool>& none, std::string& why) {
     if (!n || n->token.type != Tok::Ident) return false;
-    const std::string s = Lower(n->token.text);
+    const std::string s = lower(n->token.text);
     if (s == "solid") return none = false, true;
     if (s == "none" || s == "hidden") return none = true, true;
     if (s == "dashed" || s == "dotted" || s == "double" || s == "groove" || s == "ridge" || s == "inset" || s == "outset") {
@@ -278,7 +278,7 @@ bool BorderStyleWord(const Node* n, std::optional<bool>& none, std::string& why)
 // border and border-<side>: a width, a style and a colour, in any order,
 // each at most once. A side takes no width of its own.
 bool BorderShorthand(const std::vector<Node>& value, Values& out, std::string& why, int side) {
-    const Nodes v = Significant(value);
+    const Nodes v = significant(value);
     std::optional<double> width;
     std::optional<bool> none;
     std::optional<Colour> colour;
@@ -333,7 +333,7 @@ bool BorderLeft(const std::vector<Node>& v, Values& o, std::string& w, const std
 // One to four lengths that must be equal (one value for the four sides or
 // corners).
 bool OneLength(const std::vector<Node>& value, double& px, std::string& why, const char* what) {
-    const Nodes v = Significant(value);
+    const Nodes v = significant(value);
     if (v.empty() || v.size() > 4) return why = std::string("takes one ") + what, false;
     for (std::size_t k = 0; k < v.size(); ++k) {
         if (v[k]->token.type == Tok::Delim && v[k]->token.text == "/") return why = "elliptical corners ('/') are not supported", false;
@@ -355,7 +355,7 @@ bool BorderWidth(const std::vector<Node>& value, Values& out, std::string& why, 
 }
 
 bool BorderStyle(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
-    const Nodes v = Significant(value);
+    const Nodes v = significant(value);
     std::optional<bool> none;
     if (v.size() != 1 || !BorderStyleWord(v[0], none, why)) return why.empty() ? why = "takes solid or none", false : false;
     if (!why.empty()) return false;
@@ -364,7 +364,7 @@ bool BorderStyle(const std::vector<Node>& value, Values& out, std::string& why, 
 }
 
 bool BorderColor(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
-    const Nodes v = Significant(value);
+    const Nodes v = significant(value);
     if (v.empty() || v.size() > 4) return why = "takes one to four colours", false;
     Colour c[4];
     for (std::size_t k = 0; k < v.size(); ++k)
@@ -381,7 +381,7 @@ bool BorderColor(const std::vector<Node>& value, Values& out, std::string& why, 
 
 template <int Side>
 bool BorderSideColor(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
-    const Nodes v = Significant(value);
+    const Nodes v = significant(value);
     if (v.size() != 1) return why = "takes one colour", false;
     Colour c;
     if (!OpaqueColour(v[0], c, why)) return false;
@@ -447,7 +447,7 @@ bool BoxShadow(const std::vector<Node>& value, Values& out, std::string& why, co
 
 // border-image: url(file) top right bottom left [fill] [stretch|repeat].
 bool BorderImage(const std::vector<Node>& value, Values& out, std::string& why, const std::string& folder) {
-    const Nodes v = Significant(value);
+    const Nodes v = significant(value);
     if (v.size() == 1 && IsIdent(v[0], "none")) {
         out.style.skin = Skin{};  // no picture: no skin
         return true;
@@ -462,8 +462,8 @@ bool BorderImage(const std::vector<Node>& value, Values& out, std::string& why, 
     const Token& u = v[0]->token;
     if (u.type == Tok::Url) {
         s.path = u.text;
-    } else if (u.type == Tok::Function && Lower(u.text) == "url") {
-        const Nodes a = Significant(v[0]->children);
+    } else if (u.type == Tok::Function && lower(u.text) == "url") {
+        const Nodes a = significant(v[0]->children);
         if (a.size() != 1 || a[0]->token.type != Tok::String) return why = "url() takes one file name", false;
         s.path = a[0]->token.text;
     } else if (u.type == Tok::BadUrl) {
@@ -476,7 +476,7 @@ bool BorderImage(const std::vector<Node>& value, Values& out, std::string& why, 
     std::vector<double> slices;
     for (; k < v.size(); ++k) {
         const Token& t = v[k]->token;
-        if (t.type == Tok::Number || (t.type == Tok::Dimension && Lower(t.text) == "px")) {
+        if (t.type == Tok::Number || (t.type == Tok::Dimension && lower(t.text) == "px")) {
             if (t.number < 0) return why = "a slice cannot be negative", false;
             slices.push_back(t.number);
             continue;
@@ -520,7 +520,7 @@ bool BorderImage(const std::vector<Node>& value, Values& out, std::string& why, 
 }
 
 bool Color(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
-    const Nodes v = Significant(value);
+    const Nodes v = significant(value);
     if (v.size() != 1) return why = "takes one colour", false;
     Colour c;
     if (!OpaqueColour(v[0], c, why)) return false;
@@ -549,12 +549,12 @@ bool FontFamily(const std::vector<Node>& value, Values& out, std::string& why, c
 }
 
 bool FontSize(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
-    const Nodes v = Significant(value);
+    const Nodes v = significant(value);
     if (v.size() != 1) return why = "takes one size", false;
     const Token& t = v[0]->token;
     double points = 0;
-    if (t.type == Tok::Dimension && Lower(t.text) == "pt") points = t.number;
-    else if (t.type == Tok::Dimension && Lower(t.text) == "px") points = t.number * 0.75;  // 96 pixels an inch
+    if (t.type == Tok::Dimension && lower(t.text) == "pt") points = t.number;
+    else if (t.type == Tok::Dimension && lower(t.text) == "px") points = t.number * 0.75;  // 96 pixels an inch
     else {
         why = UnitProblem(t, "font size", "pt or px");
         if (why.empty()) why = Describe(*v[0]) + " is not a size in pt or px";
@@ -566,7 +566,7 @@ bool FontSize(const std::vector<Node>& value, Values& out, std::string& why, con
 }
 
 bool FontWeight(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
-    const Nodes v = Significant(value);
+    const Nodes v = significant(value);
     if (v.size() != 1) return why = "takes one weight", false;
     const Token& t = v[0]->token;
     if (IsIdent(v[0], "bold") || IsIdent(v[0], "bolder")) out.style.bold = true;
@@ -577,14 +577,14 @@ bool FontWeight(const std::vector<Node>& value, Values& out, std::string& why, c
 }
 
 bool FontStyle(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
-    const Nodes v = Significant(value);
+    const Nodes v = significant(value);
     if (v.size() == 1 && (IsIdent(v[0], "italic") || IsIdent(v[0], "oblique"))) return out.style.italic = true, true;
     if (v.size() == 1 && IsIdent(v[0], "normal")) return out.style.italic = false, true;
     return why = "takes italic, oblique or normal", false;
 }
 
 bool TextDecoration(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
-    const Nodes v = Significant(value);
+    const Nodes v = significant(value);
     if (v.size() == 1 && IsIdent(v[0], "none")) return out.style.underline = out.style.strike_out = false, true;
     bool underline = false, strike = false;
     for (const Node* n : v) {
@@ -614,7 +614,7 @@ bool Cursor(const std::vector<Node>& value, Values& out, std::string& why, const
         {"row-resize", platform::kCursorUpDown},      {"nesw-resize", platform::kCursorLeftDownRightUp},
         {"nwse-resize", platform::kCursorLeftUpRightDown}, {"none", platform::kCursorInvisible},
     };
-    const std::string name = Lower(last[0]->token.text);
+    const std::string name = lower(last[0]->token.text);
     for (const auto& [word, shape] : kCursors)
         if (word == name) return out.cursor = shape, true;
     return why = "\"" + last[0]->token.text + "\" is not a cursor we have", false;
@@ -623,13 +623,13 @@ bool Cursor(const std::vector<Node>& value, Values& out, std::string& why, const
 // One time: "120ms", "0.12s" or 0; negative times are refused, longer
 // ones than the longest fade are cut to it.
 bool TransitionDuration(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
-    const Nodes parts = Significant(value);
+    const Nodes parts = significant(value);
     if (parts.size() != 1) return why = "takes one time, as 120ms or 0.12s", false;
     const Token& t = parts[0]->token;
     double ms = 0;
-    if (t.type == Tok::Dimension && Lower(t.text) == "ms")
+    if (t.type == Tok::Dimension && lower(t.text) == "ms")
         ms = t.number;
-    else if (t.type == Tok::Dimension && Lower(t.text) == "s")
+    else if (t.type == Tok::Dimension && lower(t.text) == "s")
         ms = t.number * 1000;
     else if (!(t.type == Tok::Number && t.number == 0))
         return why = Describe(*parts[0]) + " is not a time (ms or s)", false;
@@ -676,18 +676,18 @@ static_assert([] {
 
 }  // namespace
 
-const Property* FindProperty(std::string_view name) {
+const Property* find_property(std::string_view name) {
     const auto it = std::lower_bound(std::begin(kProperties), std::end(kProperties), name,
                                      [](const Property& p, std::string_view n) { return p.name < n; });
     return it == std::end(kProperties) || it->name != name ? nullptr : it;
 }
 
-std::optional<Rgba> NamedColour(std::string_view name) {
-    const std::string lower = Lower(name);
-    if (lower == "transparent") return Rgba{0, 0};
-    const auto it = std::lower_bound(std::begin(kNamedColours), std::end(kNamedColours), lower,
+std::optional<Rgba> named_colour(std::string_view name) {
+    const std::string lowered = lower(name);
+    if (lowered == "transparent") return Rgba{0, 0};
+    const auto it = std::lower_bound(std::begin(kNamedColours), std::end(kNamedColours), lowered,
                                      [](const auto& entry, const std::string& n) { return entry.first < n; });
-    if (it == std::end(kNamedColours) || it->first != lower) return std::nullopt;
+    if (it == std::end(kNamedColours) || it->first != lowered) return std::nullopt;
     return Rgba{it->second, 1};
 }
 

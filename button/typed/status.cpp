@@ -15,7 +15,7 @@ namespace bouton {
 
 namespace detail {
 
-std::map<std::int64_t, ButtonHandlers>& Handlers() {
+std::map<std::int64_t, ButtonHandlers>& handlers() {
     static std::map<std::int64_t, ButtonHandlers> handlers;
     return handlers;
 }
@@ -32,7 +32,7 @@ Status BadColour(const Colour& c, const char* field) {
 }  // namespace
 
 // Checks every field of a style before anything changes.
-Status Validate(const Style& s) {
+Status validate(const Style& s) {
     const std::pair<const std::optional<Colour>*, const char*> colours[] = {
         {&s.fill, "fill"},
         {&s.fill_to, "fill_to"},
@@ -105,17 +105,17 @@ Status Validate(const Style& s) {
     return {};
 }
 
-std::string FontNotInstalled(const std::string& font, const std::string& used) {
+std::string font_not_installed(const std::string& font, const std::string& used) {
     return "font \"" + font + "\" is not installed; " +
            (used.empty() ? std::string("no font could be loaded") : "\"" + used + "\" is used");
 }
 
 // The face a font name stands for, when it is not installed.
-Status CheckFont(const std::optional<std::string>& font) {
+Status check_font_name(const std::optional<std::string>& font) {
     if (!font || font->empty()) return {};
     std::string used;
-    if (PoliceInstallee(*font, &used)) return {};
-    return Status::failure(Error::FontNotFound, FontNotInstalled(*font, used));
+    if (font_installed(*font, &used)) return {};
+    return Status::failure(Error::FontNotFound, font_not_installed(*font, used));
 }
 
 FailureWatch::FailureWatch() : mark_(platform::detail::failure_count()) {}

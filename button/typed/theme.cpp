@@ -19,8 +19,8 @@ namespace bouton {
 
 namespace css {
 
-void Overlay(Values& base, const Values& top) {
-    detail::Accumulate(base.style, top.style);
+void overlay(Values& base, const Values& top) {
+    detail::accumulate(base.style, top.style);
     if (top.cursor) base.cursor = top.cursor;
     if (top.transition_ms) base.transition_ms = top.transition_ms;
     if (top.border_none) base.border_none = top.border_none;
@@ -39,16 +39,16 @@ bool Matches(const Selector& s, const std::vector<std::string>& classes, const s
 }
 }  // namespace
 
-Values Cascade(const Sheet& sheet, const std::vector<std::string>& classes, const std::string& id, unsigned pseudo,
+Values cascade(const Sheet& sheet, const std::vector<std::string>& classes, const std::string& id, unsigned pseudo,
                unsigned required) {
     Values out;
     for (const Rule& r : sheet.rules)
         if ((r.selector.pseudo & required) == required && Matches(r.selector, classes, id, pseudo))
-            Overlay(out, *r.values);
+            overlay(out, *r.values);
     return out;
 }
 
-void AddSkip(Sheet& sheet, Skip skip) {
+void add_skip(Sheet& sheet, Skip skip) {
     const auto later = [&](const auto& k) { return k.line > skip.line || (k.line == skip.line && k.column > skip.column); };
     sheet.notes.insert(std::find_if(sheet.notes.begin(), sheet.notes.end(), later),
                        SheetSkip{sheet.origin, skip.line, skip.column, skip.message});
@@ -66,9 +66,9 @@ std::string Folder(std::string_view path) {
 }
 
 void Report(const css::Sheet& sheet) {
-    if (!DiagnosticsActifs()) return;
+    if (!diagnostics_on()) return;
     for (const css::Skip& s : sheet.skips)
-        Diagnostic("Theme", sheet.origin + ":" + std::to_string(s.line) + ":" + std::to_string(s.column) + ": " +
+        diagnostic("Theme", sheet.origin + ":" + std::to_string(s.line) + ":" + std::to_string(s.column) + ": " +
                                 s.message);
 }
 
@@ -87,7 +87,7 @@ FamilyChoice ChooseFamily(const std::vector<std::string>& families) {
         const std::string lower = platform::lower_case(f);
         if (lower == "sans-serif" || lower == "system-ui" || lower == "ui-sans-serif") return {"", true, ""};
         std::string used;
-        if (PoliceInstallee(f, &used)) return {f, true, ""};
+        if (font_installed(f, &used)) return {f, true, ""};
         if (&f == &families.front()) first_used = used;
         if ((lower == "serif" || lower == "monospace" || lower == "cursive" || lower == "fantasy" ||
              lower == "ui-serif" || lower == "ui-monospace") &&
@@ -115,11 +115,11 @@ void Resolve(css::Sheet& sheet) {
     for (const css::FamilyList& l : sheet.family_lists) {
         const FamilyChoice& c = choose(l.families);
         if (c.installed) continue;
-        std::string message = "font-family: " + detail::FontNotInstalled(c.font, c.used);
+        std::string message = "font-family: " + detail::font_not_installed(c.font, c.used);
         if (l.families.size() > 1) message += " (no other face of the list is installed)";
-        if (DiagnosticsActifs())
-            Diagnostic("Theme", sheet.origin + ":" + std::to_string(l.line) + ":" + std::to_string(l.column) + ": " + message);
-        css::AddSkip(sheet, {l.line, l.column, std::move(message)});
+        if (diagnostics_on())
+            diagnostic("Theme", sheet.origin + ":" + std::to_string(l.line) + ":" + std::to_string(l.column) + ": " + message);
+        css::add_skip(sheet, {l.line, l.column, std::move(message)});
     }
     for (css::Rule& r : sheet.rules) {
         css::Values& v = *r.values;
@@ -129,7 +129,7 @@ void Resolve(css::Sheet& sheet) {
             if (picture) {
                 v.style.skin->picture = *picture;
             } else {
-                if (DiagnosticsActifs()) Diagnostic("Theme", sheet.origin + ": border-image: " + picture.status().message);
+                if (diagnostics_on()) diagnostic("Theme", sheet.origin + ": border-image: " + picture.status().message);
                 v.style.skin.reset();
             }
             v.skin_path.clear();
@@ -166,7 +166,7 @@ Theme::Theme() : sheet_(std::make_shared<css::Sheet>()) {}
 
 Result<Theme> Theme::parse(std::string_view text, std::string_view origin, std::string_view folder) {
     auto sheet = std::make_shared<css::Sheet>();
-    if (Status s = css::Parse(text, std::string(origin), std::string(folder), *sheet); !s) return s;
+    if (Status s = css::parse(text, std::string(origin), std::string(folder), *sheet); !s) return s;
     for (const css::Skip& k : sheet->skips) sheet->notes.push_back({sheet->origin, k.line, k.column, k.message});
     Report(*sheet);
     Resolve(*sheet);  // fonts checked now when the runtime runs, else when first applied
@@ -191,7 +191,7 @@ Result<Theme> Theme::load(std::string_view path) {
             std::uintmax_t size = 0;
             const bool known = std::filesystem::is_regular_file(kind) &&
                                (size = std::filesystem::file_size(name, error), !error) && size >= text.size();
-            return css::TooLarge(name, known ? size : text.size(), !known);
+            return css::too_large(name, known ? size : text.size(), !known);
         }
     }
     if (in.bad()) return Status::failure(Error::FileError, "cannot read \"" + name + "\"");
@@ -210,7 +210,7 @@ Style Theme::style_for(State state, std::string_view classes, std::string_view i
     unsigned pseudo = state == State::Hovered ? css::kHover : state == State::Pressed ? css::kHover | css::kActive : 0;
     if (focused) pseudo |= css::kAnyFocus;
     if (disabled) pseudo |= css::kDisabled;
-    const css::Values v = css::Cascade(*sheet_, list, std::string(id), pseudo);
+    const css::Values v = css::cascade(*sheet_, list, std::string(id), pseudo);
     Style s = v.style;
     if (v.border_none.value_or(false) && s.fill && !s.border_top)
         s.border_top = s.border_bottom = s.border_left = s.border_right = s.fill;
@@ -246,8 +246,8 @@ void Themes::Set(platform::Number window, std::shared_ptr<css::Sheet> sheet) {
     Resolve(*sheet);
     WindowTheme& w = WindowThemes()[window];
     w.sheet = std::move(sheet);
-    w.focus = Clavier(window).focus;
-    w.keyboard = Clavier(window).utilise;
+    w.focus = window_keys(window).focus;
+    w.keyboard = window_keys(window).keys_used;
 }
 
 void Themes::Track(Button* button) { Live()[button->number()] = button; }
@@ -274,8 +274,8 @@ void Themes::AfterEvent() {
         if (!(theme.sheet->pseudo_used & css::kAnyFocus)) continue;
         // The focus moved, or the keyboard's first use showed its indicator
         // (:focus-visible).
-        const std::int64_t focus = Clavier(window).focus;
-        const bool keyboard = Clavier(window).utilise;
+        const std::int64_t focus = window_keys(window).focus;
+        const bool keyboard = window_keys(window).keys_used;
         if (focus == theme.focus && keyboard == theme.keyboard) continue;
         const std::int64_t before = std::exchange(theme.focus, focus);
         theme.keyboard = keyboard;
@@ -288,9 +288,9 @@ void Themes::AfterEvent() {
     }
 }
 
-css::Values Themes::Cascade(const css::Sheet& sheet, const std::vector<std::string>& classes, const std::string& id,
+css::Values Themes::cascade(const css::Sheet& sheet, const std::vector<std::string>& classes, const std::string& id,
                             unsigned pseudo, unsigned required) {
-    return css::Cascade(sheet, classes, id, pseudo, required);
+    return css::cascade(sheet, classes, id, pseudo, required);
 }
 
 Status Themes::Repaint(std::int64_t number) {

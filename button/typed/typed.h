@@ -24,11 +24,11 @@ struct ButtonHandlers {
 };
 // The handlers, by button number. A handler is copied before it runs, so
 // it may remove its own button, or create others.
-std::map<std::int64_t, ButtonHandlers>& Handlers();
+std::map<std::int64_t, ButtonHandlers>& handlers();
 // Calls the handlers of a button an activation clicked: on_toggled with
 // its new checked state when it is checkable, then on_click. The one place
 // an activation reaches the program's code.
-void CallHandlers(std::int64_t clicked);
+void call_handlers(std::int64_t clicked);
 
 // The procedures' default interior colour (light grey).
 constexpr std::int64_t kDefaultFill = platform::detail::kDefaultWindowBackground;
@@ -37,7 +37,7 @@ constexpr std::int64_t kDefaultFill = platform::detail::kDefaultWindowBackground
 void ensure_registry();
 
 // Checks every field of a style before anything changes.
-Status Validate(const Style& s);
+Status validate(const Style& s);
 
 // Whether the procedures called since its making met a failure their
 // results do not show (an image past the largest size or with memory
@@ -55,16 +55,16 @@ private:
 // The part of its window that button `button` covers, as the window shows
 // it (device pixels), as a new 24-bit image; 0 when the button is in no open
 // window, lies wholly outside it, or memory is short.
-platform::Number GrabButton(std::int64_t button);
+platform::Number grab_button(std::int64_t button);
 // Writes an image to a PNG file, replacing it: FileError with the system's
 // reason when the file cannot be written, OutOfMemory when the picture
 // cannot be encoded.
-Status WritePng(platform::Number image, std::string_view path);
+Status write_png(platform::Number image, std::string_view path);
 
 // The face a font name stands for, when it is not installed.
-Status CheckFont(const std::optional<std::string>& font);
+Status check_font_name(const std::optional<std::string>& font);
 // Why: "font \"X\" is not installed; \"Y\" is used" (the face loaded for X).
-std::string FontNotInstalled(const std::string& font, const std::string& used);
+std::string font_not_installed(const std::string& font, const std::string& used);
 
 // Every field of a Style but `border` (which stands for the four sides).
 #define BOUTON_STYLE_FIELDS(X)                                                                                  \
@@ -75,7 +75,7 @@ std::string FontNotInstalled(const std::string& font, const std::string& used);
 
 // Folds `top` into `into`: what `top` gives replaces what `into` had, so that
 // applying the result once gives what applying both in turn gives.
-void Accumulate(Style& into, const Style& top);
+void accumulate(Style& into, const Style& top);
 
 // The style sheets of the windows and the typed buttons they style.
 struct Themes {
@@ -89,7 +89,7 @@ struct Themes {
     static Status Restyle(platform::Number window);
     // After an event: buttons whose focus changed, when a sheet has :focus rules.
     static void AfterEvent();
-    static css::Values Cascade(const css::Sheet& sheet, const std::vector<std::string>& classes,
+    static css::Values cascade(const css::Sheet& sheet, const std::vector<std::string>& classes,
                                const std::string& id, unsigned pseudo, unsigned required = 0);
     // Renders every look of a typed button again, for what its looks do not
     // say (being its window's default button); nothing for a number that

@@ -88,7 +88,7 @@ void Tell(platform::Number window, const Status& status) {
     if (it == Watches().end()) return;
     const std::function<void(const Status&)> tell = it->second.on_reload;  // it may unwatch
     if (tell) tell(status);
-    else if (!status && DiagnosticsActifs()) Diagnostic("watch_theme", status.message);
+    else if (!status && diagnostics_on()) diagnostic("watch_theme", status.message);
 }
 
 void OnReady(platform::Number window) {

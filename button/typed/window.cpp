@@ -35,7 +35,7 @@ Window::Window(std::string_view title, int width, int height, const WindowOption
     }
     number_ = n;
     detail::Themes::Set(n, nullptr);  // a number used before keeps no theme
-    ClavierFenetre& keys = Clavier(n);  // nor default or cancel button
+    WindowKeys& keys = window_keys(n);  // nor default or cancel button
     keys.mnemonics = options.mnemonics;
     keys.default_button = keys.cancel_button = -1;
 }
@@ -70,7 +70,7 @@ void Window::close() {
 namespace {
 
 // Which of the window's keyboard entries names the default, or the cancel, button.
-using Role = std::int64_t ClavierFenetre::*;
+using Role = std::int64_t WindowKeys::*;
 
 Status SetRole(platform::Number window, bool open, const Button& button, Role role, const char* what) {
     if (!button) return Status::failure(Error::NoSuchButton, "this Button holds no button (removed, or moved from)");
@@ -81,39 +81,39 @@ Status SetRole(platform::Number window, bool open, const Button& button, Role ro
                                "button " + std::to_string(button.number()) + " is in window " + std::to_string(its) +
                                    ", not in window " + std::to_string(window) + ": it cannot be its " + what +
                                    " button");
-    const std::int64_t before = std::exchange(Clavier(window).*role, button.number());
+    const std::int64_t before = std::exchange(window_keys(window).*role, button.number());
     if (before == button.number()) return {};
     Status out;
     // The default button's frame is drawn into its pictures.
-    if (role == &ClavierFenetre::default_button) {
+    if (role == &WindowKeys::default_button) {
         if (before >= 0) out = detail::Themes::Repaint(before);
         if (Status s = detail::Themes::Repaint(button.number()); !s && out) out = s;
     }
-    if (before >= 0) modele::NotifierChange(before);
-    modele::NotifierChange(button.number());
+    if (before >= 0) model::notify_changed(before);
+    model::notify_changed(button.number());
     return out;
 }
 
 void ClearRole(platform::Number window, Role role) {
     if (window < 0) return;
-    const std::int64_t before = std::exchange(Clavier(window).*role, -1);
+    const std::int64_t before = std::exchange(window_keys(window).*role, -1);
     if (before < 0) return;
-    if (role == &ClavierFenetre::default_button) detail::Themes::Repaint(before);
-    modele::NotifierChange(before);
+    if (role == &WindowKeys::default_button) detail::Themes::Repaint(before);
+    model::notify_changed(before);
 }
 
 }  // namespace
 
 Status Window::set_default_button(const Button& button) {
-    return SetRole(number_, is_open(), button, &ClavierFenetre::default_button, "default");
+    return SetRole(number_, is_open(), button, &WindowKeys::default_button, "default");
 }
-void Window::clear_default_button() { ClearRole(number_, &ClavierFenetre::default_button); }
+void Window::clear_default_button() { ClearRole(number_, &WindowKeys::default_button); }
 Status Window::set_cancel_button(const Button& button) {
-    return SetRole(number_, is_open(), button, &ClavierFenetre::cancel_button, "cancel");
+    return SetRole(number_, is_open(), button, &WindowKeys::cancel_button, "cancel");
 }
-void Window::clear_cancel_button() { ClearRole(number_, &ClavierFenetre::cancel_button); }
+void Window::clear_cancel_button() { ClearRole(number_, &WindowKeys::cancel_button); }
 
-std::int64_t Window::default_button() const { return number_ >= 0 ? Clavier(number_).default_button : -1; }
-std::int64_t Window::cancel_button() const { return number_ >= 0 ? Clavier(number_).cancel_button : -1; }
+std::int64_t Window::default_button() const { return number_ >= 0 ? window_keys(number_).default_button : -1; }
+std::int64_t Window::cancel_button() const { return number_ >= 0 ? window_keys(number_).cancel_button : -1; }
 
 }  // namespace bouton
