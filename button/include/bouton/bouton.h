@@ -15,18 +15,19 @@
 //     platform::open_window(0, 0, 0, 300, 100, "Demo",
 //                           platform::kWindowCentered | platform::kWindowTitleBar |
 //                           platform::kWindowSystemMenu);
-//     BoutonGadget(1, 10, 10, 128, 25, "Click me", "", 0, 0, 0, 0, 9, 1, 0,
+//     const std::int64_t ok = 1;  // the button's number, chosen by the program
+//     BoutonGadget(ok, 10, 10, 128, 25, "Click me", "", 0, 0, 0, 0, 9, 1, 0,
 //                  0xF0F0F0, platform::kCursorHand, 0, 0, 0, 0);
 //     // A blue hover gradient, (0, 80, 200) to (0, 198, 255): colours here
 //     // are red + green * 256 + blue * 65536.
-//     InterieurBoutonGadget(1, "survolé", 0xC85000, 0xFFC600, 1, 0, 1);
+//     InterieurBoutonGadget(ok, "survolé", 0xC85000, 0xFFC600, 1, 0, 1);
 //     for (;;) {
 //         const auto event = platform::wait_event();
 //         if (event == platform::kEventCloseWindow) break;
-//         // Every event, whatever its kind: the routine returns the button
-//         // the event clicked, or -1.
+//         // Every event, whatever its kind: the routine returns the number
+//         // of the button the event clicked, or -1.
 //         if (TraiterEvenementBouton(event, platform::event_gadget(),
-//                                    platform::event_type()) == 1)
+//                                    platform::event_type()) == ok)
 //             platform::debug("clicked");
 //     }
 //     platform::shutdown();
