@@ -69,6 +69,47 @@ TEST_F(Shaping, Utf8DecodingReplacesBadBytes) {
     EXPECT_EQ(decode("\xed\xa0\x80"), (std::vector<std::uint32_t>{0xFFFD, 0xFFFD, 0xFFFD}));  // a surrogate
 }
 
+// One code point at a time: where it ends, or one byte on where none starts.
+TEST(Utf8, NextReadsOneCodePointOrSkipsOneByte) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool valid;
+        char32_t c;
+        std::size_t after;
+    } cases[] = {
+        {"ASCII", "a", true, 'a', 1},
+        {"NUL", std::string(1, '\0'), true, 0, 1},
+        {"two bytes", "\xc3\xa9!", true, 0xE9, 2},
+        {"three bytes", "\xe2\x82\xac", true, 0x20AC, 3},
+        {"four bytes", "\xf0\x9f\x98\x80", true, 0x1F600, 4},
+        {"the largest", "\xf4\x8f\xbf\xbf", true, 0x10FFFF, 4},
+        {"a continuation byte", "\x80", false, 0xFFFD, 1},
+        {"an overlong form", "\xc0\xaf", false, 0xFFFD, 1},
+        {"an overlong three bytes", "\xe0\x80\xaf", false, 0xFFFD, 1},
+        {"a surrogate", "\xed\xa0\x80", false, 0xFFFD, 1},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", false, 0xFFFD, 1},
+        {"cut short", "\xe2\x82", false, 0xFFFD, 1},
+        {"a letter where a continuation goes", "\xe2\x82" "A", false, 0xFFFD, 1},
+        {"no lead byte", "\xff", false, 0xFFFD, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t at = 0;
+        char32_t cp = 0;
+        EXPECT_EQ(text::next_utf8(c.text, at, cp), c.valid);
+        EXPECT_EQ(cp, c.c);
+        EXPECT_EQ(at, c.after);
+    }
+    // From the middle of a text.
+    const std::string text = "a\xc3\xa9";
+    std::size_t at = 1;
+    char32_t cp = 0;
+    EXPECT_TRUE(text::next_utf8(text, at, cp));
+    EXPECT_EQ(cp, 0xE9u);
+    EXPECT_EQ(at, 3u);
+}
+
 // Arabic letters take their joined forms: the word's glyphs are not the
 // letters' isolated glyphs.
 TEST_F(Shaping, ArabicLettersJoin) {

@@ -2,6 +2,7 @@
 #include "atspi_server.h"
 
 #include "internal.h"
+#include "text/engine.h"
 
 #include <clocale>
 #include <ctime>
@@ -177,39 +178,19 @@ std::string AtspiServer::valid_utf8(const std::string& text) {
     static constexpr char kReplacement[] = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(text.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size;) {
-        const unsigned char c = s[i];
-        std::size_t length = 0;
-        std::uint32_t cp = 0;
-        if (c >= 0x01 && c < 0x80) {
-            length = 1, cp = c;
-        } else if (c >= 0xC2 && c < 0xE0) {
-            length = 2, cp = c & 0x1Fu;
-        } else if (c >= 0xE0 && c < 0xF0) {
-            length = 3, cp = c & 0x0Fu;
-        } else if (c >= 0xF0 && c < 0xF5) {
-            length = 4, cp = c & 0x07u;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        char32_t c = 0;
+        // NUL, and the non-characters D-Bus refuses, are replaced too.
+        if (platform::detail::text::next_utf8(text, i, c) && c != 0 && !(c >= 0xFDD0 && c <= 0xFDEF) &&
+            (c & 0xFFFE) != 0xFFFE) {
+            out.append(text, start, i - start);
+            continue;
         }
-        bool ok = length > 0 && i + length <= size;
-        for (std::size_t k = 1; ok && k < length; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (s[i + k] & 0x3Fu);
-        }
-        // Overlong forms, surrogates, past U+10FFFF, and the non-characters
-        // D-Bus refuses.
-        if (ok && ((length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-                   (cp >= 0xD800 && cp <= 0xDFFF) || (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE))
-            ok = false;
-        if (ok) {
-            out.append(text, i, length);
-            i += length;
-        } else {
-            out += kReplacement;
-            ++i;  // one byte at a time: the next one may start a valid sequence
-            while (i < size && (s[i] & 0xC0) == 0x80) ++i;
-        }
+        // One replacement for a refused sequence and the stray continuation
+        // bytes after it.
+        out += kReplacement;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
     }
     return out;
 }

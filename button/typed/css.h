@@ -34,12 +34,13 @@ struct Token {
     std::size_t at = 0;      // where the token starts: an index into the decoded input
 };
 
-// The input decoded for the tokenizer: code points, with CR, CR LF and FF
-// made LF, NUL and invalid UTF-8 made U+FFFD (each replacement counted).
+// The input decoded for the tokenizer: code points, without a byte order
+// mark at the start, with CR, CR LF and FF made LF, and NUL and each byte
+// of invalid UTF-8 made U+FFFD (those bytes counted).
 struct Input {
     std::u32string text;
     std::vector<std::size_t> line_starts;  // index of each line's first code point
-    std::size_t invalid_utf8 = 0;          // bytes sequences replaced by U+FFFD
+    std::size_t invalid_utf8 = 0;          // bytes of invalid UTF-8 replaced by U+FFFD
     std::size_t first_invalid = 0;         // where the first one was (an index in `text`)
 };
 Input decode(std::string_view bytes);
@@ -56,9 +57,6 @@ struct TokenCursor {
 Token next_token(TokenCursor& cursor);
 // Every token of the input, ending with one End token.
 std::vector<Token> tokenize(const Input& input);
-
-// UTF-8 of one code point.
-void append_utf8(std::string& out, char32_t c);
 
 // ------------------------------------------------------------------ rules
 

@@ -9,7 +9,8 @@
 
 namespace bouton::css {
 
-void append_utf8(std::string& out, char32_t c) { platform::detail::text::append_utf8(out, c); }
+using platform::detail::text::append_utf8;
+using platform::detail::text::next_utf8;
 
 Input decode(std::string_view bytes) {
     Input in;
@@ -42,29 +43,13 @@ Input decode(std::string_view bytes) {
             if (in.text.back() == U'\n') in.line_starts.push_back(in.text.size());
             continue;
         }
-        // Multi-byte sequences: the shortest form only, no surrogates, at most U+10FFFF.
-        int length = 0;
-        char32_t c = 0, min = 0;
-        if (b >= 0xC2 && b <= 0xDF) length = 2, c = b & 0x1F, min = 0x80;
-        else if (b >= 0xE0 && b <= 0xEF) length = 3, c = b & 0x0F, min = 0x800;
-        else if (b >= 0xF0 && b <= 0xF4) length = 4, c = b & 0x07, min = 0x10000;
-        if (length == 0 || i + length > n) {
+        // Other bytes: a byte that starts no code point is replaced.
+        char32_t c = 0;
+        if (!next_utf8(bytes, i, c)) {
             bad();
-            ++i;
-            continue;
-        }
-        bool ok = true;
-        for (int k = 1; k < length && ok; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) ok = false;
-            else c = (c << 6) | (p[i + k] & 0x3F);
-        }
-        if (!ok || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            bad();
-            ++i;
             continue;
         }
         in.text += c;
-        i += length;
     }
     return in;
 }
