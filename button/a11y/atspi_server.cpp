@@ -301,7 +301,7 @@ struct Methods {
     }
 
     // ---- org.a11y.atspi.Accessible
-    int GetChildAtIndex(Call& c) {
+    int get_child_at_index(Call& c) {
         std::int32_t index = 0;
         if (const int r = read_index(c, index); r < 0) return r;
         const std::vector<Node> children = tree.children(c.node);
@@ -310,21 +310,21 @@ struct Methods {
                                                  std::to_string(children.size()) + " children)");
         return s.append_ref(c.reply, children[static_cast<std::size_t>(index)]);
     }
-    int GetChildren(Call& c) {
+    int get_children(Call& c) {
         int r = lib.sd_bus_message_open_container(c.reply, 'a', "(so)");
         for (const Node& child : tree.children(c.node))
             if (r >= 0) r = s.append_ref(c.reply, child);
         if (r >= 0) r = lib.sd_bus_message_close_container(c.reply);
         return r;
     }
-    int GetIndexInParent(Call& c) { return append(c, "i", static_cast<std::int32_t>(tree.index_in_parent(c.node))); }
-    int GetRelationSet(Call& c) { return append(c, "a(ua(so))", 0); }
-    int GetRole(Call& c) { return append(c, "u", tree.toggle(c.node) ? kRoleToggleButton : role_number(c.node.role)); }
-    int GetRoleName(Call& c) { return append(c, "s", tree.toggle(c.node) ? "toggle button" : role_name(c.node.role)); }
-    int GetState(Call& c) { return s.append_states(c.reply, c.node); }
-    int GetAttributes(Call& c) { return append(c, "a{ss}", 1, "toolkit", kToolkit); }
-    int GetApplication(Call& c) { return s.append_ref(c.reply, Tree::application()); }
-    int GetInterfaces(Call& c) {
+    int get_index_in_parent(Call& c) { return append(c, "i", static_cast<std::int32_t>(tree.index_in_parent(c.node))); }
+    int get_relation_set(Call& c) { return append(c, "a(ua(so))", 0); }
+    int get_role(Call& c) { return append(c, "u", tree.toggle(c.node) ? kRoleToggleButton : role_number(c.node.role)); }
+    int get_role_name(Call& c) { return append(c, "s", tree.toggle(c.node) ? "toggle button" : role_name(c.node.role)); }
+    int get_state(Call& c) { return s.append_states(c.reply, c.node); }
+    int get_attributes(Call& c) { return append(c, "a{ss}", 1, "toolkit", kToolkit); }
+    int get_application(Call& c) { return s.append_ref(c.reply, Tree::application()); }
+    int get_interfaces(Call& c) {
         const unsigned bits = interfaces_of(c.node) & ~kProperties;
         int r = lib.sd_bus_message_open_container(c.reply, 'a', "s");
         for (const InterfaceName& i : kInterfaceNames)
@@ -334,17 +334,17 @@ struct Methods {
     }
 
     // ---- org.a11y.atspi.Application
-    int GetLocale(Call& c) {
+    int get_locale(Call& c) {
         std::uint32_t category = 0;
         if (const int r = lib.sd_bus_message_read(c.message, "u", &category); r < 0) return r;
         const char* locale = std::setlocale(LC_MESSAGES, nullptr);
         return append(c, "s", s.valid_utf8(locale ? locale : "C").c_str());
     }
-    int RegisterEventListener(Call& c) { return lib.sd_bus_message_skip(c.message, "s"); }
-    int GetApplicationBusAddress(Call& c) { return append(c, "s", ""); }
+    int register_event_listener(Call& c) { return lib.sd_bus_message_skip(c.message, "s"); }
+    int get_application_bus_address(Call& c) { return append(c, "s", ""); }
 
     // ---- org.a11y.atspi.Component
-    int Contains(Call& c) {
+    int contains(Call& c) {
         std::int32_t x = 0, y = 0;
         std::uint32_t type = 0;
         if (const int r = lib.sd_bus_message_read(c.message, "iiu", &x, &y, &type); r < 0) return r;
@@ -354,7 +354,7 @@ struct Methods {
                             std::int64_t{y} < std::int64_t{b->y} + b->height;
         return append(c, "b", inside ? 1 : 0);
     }
-    int GetAccessibleAtPoint(Call& c) {
+    int get_accessible_at_point(Call& c) {
         std::int32_t x = 0, y = 0;
         std::uint32_t type = 0;
         if (const int r = lib.sd_bus_message_read(c.message, "iiu", &x, &y, &type); r < 0) return r;
@@ -364,30 +364,30 @@ struct Methods {
         if (tree.at_point(c.node, x, y, *screen, found)) return s.append_ref(c.reply, found);
         return s.append_null_ref(c.reply);
     }
-    int GetExtents(Call& c) {
+    int get_extents(Call& c) {
         std::uint32_t type = 0;
         if (const int r = lib.sd_bus_message_read(c.message, "u", &type); r < 0) return r;
         const std::optional<Box> b = box_of(c, type);
         if (!b) return 0;
         return append(c, "(iiii)", b->x, b->y, b->width, b->height);
     }
-    int GetPosition(Call& c) {
+    int get_position(Call& c) {
         std::uint32_t type = 0;
         if (const int r = lib.sd_bus_message_read(c.message, "u", &type); r < 0) return r;
         const std::optional<Box> b = box_of(c, type);
         if (!b) return 0;
         return append(c, "ii", b->x, b->y);
     }
-    int GetSize(Call& c) {
+    int get_size(Call& c) {
         Box b;
         tree.extents(c.node, false, b);
         return append(c, "ii", b.width, b.height);
     }
-    int GetLayer(Call& c) { return append(c, "u", c.node.role == Role::Frame ? kLayerWindow : kLayerWidget); }
-    int GetMDIZOrder(Call& c) { return append(c, "n", std::int16_t{0}); }
-    int GetAlpha(Call& c) { return append(c, "d", 1.0); }
+    int get_layer(Call& c) { return append(c, "u", c.node.role == Role::Frame ? kLayerWindow : kLayerWidget); }
+    int get_mdi_z_order(Call& c) { return append(c, "n", std::int16_t{0}); }
+    int get_alpha(Call& c) { return append(c, "d", 1.0); }
     // Moving, resizing, scrolling and focusing on request are not offered.
-    int Refuse(Call& c) {
+    int refuse(Call& c) {
         if (const int r = lib.sd_bus_message_skip(c.message, nullptr); r < 0) return r;
         return append(c, "b", 0);
     }
@@ -398,19 +398,19 @@ struct Methods {
         c.fail(kErrorInvalidArgs, "action index " + std::to_string(index) + " is out of range (1 action)");
         return false;
     }
-    int ActionText(Call& c, const char* text) {
+    int action_text(Call& c, const char* text) {
         std::int32_t index = 0;
         if (const int r = read_index(c, index); r < 0) return r;
         if (!check_action(c, index)) return 0;
         return append(c, "s", text);
     }
-    int GetName(Call& c) { return ActionText(c, kActionName); }
-    int GetDescription(Call& c) { return ActionText(c, kActionDescription); }
-    int GetKeyBinding(Call& c) { return ActionText(c, tree.key_binding(c.node).c_str()); }
-    int GetActions(Call& c) {
+    int get_name(Call& c) { return action_text(c, kActionName); }
+    int get_description(Call& c) { return action_text(c, kActionDescription); }
+    int get_key_binding(Call& c) { return action_text(c, tree.key_binding(c.node).c_str()); }
+    int get_actions(Call& c) {
         return append(c, "a(sss)", 1, kActionName, kActionDescription, tree.key_binding(c.node).c_str());
     }
-    int DoAction(Call& c) {
+    int do_action(Call& c) {
         std::int32_t index = 0;
         if (const int r = read_index(c, index); r < 0) return r;
         if (!check_action(c, index)) return 0;
@@ -420,11 +420,11 @@ struct Methods {
     }
 
     // ---- org.a11y.atspi.Cache: nothing cached ahead; clients ask.
-    int GetItems(Call& c) { return append(c, "a((so)(so)(so)iiassusau)", 0); }
+    int get_items(Call& c) { return append(c, "a((so)(so)(so)iiassusau)", 0); }
 
     // ---- properties
-    // Appends the value of a property (as a variant when `variant`); false
-    // when the object has no such property.
+    // Appends the value of a property, as a variant (`r`: how the append
+    // went); false when the object has no such property.
     bool property(Call& c, unsigned interface, const char* name, int& r) {
         const Node& n = c.node;
         auto text = [&](const std::string& v) {
@@ -474,7 +474,7 @@ struct Methods {
         }
         return bit;
     }
-    int Get(Call& c) {
+    int get(Call& c) {
         const char* interface = nullptr;
         const char* name = nullptr;
         if (const int r = lib.sd_bus_message_read(c.message, "ss", &interface, &name); r < 0) return r;
@@ -484,7 +484,7 @@ struct Methods {
         if (!property(c, *bit, name, r)) return c.fail(kErrorUnknownProperty, std::string("no property ") + name);
         return r;
     }
-    int GetAll(Call& c) {
+    int get_all(Call& c) {
         const char* interface = nullptr;
         if (const int r = lib.sd_bus_message_read(c.message, "s", &interface); r < 0) return r;
         const std::optional<unsigned> bit = property_interface(c, interface);
@@ -500,7 +500,7 @@ struct Methods {
         if (r >= 0) r = lib.sd_bus_message_close_container(c.reply);
         return r;
     }
-    int Set(Call& c) {
+    int set(Call& c) {
         const char* interface = nullptr;
         const char* name = nullptr;
         if (const int r = lib.sd_bus_message_read(c.message, "ss", &interface, &name); r < 0) return r;
@@ -535,52 +535,52 @@ struct Method {
     int (Methods::*handler)(AtspiServer::Call&);
 };
 
-#define BOUTON_ATSPI_METHODS(X)                              \
-    X(Accessible, GetChildAtIndex, "i")                      \
-    X(Accessible, GetChildren, "")                           \
-    X(Accessible, GetIndexInParent, "")                      \
-    X(Accessible, GetRelationSet, "")                        \
-    X(Accessible, GetRole, "")                               \
-    X(Accessible, GetRoleName, "")                           \
-    X(Accessible, GetState, "")                              \
-    X(Accessible, GetAttributes, "")                         \
-    X(Accessible, GetApplication, "")                        \
-    X(Accessible, GetInterfaces, "")                         \
-    X(Application, GetLocale, "u")                           \
-    X(Application, GetApplicationBusAddress, "")             \
-    X(Component, Contains, "iiu")                            \
-    X(Component, GetAccessibleAtPoint, "iiu")                \
-    X(Component, GetExtents, "u")                            \
-    X(Component, GetPosition, "u")                           \
-    X(Component, GetSize, "")                                \
-    X(Component, GetLayer, "")                               \
-    X(Component, GetMDIZOrder, "")                           \
-    X(Component, GetAlpha, "")                               \
-    X(Action, GetName, "i")                                  \
-    X(Action, GetDescription, "i")                           \
-    X(Action, GetKeyBinding, "i")                            \
-    X(Action, GetActions, "")                                \
-    X(Action, DoAction, "i")                                 \
-    X(Cache, GetItems, "")                                   \
-    X(Properties, Get, "ss")                                 \
-    X(Properties, GetAll, "s")                               \
-    X(Properties, Set, "ssv")
+#define BOUTON_ATSPI_METHODS(X)                                               \
+    X(Accessible, GetChildAtIndex, get_child_at_index, "i")                   \
+    X(Accessible, GetChildren, get_children, "")                              \
+    X(Accessible, GetIndexInParent, get_index_in_parent, "")                  \
+    X(Accessible, GetRelationSet, get_relation_set, "")                       \
+    X(Accessible, GetRole, get_role, "")                                      \
+    X(Accessible, GetRoleName, get_role_name, "")                             \
+    X(Accessible, GetState, get_state, "")                                    \
+    X(Accessible, GetAttributes, get_attributes, "")                          \
+    X(Accessible, GetApplication, get_application, "")                        \
+    X(Accessible, GetInterfaces, get_interfaces, "")                          \
+    X(Application, GetLocale, get_locale, "u")                                \
+    X(Application, GetApplicationBusAddress, get_application_bus_address, "") \
+    X(Component, Contains, contains, "iiu")                                   \
+    X(Component, GetAccessibleAtPoint, get_accessible_at_point, "iiu")        \
+    X(Component, GetExtents, get_extents, "u")                                \
+    X(Component, GetPosition, get_position, "u")                              \
+    X(Component, GetSize, get_size, "")                                       \
+    X(Component, GetLayer, get_layer, "")                                     \
+    X(Component, GetMDIZOrder, get_mdi_z_order, "")                           \
+    X(Component, GetAlpha, get_alpha, "")                                     \
+    X(Action, GetName, get_name, "i")                                         \
+    X(Action, GetDescription, get_description, "i")                           \
+    X(Action, GetKeyBinding, get_key_binding, "i")                            \
+    X(Action, GetActions, get_actions, "")                                    \
+    X(Action, DoAction, do_action, "i")                                       \
+    X(Cache, GetItems, get_items, "")                                         \
+    X(Properties, Get, get, "ss")                                             \
+    X(Properties, GetAll, get_all, "s")                                       \
+    X(Properties, Set, set, "ssv")
 
 constexpr Method kMethods[] = {
-#define BOUTON_ATSPI_METHOD(interface, member, signature) {k##interface, #member, signature, &Methods::member},
+#define BOUTON_ATSPI_METHOD(interface, member, handler, signature) {k##interface, #member, signature, &Methods::handler},
     BOUTON_ATSPI_METHODS(BOUTON_ATSPI_METHOD)
 #undef BOUTON_ATSPI_METHOD
     // Same handler under another name, or a refusal.
-    {kAccessible, "GetLocalizedRoleName", "", &Methods::GetRoleName},
-    {kApplication, "RegisterEventListener", "s", &Methods::RegisterEventListener},
-    {kApplication, "DeregisterEventListener", "s", &Methods::RegisterEventListener},
-    {kAction, "GetLocalizedName", "i", &Methods::GetName},
-    {kComponent, "GrabFocus", "", &Methods::Refuse},
-    {kComponent, "SetExtents", "iiiiu", &Methods::Refuse},
-    {kComponent, "SetPosition", "iiu", &Methods::Refuse},
-    {kComponent, "SetSize", "ii", &Methods::Refuse},
-    {kComponent, "ScrollTo", "u", &Methods::Refuse},
-    {kComponent, "ScrollToPoint", "uii", &Methods::Refuse},
+    {kAccessible, "GetLocalizedRoleName", "", &Methods::get_role_name},
+    {kApplication, "RegisterEventListener", "s", &Methods::register_event_listener},
+    {kApplication, "DeregisterEventListener", "s", &Methods::register_event_listener},
+    {kAction, "GetLocalizedName", "i", &Methods::get_name},
+    {kComponent, "GrabFocus", "", &Methods::refuse},
+    {kComponent, "SetExtents", "iiiiu", &Methods::refuse},
+    {kComponent, "SetPosition", "iiu", &Methods::refuse},
+    {kComponent, "SetSize", "ii", &Methods::refuse},
+    {kComponent, "ScrollTo", "u", &Methods::refuse},
+    {kComponent, "ScrollToPoint", "uii", &Methods::refuse},
 };
 
 }  // namespace

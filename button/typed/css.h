@@ -118,7 +118,7 @@ struct Skip {
 struct Node {
     Token token;                // for a block: its opening token; for a function: the Function token
     std::vector<Node> children;
-    bool IsBlock(Tok open) const { return token.type == open; }
+    bool is_block(Tok open) const { return token.type == open; }
 };
 using Nodes = std::vector<const Node*>;
 // The value's nodes without whitespace.

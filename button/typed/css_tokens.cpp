@@ -65,38 +65,38 @@ namespace {
 constexpr char32_t kEof = 0xFFFFFFFF;
 constexpr double kHugeNumber = 1e30;  // numbers beyond are clamped here
 
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
-bool IsHex(char32_t c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int HexValue(char32_t c) { return IsDigit(c) ? int(c - '0') : int((c | 0x20) - 'a' + 10); }
-bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsNameStart(char32_t c) { return IsLetter(c) || (c >= 0x80 && c != kEof) || c == '_'; }
-bool IsName(char32_t c) { return IsNameStart(c) || IsDigit(c) || c == '-'; }
-bool IsNonPrintable(char32_t c) { return c <= 0x08 || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F; }
-bool IsSpace(char32_t c) { return c == '\n' || c == '\t' || c == ' '; }
+bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
+bool is_hex(char32_t c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+int hex_value(char32_t c) { return is_digit(c) ? int(c - '0') : int((c | 0x20) - 'a' + 10); }
+bool is_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_name_start(char32_t c) { return is_letter(c) || (c >= 0x80 && c != kEof) || c == '_'; }
+bool is_name(char32_t c) { return is_name_start(c) || is_digit(c) || c == '-'; }
+bool is_non_printable(char32_t c) { return c <= 0x08 || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F; }
+bool is_space(char32_t c) { return c == '\n' || c == '\t' || c == ' '; }
 
 class Tokenizer {
 public:
     Tokenizer(const std::u32string& s, std::size_t& i) : s_(s), i_(i) {}
 
 
-    char32_t At(std::size_t k) const { return i_ + k < s_.size() ? s_[i_ + k] : kEof; }
-    char32_t Take() { return i_ < s_.size() ? s_[i_++] : (++i_, kEof); }
+    char32_t ahead(std::size_t k) const { return i_ + k < s_.size() ? s_[i_ + k] : kEof; }
+    char32_t take() { return i_ < s_.size() ? s_[i_++] : (++i_, kEof); }
 
-    static bool ValidEscape(char32_t a, char32_t b) { return a == '\\' && b != '\n'; }
-    bool StartsIdent(std::size_t k = 0) const {
-        const char32_t a = At(k), b = At(k + 1);
-        if (a == '-') return IsNameStart(b) || b == '-' || ValidEscape(b, At(k + 2));
-        if (IsNameStart(a)) return true;
-        return ValidEscape(a, b);
+    static bool valid_escape(char32_t a, char32_t b) { return a == '\\' && b != '\n'; }
+    bool starts_ident(std::size_t k = 0) const {
+        const char32_t a = ahead(k), b = ahead(k + 1);
+        if (a == '-') return is_name_start(b) || b == '-' || valid_escape(b, ahead(k + 2));
+        if (is_name_start(a)) return true;
+        return valid_escape(a, b);
     }
-    bool StartsNumber() const {
-        const char32_t a = At(0), b = At(1);
-        if (a == '+' || a == '-') return IsDigit(b) || (b == '.' && IsDigit(At(2)));
-        if (a == '.') return IsDigit(b);
-        return IsDigit(a);
+    bool starts_number() const {
+        const char32_t a = ahead(0), b = ahead(1);
+        if (a == '+' || a == '-') return is_digit(b) || (b == '.' && is_digit(ahead(2)));
+        if (a == '.') return is_digit(b);
+        return is_digit(a);
     }
 
-    Token Make(Tok type, std::size_t at) {
+    Token make(Tok type, std::size_t at) {
         Token t;
         t.type = type;
         t.at = at;
@@ -104,26 +104,26 @@ public:
     }
 
     // The backslash has been consumed.
-    char32_t Escape() {
-        const char32_t c = Take();
+    char32_t consume_escape() {
+        const char32_t c = take();
         if (c == kEof) return 0xFFFD;
-        if (!IsHex(c)) return c;
-        char32_t v = static_cast<char32_t>(HexValue(c));
-        for (int k = 0; k < 5 && IsHex(At(0)); ++k) v = v * 16 + static_cast<char32_t>(HexValue(Take()));
-        if (IsSpace(At(0))) Take();
+        if (!is_hex(c)) return c;
+        char32_t v = static_cast<char32_t>(hex_value(c));
+        for (int k = 0; k < 5 && is_hex(ahead(0)); ++k) v = v * 16 + static_cast<char32_t>(hex_value(take()));
+        if (is_space(ahead(0))) take();
         if (v == 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0xFFFD;
         return v;
     }
 
-    std::string Name() {
+    std::string consume_name() {
         std::string out;
         for (;;) {
-            const char32_t c = At(0);
-            if (IsName(c)) {
-                append_utf8(out, Take());
-            } else if (ValidEscape(c, At(1))) {
-                Take();
-                append_utf8(out, Escape());
+            const char32_t c = ahead(0);
+            if (is_name(c)) {
+                append_utf8(out, take());
+            } else if (valid_escape(c, ahead(1))) {
+                take();
+                append_utf8(out, consume_escape());
             } else {
                 return out;
             }
@@ -132,9 +132,9 @@ public:
 
     // Reads a number by hand: digits beyond what a double holds only move
     // the exponent, so a thousand-digit number is as cheap as a short one.
-    void Number(Token& t) {
+    void consume_number(Token& t) {
         double sign = 1;
-        if (At(0) == '+' || At(0) == '-') sign = Take() == '-' ? -1 : 1;
+        if (ahead(0) == '+' || ahead(0) == '-') sign = take() == '-' ? -1 : 1;
         double value = 0;
         long exponent = 0;
         int digits = 0;
@@ -148,20 +148,20 @@ public:
                 ++exponent;
             }
         };
-        while (IsDigit(At(0))) digit(Take(), false);
-        if (At(0) == '.' && IsDigit(At(1))) {
+        while (is_digit(ahead(0))) digit(take(), false);
+        if (ahead(0) == '.' && is_digit(ahead(1))) {
             t.integer = false;
-            Take();
-            while (IsDigit(At(0))) digit(Take(), true);
+            take();
+            while (is_digit(ahead(0))) digit(take(), true);
         }
-        if ((At(0) == 'e' || At(0) == 'E') &&
-            (IsDigit(At(1)) || ((At(1) == '+' || At(1) == '-') && IsDigit(At(2))))) {
+        if ((ahead(0) == 'e' || ahead(0) == 'E') &&
+            (is_digit(ahead(1)) || ((ahead(1) == '+' || ahead(1) == '-') && is_digit(ahead(2))))) {
             t.integer = false;
-            Take();
+            take();
             long e = 0, es = 1;
-            if (At(0) == '+' || At(0) == '-') es = Take() == '-' ? -1 : 1;
-            while (IsDigit(At(0))) {
-                const char32_t c = Take();
+            if (ahead(0) == '+' || ahead(0) == '-') es = take() == '-' ? -1 : 1;
+            while (is_digit(ahead(0))) {
+                const char32_t c = take();
                 if (e < 100000) e = e * 10 + (c - '0');
             }
             exponent += es * e;
@@ -177,23 +177,23 @@ public:
         t.number = sign * std::min(result, kHugeNumber);
     }
 
-    Token Numeric(std::size_t at) {
-        Token t = Make(Tok::Number, at);
-        Number(t);
-        if (StartsIdent()) {
+    Token consume_numeric(std::size_t at) {
+        Token t = make(Tok::Number, at);
+        consume_number(t);
+        if (starts_ident()) {
             t.type = Tok::Dimension;
-            t.text = Name();
-        } else if (At(0) == '%') {
-            Take();
+            t.text = consume_name();
+        } else if (ahead(0) == '%') {
+            take();
             t.type = Tok::Percentage;
         }
         return t;
     }
 
-    Token String(std::size_t at, char32_t quote) {
-        Token t = Make(Tok::String, at);
+    Token consume_string(std::size_t at, char32_t quote) {
+        Token t = make(Tok::String, at);
         for (;;) {
-            const char32_t c = Take();
+            const char32_t c = take();
             if (c == quote) return t;
             if (c == kEof) {
                 // An unterminated string at the end: CSS keeps it, we say so.
@@ -206,57 +206,57 @@ public:
                 return t;
             }
             if (c == '\\') {
-                if (At(0) == kEof) continue;
-                if (At(0) == '\n') {
-                    Take();
+                if (ahead(0) == kEof) continue;
+                if (ahead(0) == '\n') {
+                    take();
                     continue;
                 }
-                append_utf8(t.text, Escape());
+                append_utf8(t.text, consume_escape());
                 continue;
             }
             append_utf8(t.text, c);
         }
     }
 
-    void BadUrlRemnants() {
+    void consume_bad_url_remnants() {
         for (;;) {
-            const char32_t c = Take();
+            const char32_t c = take();
             if (c == ')' || c == kEof) return;
-            if (ValidEscape(c, At(0))) Escape();
+            if (valid_escape(c, ahead(0))) consume_escape();
         }
     }
 
-    Token Url(std::size_t at) {
-        Token t = Make(Tok::Url, at);
-        while (IsSpace(At(0))) Take();
+    Token consume_url(std::size_t at) {
+        Token t = make(Tok::Url, at);
+        while (is_space(ahead(0))) take();
         for (;;) {
-            const char32_t c = Take();
+            const char32_t c = take();
             if (c == ')') return t;
             if (c == kEof) {
                 t.type = Tok::BadUrl;
                 return t;
             }
-            if (IsSpace(c)) {
-                while (IsSpace(At(0))) Take();
-                if (At(0) == ')' || At(0) == kEof) {
-                    if (Take() == kEof) t.type = Tok::BadUrl;
+            if (is_space(c)) {
+                while (is_space(ahead(0))) take();
+                if (ahead(0) == ')' || ahead(0) == kEof) {
+                    if (take() == kEof) t.type = Tok::BadUrl;
                     return t;
                 }
-                BadUrlRemnants();
+                consume_bad_url_remnants();
                 t.type = Tok::BadUrl;
                 return t;
             }
-            if (c == '"' || c == '\'' || c == '(' || IsNonPrintable(c)) {
-                BadUrlRemnants();
+            if (c == '"' || c == '\'' || c == '(' || is_non_printable(c)) {
+                consume_bad_url_remnants();
                 t.type = Tok::BadUrl;
                 return t;
             }
             if (c == '\\') {
-                if (ValidEscape(c, At(0))) {
-                    append_utf8(t.text, Escape());
+                if (valid_escape(c, ahead(0))) {
+                    append_utf8(t.text, consume_escape());
                     continue;
                 }
-                BadUrlRemnants();
+                consume_bad_url_remnants();
                 t.type = Tok::BadUrl;
                 return t;
             }
@@ -264,35 +264,35 @@ public:
         }
     }
 
-    Token IdentLike(std::size_t at) {
-        std::string name = Name();
-        if (At(0) == '(') {
-            Take();
+    Token consume_ident_like(std::size_t at) {
+        std::string name = consume_name();
+        if (ahead(0) == '(') {
+            take();
             std::string lower = name;
             for (char& ch : lower) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
             if (lower == "url") {
-                while (IsSpace(At(0)) && IsSpace(At(1))) Take();
-                const char32_t a = At(0), b = At(1);
-                const bool quoted = a == '"' || a == '\'' || (IsSpace(a) && (b == '"' || b == '\''));
-                if (!quoted) return Url(at);
+                while (is_space(ahead(0)) && is_space(ahead(1))) take();
+                const char32_t a = ahead(0), b = ahead(1);
+                const bool quoted = a == '"' || a == '\'' || (is_space(a) && (b == '"' || b == '\''));
+                if (!quoted) return consume_url(at);
             }
-            Token t = Make(Tok::Function, at);
+            Token t = make(Tok::Function, at);
             t.text = std::move(name);
             return t;
         }
-        Token t = Make(Tok::Ident, at);
+        Token t = make(Tok::Ident, at);
         t.text = std::move(name);
         return t;
     }
 
-    Token Next() {
+    Token next() {
         // Comments: dropped; an unterminated one runs to the end.
-        while (At(0) == '/' && At(1) == '*') {
+        while (ahead(0) == '/' && ahead(1) == '*') {
             const std::size_t at = i_;
             i_ += 2;
             for (;;) {
-                if (i_ >= s_.size()) return Make(Tok::BadComment, at);
-                if (s_[i_] == '*' && At(1) == '/') {
+                if (i_ >= s_.size()) return make(Tok::BadComment, at);
+                if (s_[i_] == '*' && ahead(1) == '/') {
                     i_ += 2;
                     break;
                 }
@@ -300,65 +300,65 @@ public:
             }
         }
         const std::size_t at = i_;
-        const char32_t c = At(0);
-        if (c == kEof) return Make(Tok::End, at);
-        if (IsSpace(c)) {
-            while (IsSpace(At(0))) Take();
-            return Make(Tok::Whitespace, at);
+        const char32_t c = ahead(0);
+        if (c == kEof) return make(Tok::End, at);
+        if (is_space(c)) {
+            while (is_space(ahead(0))) take();
+            return make(Tok::Whitespace, at);
         }
         if (c == '"' || c == '\'') {
-            Take();
-            return String(at, c);
+            take();
+            return consume_string(at, c);
         }
         if (c == '#') {
-            if (IsName(At(1)) || ValidEscape(At(1), At(2))) {
-                Take();
-                Token t = Make(Tok::Hash, at);
-                t.id_hash = StartsIdent();
-                t.text = Name();
+            if (is_name(ahead(1)) || valid_escape(ahead(1), ahead(2))) {
+                take();
+                Token t = make(Tok::Hash, at);
+                t.id_hash = starts_ident();
+                t.text = consume_name();
                 return t;
             }
         }
         if (c == '+' || c == '.') {
-            if (StartsNumber()) return Numeric(at);
+            if (starts_number()) return consume_numeric(at);
         }
         if (c == '-') {
-            if (StartsNumber()) return Numeric(at);
-            if (At(1) == '-' && At(2) == '>') {
+            if (starts_number()) return consume_numeric(at);
+            if (ahead(1) == '-' && ahead(2) == '>') {
                 i_ += 3;
-                return Make(Tok::CDC, at);
+                return make(Tok::CDC, at);
             }
-            if (StartsIdent()) return IdentLike(at);
+            if (starts_ident()) return consume_ident_like(at);
         }
-        if (c == '<' && At(1) == '!' && At(2) == '-' && At(3) == '-') {
+        if (c == '<' && ahead(1) == '!' && ahead(2) == '-' && ahead(3) == '-') {
             i_ += 4;
-            return Make(Tok::CDO, at);
+            return make(Tok::CDO, at);
         }
-        if (c == '@' && StartsIdent(1)) {
-            Take();
-            Token t = Make(Tok::AtKeyword, at);
-            t.text = Name();
+        if (c == '@' && starts_ident(1)) {
+            take();
+            Token t = make(Tok::AtKeyword, at);
+            t.text = consume_name();
             return t;
         }
         if (c == '\\') {
-            if (ValidEscape(c, At(1))) return IdentLike(at);
+            if (valid_escape(c, ahead(1))) return consume_ident_like(at);
         }
-        if (IsDigit(c)) return Numeric(at);
-        if (IsNameStart(c)) return IdentLike(at);
-        Take();
+        if (is_digit(c)) return consume_numeric(at);
+        if (is_name_start(c)) return consume_ident_like(at);
+        take();
         switch (c) {
-        case '(': return Make(Tok::LeftParen, at);
-        case ')': return Make(Tok::RightParen, at);
-        case '[': return Make(Tok::LeftBracket, at);
-        case ']': return Make(Tok::RightBracket, at);
-        case '{': return Make(Tok::LeftBrace, at);
-        case '}': return Make(Tok::RightBrace, at);
-        case ',': return Make(Tok::Comma, at);
-        case ':': return Make(Tok::Colon, at);
-        case ';': return Make(Tok::Semicolon, at);
+        case '(': return make(Tok::LeftParen, at);
+        case ')': return make(Tok::RightParen, at);
+        case '[': return make(Tok::LeftBracket, at);
+        case ']': return make(Tok::RightBracket, at);
+        case '{': return make(Tok::LeftBrace, at);
+        case '}': return make(Tok::RightBrace, at);
+        case ',': return make(Tok::Comma, at);
+        case ':': return make(Tok::Colon, at);
+        case ';': return make(Tok::Semicolon, at);
         default: break;
         }
-        Token t = Make(Tok::Delim, at);
+        Token t = make(Tok::Delim, at);
         append_utf8(t.text, c);
         return t;
     }
@@ -370,7 +370,7 @@ private:
 
 }  // namespace
 
-Token next_token(TokenCursor& cursor) { return Tokenizer(*cursor.text, cursor.at).Next(); }
+Token next_token(TokenCursor& cursor) { return Tokenizer(*cursor.text, cursor.at).next(); }
 
 std::vector<Token> tokenize(const Input& input) {
     std::vector<Token> out;

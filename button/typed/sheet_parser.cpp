@@ -38,30 +38,30 @@ public:
         next_ = next_token(cursor_);
     }
 
-    std::optional<Failure> Run();
+    std::optional<Failure> run();
 
 private:
     // One token of lookahead: the tokens are made as the parser goes.
-    const Token& Peek() const { return next_; }
-    Token Take() {
+    const Token& peek() const { return next_; }
+    Token take() {
         Token t = std::move(next_);
         next_ = next_token(cursor_);
         return t;
     }
 
-    void SkipNote(std::size_t at, std::string message) {
+    void note_skip(std::size_t at, std::string message) {
         const auto [line, column] = where(input_, at);
         sheet_.skips.push_back({line, column, std::move(message)});
     }
 
     // One component value; a block or function reads up to its closing token.
-    bool Component(Node& out, int depth);
-    bool Block(Node& out, Tok close, int depth);
+    bool read_component(Node& out, int depth);
+    bool read_block(Node& out, Tok close, int depth);
 
-    bool AtRule();
-    bool QualifiedRule();
-    void Declarations(Node& block, const std::vector<Selector>& selectors);
-    std::optional<std::vector<Selector>> Selectors(const std::vector<Node>& prelude, std::size_t at);
+    bool read_at_rule();
+    bool read_qualified_rule();
+    void read_declarations(Node& block, const std::vector<Selector>& selectors);
+    std::optional<std::vector<Selector>> read_selectors(const std::vector<Node>& prelude, std::size_t at);
 
     const Input& input_;
     TokenCursor cursor_;
@@ -72,77 +72,77 @@ private:
     std::size_t order_ = 0;
 };
 
-const char* Closing(Tok close) { return close == Tok::RightBrace ? "}" : close == Tok::RightParen ? ")" : "]"; }
+const char* closing_text(Tok close) { return close == Tok::RightBrace ? "}" : close == Tok::RightParen ? ")" : "]"; }
 
-bool Parser::Block(Node& out, Tok close, int depth) {
+bool Parser::read_block(Node& out, Tok close, int depth) {
     if (depth > kMaxNesting) {
         failure_ = Failure{out.token.at, "blocks and functions nest deeper than " + std::to_string(kMaxNesting) +
                                              " levels"};
         return false;
     }
     for (;;) {
-        const Token& t = Peek();
+        const Token& t = peek();
         if (t.type == close) {
-            Take();
+            take();
             return true;
         }
         if (t.type == Tok::End) {
             const char* open = close == Tok::RightBrace ? "{" : close == Tok::RightParen ? "(" : "[";
             failure_ = Failure{out.token.at, std::string("this '") + (out.token.type == Tok::Function ? out.token.text + "(" : open) +
-                                                 "' is never closed (a '" + Closing(close) + "' is missing)"};
+                                                 "' is never closed (a '" + closing_text(close) + "' is missing)"};
             return false;
         }
         Node child;
-        if (!Component(child, depth + 1)) return false;
+        if (!read_component(child, depth + 1)) return false;
         out.children.push_back(std::move(child));
     }
 }
 
-bool Parser::Component(Node& out, int depth) {
-    out.token = Take();
+bool Parser::read_component(Node& out, int depth) {
+    out.token = take();
     const Token& t = out.token;
     switch (t.type) {
     case Tok::BadComment: failure_ = Failure{t.at, "this comment is never closed (a '*/' is missing)"}; return false;
     case Tok::BadString: failure_ = Failure{t.at, "this string is never closed (a quote is missing before the end of the line)"}; return false;
-    case Tok::LeftBrace: return Block(out, Tok::RightBrace, depth);
+    case Tok::LeftBrace: return read_block(out, Tok::RightBrace, depth);
     case Tok::LeftParen:
-    case Tok::Function: return Block(out, Tok::RightParen, depth);
-    case Tok::LeftBracket: return Block(out, Tok::RightBracket, depth);
+    case Tok::Function: return read_block(out, Tok::RightParen, depth);
+    case Tok::LeftBracket: return read_block(out, Tok::RightBracket, depth);
     default: return true;
     }
 }
 
-std::optional<Failure> Parser::Run() {
+std::optional<Failure> Parser::run() {
     for (;;) {
-        const Token& t = Peek();
+        const Token& t = peek();
         switch (t.type) {
         case Tok::End: return failure_;
         case Tok::Whitespace:
         case Tok::CDO:
-        case Tok::CDC: Take(); continue;
+        case Tok::CDC: take(); continue;
         case Tok::BadComment:
         case Tok::BadString: {
             Node ignored;
-            Component(ignored, 0);
+            read_component(ignored, 0);
             return failure_;
         }
         case Tok::RightBrace: return Failure{t.at, "this '}' closes no block"};
         case Tok::AtKeyword:
-            if (!AtRule()) return failure_;
+            if (!read_at_rule()) return failure_;
             continue;
         default:
-            if (!QualifiedRule()) return failure_;
+            if (!read_qualified_rule()) return failure_;
             continue;
         }
     }
 }
 
-bool Parser::AtRule() {
-    const Token at = Take();
+bool Parser::read_at_rule() {
+    const Token at = take();
     for (;;) {
-        const Token& t = Peek();
+        const Token& t = peek();
         if (t.type == Tok::Semicolon) {
-            Take();
+            take();
             break;
         }
         if (t.type == Tok::End) break;
@@ -151,18 +151,18 @@ bool Parser::AtRule() {
             return false;
         }
         Node child;
-        if (!Component(child, 1)) return false;
-        if (child.IsBlock(Tok::LeftBrace)) break;
+        if (!read_component(child, 1)) return false;
+        if (child.is_block(Tok::LeftBrace)) break;
     }
-    if (lower(at.text) != "charset") SkipNote(at.at, "@" + at.text + " is not supported; the at-rule is skipped");
+    if (lower(at.text) != "charset") note_skip(at.at, "@" + at.text + " is not supported; the at-rule is skipped");
     return true;
 }
 
-bool Parser::QualifiedRule() {
-    const std::size_t start = Peek().at;
+bool Parser::read_qualified_rule() {
+    const std::size_t start = peek().at;
     std::vector<Node> prelude;
     for (;;) {
-        const Token& t = Peek();
+        const Token& t = peek();
         if (t.type == Tok::End) {
             failure_ = Failure{start, "this selector has no '{ ... }' block of declarations"};
             return false;
@@ -172,10 +172,10 @@ bool Parser::QualifiedRule() {
             return false;
         }
         Node child;
-        if (!Component(child, 1)) return false;
-        if (child.IsBlock(Tok::LeftBrace)) {
-            const auto selectors = Selectors(prelude, start);
-            if (selectors) Declarations(child, *selectors);
+        if (!read_component(child, 1)) return false;
+        if (child.is_block(Tok::LeftBrace)) {
+            const auto selectors = read_selectors(prelude, start);
+            if (selectors) read_declarations(child, *selectors);
             return true;
         }
         prelude.push_back(std::move(child));
@@ -187,13 +187,13 @@ bool Parser::QualifiedRule() {
 constexpr const char* kPseudoClasses =
     "the pseudo-classes are :hover, :active, :disabled, :focus, :focus-visible, :checked and :default";
 
-std::optional<std::vector<Selector>> Parser::Selectors(const std::vector<Node>& prelude, std::size_t at) {
+std::optional<std::vector<Selector>> Parser::read_selectors(const std::vector<Node>& prelude, std::size_t at) {
     std::vector<Selector> out;
     Selector current;
     bool empty = true, space_pending = false;
     std::size_t types = 0, classes = 0, ids = 0;
     auto fail = [&](std::size_t where, const std::string& why) -> std::optional<std::vector<Selector>> {
-        SkipNote(where, why + "; the rule is skipped");
+        note_skip(where, why + "; the rule is skipped");
         return std::nullopt;
     };
     auto finish = [&](std::size_t where) -> bool {
@@ -286,7 +286,7 @@ std::optional<std::vector<Selector>> Parser::Selectors(const std::vector<Node>& 
 // What no property reads: the CSS-wide keywords, and values worked out
 // from others (var(), calc(), ...), at any depth. nullptr when the value
 // has neither; else the node and why.
-const Node* Unsupported(const std::vector<Node>& value, std::string& why) {
+const Node* unsupported(const std::vector<Node>& value, std::string& why) {
     const Nodes v = significant(value);
     if (v.size() == 1 && v[0]->token.type == Tok::Ident) {
         const std::string word = lower(v[0]->token.text);
@@ -304,12 +304,12 @@ const Node* Unsupported(const std::vector<Node>& value, std::string& why) {
                 return &n;
             }
         }
-        if (const Node* inner = Unsupported(n.children, why)) return inner;
+        if (const Node* inner = unsupported(n.children, why)) return inner;
     }
     return nullptr;
 }
 
-void Parser::Declarations(Node& block, const std::vector<Selector>& selectors) {
+void Parser::read_declarations(Node& block, const std::vector<Selector>& selectors) {
     Values normal, important;
     bool any_normal = false, any_important = false;
     std::vector<Node> piece;
@@ -318,14 +318,14 @@ void Parser::Declarations(Node& block, const std::vector<Selector>& selectors) {
         while (k < piece.size() && piece[k].token.type == Tok::Whitespace) ++k;
         if (k == piece.size()) return;
         for (const Node& n : piece)
-            if (n.IsBlock(Tok::LeftBrace)) return SkipNote(n.token.at, "nested rules are not supported; skipped");
+            if (n.is_block(Tok::LeftBrace)) return note_skip(n.token.at, "nested rules are not supported; skipped");
         const Token& name = piece[k].token;
-        if (name.type == Tok::AtKeyword) return SkipNote(name.at, "@" + name.text + " inside a rule is not supported; skipped");
-        if (name.type != Tok::Ident) return SkipNote(name.at, "a property name was expected here; the declaration is skipped");
+        if (name.type == Tok::AtKeyword) return note_skip(name.at, "@" + name.text + " inside a rule is not supported; skipped");
+        if (name.type != Tok::Ident) return note_skip(name.at, "a property name was expected here; the declaration is skipped");
         ++k;
         while (k < piece.size() && piece[k].token.type == Tok::Whitespace) ++k;
         if (k == piece.size() || piece[k].token.type != Tok::Colon)
-            return SkipNote(name.at, "a ':' must follow \"" + name.text + "\"; the declaration is skipped");
+            return note_skip(name.at, "a ':' must follow \"" + name.text + "\"; the declaration is skipped");
         ++k;
         std::vector<Node> value(std::make_move_iterator(piece.begin() + static_cast<std::ptrdiff_t>(k)),
                                 std::make_move_iterator(piece.end()));
@@ -342,18 +342,18 @@ void Parser::Declarations(Node& block, const std::vector<Selector>& selectors) {
         }
         const std::string property = lower(name.text);
         if (significant(value).empty())
-            return SkipNote(name.at, property + " has no value; the declaration is skipped");
+            return note_skip(name.at, property + " has no value; the declaration is skipped");
         const Property* found = find_property(property);
         if (!found)
-            return SkipNote(name.at, "unknown property \"" + name.text + "\"; the declaration is skipped");
+            return note_skip(name.at, "unknown property \"" + name.text + "\"; the declaration is skipped");
         for (const Node& n : value)
             if (n.token.type == Tok::Url || n.token.type == Tok::BadUrl) {
                 if (!found->reads_url)
-                    return SkipNote(n.token.at, property + ": url() is only read by border-image; the declaration is skipped");
+                    return note_skip(n.token.at, property + ": url() is only read by border-image; the declaration is skipped");
             }
         std::string why;
-        if (const Node* n = Unsupported(value, why))
-            return SkipNote(n->token.at, property + ": " + why + "; the declaration is skipped");
+        if (const Node* n = unsupported(value, why))
+            return note_skip(n->token.at, property + ": " + why + "; the declaration is skipped");
         Values v;
         std::size_t at = name.at;
         for (const Node& n : value)
@@ -366,7 +366,7 @@ void Parser::Declarations(Node& block, const std::vector<Selector>& selectors) {
         if (!v.skin_path.empty() &&
             std::find(sheet_.pictures.begin(), sheet_.pictures.end(), v.skin_path) == sheet_.pictures.end())
             sheet_.pictures.push_back(v.skin_path);
-        if (!read) return SkipNote(at, property + ": " + (why.empty() ? "bad value" : why) + "; the declaration is skipped");
+        if (!read) return note_skip(at, property + ": " + (why.empty() ? "bad value" : why) + "; the declaration is skipped");
         if (!v.families.empty()) {
             const auto [line, column] = where(input_, at);
             sheet_.family_lists.push_back({line, column, v.families});
@@ -412,7 +412,7 @@ Status parse(std::string_view text, const std::string& origin, const std::string
                                                " of invalid UTF-8 read as U+FFFD"});
     }
     Parser parser(input, out, folder);
-    if (const auto failure = parser.Run()) {
+    if (const auto failure = parser.run()) {
         const auto [line, column] = where(input, failure->at);
         return Status::failure(Error::BadStyleSheet, origin + ":" + std::to_string(line) + ":" +
                                                          std::to_string(column) + ": " + failure->message);

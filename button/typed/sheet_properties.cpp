@@ -65,7 +65,7 @@ constexpr std::pair<std::string_view, std::uint32_t> kNamedColours[] = {
 // ------------------------------------------------------------------ values
 
 // Splits at top-level commas; each part without whitespace.
-std::vector<Nodes> CommaParts(const std::vector<Node>& nodes) {
+std::vector<Nodes> comma_parts(const std::vector<Node>& nodes) {
     std::vector<Nodes> out(1);
     for (const Node& n : nodes) {
         if (n.token.type == Tok::Comma) out.emplace_back();
@@ -74,13 +74,13 @@ std::vector<Nodes> CommaParts(const std::vector<Node>& nodes) {
     return out;
 }
 
-bool IsIdent(const Node* n, std::string_view name) {
+bool is_ident(const Node* n, std::string_view name) {
     return n && n->token.type == Tok::Ident && lower(n->token.text) == name;
 }
 
-int Channel(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0))); }
+int channel(double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
-std::string Describe(const Node& n) {
+std::string describe(const Node& n) {
     const Token& t = n.token;
     switch (t.type) {
     case Tok::Ident: return "\"" + t.text + "\"";
@@ -100,14 +100,14 @@ std::string Describe(const Node& n) {
 
 // Why a number is not a `what` in `units` (units other than those, a
 // percentage, none at all); "" for what is not a number.
-std::string UnitProblem(const Token& t, const char* what, const char* units) {
+std::string unit_problem(const Token& t, const char* what, const char* units) {
     if (t.type == Tok::Dimension) return "the unit " + t.text + " is not supported (use " + units + ")";
     if (t.type == Tok::Percentage) return std::string("percentages are not supported (use ") + units + ")";
     if (t.type == Tok::Number) return std::string("a ") + what + " needs a unit (" + units + ")";
     return "";
 }
 
-bool HexColour(const std::string& h, Rgba& out) {
+bool hex_colour(const std::string& h, Rgba& out) {
     if (h.size() != 3 && h.size() != 4 && h.size() != 6 && h.size() != 8) return false;
     std::uint32_t v[8];
     for (std::size_t k = 0; k < h.size(); ++k) {
@@ -129,7 +129,7 @@ bool HexColour(const std::string& h, Rgba& out) {
 // rgb() and rgba(): three channels (numbers 0 to 255 or percentages) and an
 // optional alpha (0 to 1 or a percentage), with commas or with spaces and
 // a '/'. Values out of range are clamped, as CSS does.
-bool RgbFunction(const Node& f, Rgba& out, std::string& why) {
+bool rgb_function(const Node& f, Rgba& out, std::string& why) {
     std::vector<const Node*> parts;
     const Nodes all = significant(f.children);
     const bool commas = std::any_of(all.begin(), all.end(), [](const Node* n) { return n->token.type == Tok::Comma; });
@@ -153,9 +153,9 @@ bool RgbFunction(const Node& f, Rgba& out, std::string& why) {
     int rgb[3];
     for (int k = 0; k < 3; ++k) {
         const Token& t = parts[k]->token;
-        if (t.type == Tok::Number) rgb[k] = Channel(t.number);
-        else if (t.type == Tok::Percentage) rgb[k] = Channel(t.number * 255 / 100);
-        else return why = Describe(*parts[k]) + " is not a colour channel in " + f.token.text + "()", false;
+        if (t.type == Tok::Number) rgb[k] = channel(t.number);
+        else if (t.type == Tok::Percentage) rgb[k] = channel(t.number * 255 / 100);
+        else return why = describe(*parts[k]) + " is not a colour channel in " + f.token.text + "()", false;
     }
     out.rgb = static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
     out.alpha = 1;
@@ -163,16 +163,16 @@ bool RgbFunction(const Node& f, Rgba& out, std::string& why) {
         const Token& t = parts[3]->token;
         if (t.type == Tok::Number) out.alpha = std::clamp(t.number, 0.0, 1.0);
         else if (t.type == Tok::Percentage) out.alpha = std::clamp(t.number / 100, 0.0, 1.0);
-        else return why = Describe(*parts[3]) + " is not an alpha in " + f.token.text + "()", false;
+        else return why = describe(*parts[3]) + " is not an alpha in " + f.token.text + "()", false;
     }
     return true;
 }
 
-bool ParseColour(const Node* n, Rgba& out, std::string& why) {
+bool parse_colour(const Node* n, Rgba& out, std::string& why) {
     if (!n) return why = "a colour is missing", false;
     const Token& t = n->token;
     if (t.type == Tok::Hash) {
-        if (HexColour(t.text, out)) return true;
+        if (hex_colour(t.text, out)) return true;
         return why = "\"#" + t.text + "\" is not a colour (use #rgb, #rrggbb, #rgba or #rrggbbaa)", false;
     }
     if (t.type == Tok::Ident) {
@@ -181,37 +181,37 @@ bool ParseColour(const Node* n, Rgba& out, std::string& why) {
     }
     if (t.type == Tok::Function) {
         const std::string name = lower(t.text);
-        if (name == "rgb" || name == "rgba") return RgbFunction(*n, out, why);
+        if (name == "rgb" || name == "rgba") return rgb_function(*n, out, why);
         return why = t.text + "() is not a colour function we read (use rgb() or rgba())", false;
     }
-    return why = Describe(*n) + " is not a colour", false;
+    return why = describe(*n) + " is not a colour", false;
 }
 
 // An opaque colour, for the fields that have no alpha.
-bool OpaqueColour(const Node* n, Colour& out, std::string& why) {
+bool opaque_colour(const Node* n, Colour& out, std::string& why) {
     Rgba c;
-    if (!ParseColour(n, c, why)) return false;
+    if (!parse_colour(n, c, why)) return false;
     if (c.alpha < 1) return why = "translucent colours are only drawn in box-shadow", false;
     out = Colour(static_cast<unsigned>(c.rgb));
     return true;
 }
 
 // A length in pixels: a px dimension, or 0.
-bool Length(const Node* n, double& px, std::string& why) {
+bool parse_length(const Node* n, double& px, std::string& why) {
     if (!n) return why = "a length is missing", false;
     const Token& t = n->token;
     if (t.type == Tok::Dimension && lower(t.text) == "px") return px = t.number, true;
     if (t.type == Tok::Number && t.number == 0) return px = 0, true;
-    why = UnitProblem(t, "length", "px");
-    if (why.empty()) why = Describe(*n) + " is not a length";
+    why = unit_problem(t, "length", "px");
+    if (why.empty()) why = describe(*n) + " is not a length";
     return false;
 }
 
-int Pixels(double px, int lo, int hi) { return static_cast<int>(std::lround(std::clamp(px, double(lo), double(hi)))); }
+int to_pixels(double px, int lo, int hi) { return static_cast<int>(std::lround(std::clamp(px, double(lo), double(hi)))); }
 
 // ------------------------------------------------------------------ properties
 
-bool Gradient(const Node& f, Values& out, std::string& why) {
+bool read_gradient(const Node& f, Values& out, std::string& why) {
     std::vector<Nodes> args;
     args.emplace_back();
     for (const Node& n : f.children) {
@@ -221,10 +221,10 @@ bool Gradient(const Node& f, Values& out, std::string& why) {
     bool vertical = true, reversed = false;
     std::size_t first = 0;
     const Nodes& d = args[0];
-    if (!d.empty() && (IsIdent(d[0], "to") || d[0]->token.type == Tok::Dimension)) {
+    if (!d.empty() && (is_ident(d[0], "to") || d[0]->token.type == Tok::Dimension)) {
         first = 1;
         std::string side;
-        if (IsIdent(d[0], "to") && d.size() == 2 && d[1]->token.type == Tok::Ident) {
+        if (is_ident(d[0], "to") && d.size() == 2 && d[1]->token.type == Tok::Ident) {
             side = lower(d[1]->token.text);
         } else if (d.size() == 1 && d[0]->token.type == Tok::Dimension && lower(d[0]->token.text) == "deg") {
             const double deg = std::fmod(std::fmod(d[0]->token.number, 360) + 360, 360);
@@ -241,7 +241,7 @@ bool Gradient(const Node& f, Values& out, std::string& why) {
     for (int k = 0; k < 2; ++k) {
         const Nodes& a = args[first + k];
         if (a.size() != 1) return why = a.empty() ? "a colour of linear-gradient() is missing" : "colour stops with positions are not supported", false;
-        if (!OpaqueColour(a[0], c[k], why)) return false;
+        if (!opaque_colour(a[0], c[k], why)) return false;
     }
     if (reversed) std::swap(c[0], c[1]);
     out.style.fill = c[0];
@@ -251,19 +251,19 @@ bool Gradient(const Node& f, Values& out, std::string& why) {
     return true;
 }
 
-bool Background(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+bool read_background(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     const Nodes v = significant(value);
     if (v.size() != 1) return why = "takes one colour or one linear-gradient()", false;
-    if (v[0]->token.type == Tok::Function && lower(v[0]->token.text) == "linear-gradient") return Gradient(*v[0], out, why);
+    if (v[0]->token.type == Tok::Function && lower(v[0]->token.text) == "linear-gradient") return read_gradient(*v[0], out, why);
     Colour c;
-    if (!OpaqueColour(v[0], c, why)) return false;
+    if (!opaque_colour(v[0], c, why)) return false;
     out.style.fill = c;
     out.style.fill_to = c;
     out.style.gradient = false;
     return true;
 }
 
-bool BorderStyleWord(const Node* n, std::optional<bool>& none, std::string& why) {
+bool read_border_style_word(const Node* n, std::optional<bool>& none, std::string& why) {
     if (!n || n->token.type != Tok::Ident) return false;
     const std::string s = lower(n->token.text);
     if (s == "solid") return none = false, true;
@@ -277,7 +277,7 @@ bool BorderStyleWord(const Node* n, std::optional<bool>& none, std::string& why)
 
 // border and border-<side>: a width, a style and a colour, in any order,
 // each at most once. A side takes no width of its own.
-bool BorderShorthand(const std::vector<Node>& value, Values& out, std::string& why, int side) {
+bool read_border_shorthand(const std::vector<Node>& value, Values& out, std::string& why, int side) {
     const Nodes v = significant(value);
     std::optional<double> width;
     std::optional<bool> none;
@@ -286,11 +286,11 @@ bool BorderShorthand(const std::vector<Node>& value, Values& out, std::string& w
         std::string style_why;
         double px = 0;
         std::string ignored;
-        if (!none && BorderStyleWord(n, none, style_why)) {
+        if (!none && read_border_style_word(n, none, style_why)) {
             if (!style_why.empty()) return why = style_why, false;
             continue;
         }
-        if (!width && Length(n, px, ignored)) {
+        if (!width && parse_length(n, px, ignored)) {
             if (px < 0) return why = "a border width cannot be negative", false;
             width = px;
             continue;
@@ -298,18 +298,18 @@ bool BorderShorthand(const std::vector<Node>& value, Values& out, std::string& w
         const Tok type = n->token.type;
         if (!width && (type == Tok::Dimension || type == Tok::Percentage || type == Tok::Number)) return why = ignored, false;
         Colour c;
-        if (!colour && OpaqueColour(n, c, why)) {
+        if (!colour && opaque_colour(n, c, why)) {
             colour = c;
             continue;
         }
-        if (why.empty() || n->token.type != Tok::Ident) why = Describe(*n) + " is not a border width, style or colour";
+        if (why.empty() || n->token.type != Tok::Ident) why = describe(*n) + " is not a border width, style or colour";
         return false;
     }
     if (v.empty()) return why = "no value", false;
     if (side >= 0 && width) return why = "a width per side is not supported; use border-width", false;
     if (width) {
         if (*width < 0.5) none = true;
-        else out.style.border_width = Pixels(*width, 1, 255);
+        else out.style.border_width = to_pixels(*width, 1, 255);
     }
     if (none) out.border_none = *none;
     if (colour) {
@@ -324,21 +324,21 @@ bool BorderShorthand(const std::vector<Node>& value, Values& out, std::string& w
     return true;
 }
 
-bool Border(const std::vector<Node>& v, Values& o, std::string& w, const std::string&) { return BorderShorthand(v, o, w, -1); }
-bool BorderTop(const std::vector<Node>& v, Values& o, std::string& w, const std::string&) { return BorderShorthand(v, o, w, 0); }
-bool BorderRight(const std::vector<Node>& v, Values& o, std::string& w, const std::string&) { return BorderShorthand(v, o, w, 1); }
-bool BorderBottom(const std::vector<Node>& v, Values& o, std::string& w, const std::string&) { return BorderShorthand(v, o, w, 2); }
-bool BorderLeft(const std::vector<Node>& v, Values& o, std::string& w, const std::string&) { return BorderShorthand(v, o, w, 3); }
+bool read_border(const std::vector<Node>& v, Values& o, std::string& w, const std::string&) { return read_border_shorthand(v, o, w, -1); }
+bool read_border_top(const std::vector<Node>& v, Values& o, std::string& w, const std::string&) { return read_border_shorthand(v, o, w, 0); }
+bool read_border_right(const std::vector<Node>& v, Values& o, std::string& w, const std::string&) { return read_border_shorthand(v, o, w, 1); }
+bool read_border_bottom(const std::vector<Node>& v, Values& o, std::string& w, const std::string&) { return read_border_shorthand(v, o, w, 2); }
+bool read_border_left(const std::vector<Node>& v, Values& o, std::string& w, const std::string&) { return read_border_shorthand(v, o, w, 3); }
 
 // One to four lengths that must be equal (one value for the four sides or
 // corners).
-bool OneLength(const std::vector<Node>& value, double& px, std::string& why, const char* what) {
+bool read_one_length(const std::vector<Node>& value, double& px, std::string& why, const char* what) {
     const Nodes v = significant(value);
     if (v.empty() || v.size() > 4) return why = std::string("takes one ") + what, false;
     for (std::size_t k = 0; k < v.size(); ++k) {
         if (v[k]->token.type == Tok::Delim && v[k]->token.text == "/") return why = "elliptical corners ('/') are not supported", false;
         double p = 0;
-        if (!Length(v[k], p, why)) return false;
+        if (!parse_length(v[k], p, why)) return false;
         if (p < 0) return why = std::string("a ") + what + " cannot be negative", false;
         if (k > 0 && p != px) return why = std::string("one ") + what + " for all four is supported, not one each", false;
         px = p;
@@ -346,29 +346,29 @@ bool OneLength(const std::vector<Node>& value, double& px, std::string& why, con
     return true;
 }
 
-bool BorderWidth(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+bool read_border_width(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     double px = 0;
-    if (!OneLength(value, px, why, "width")) return false;
+    if (!read_one_length(value, px, why, "width")) return false;
     if (px < 0.5) out.border_none = true;
-    else out.style.border_width = Pixels(px, 1, 255), out.border_none = false;
+    else out.style.border_width = to_pixels(px, 1, 255), out.border_none = false;
     return true;
 }
 
-bool BorderStyle(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+bool read_border_style(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     const Nodes v = significant(value);
     std::optional<bool> none;
-    if (v.size() != 1 || !BorderStyleWord(v[0], none, why)) return why.empty() ? why = "takes solid or none", false : false;
+    if (v.size() != 1 || !read_border_style_word(v[0], none, why)) return why.empty() ? why = "takes solid or none", false : false;
     if (!why.empty()) return false;
     out.border_none = *none;
     return true;
 }
 
-bool BorderColor(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+bool read_border_colour(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     const Nodes v = significant(value);
     if (v.empty() || v.size() > 4) return why = "takes one to four colours", false;
     Colour c[4];
     for (std::size_t k = 0; k < v.size(); ++k)
-        if (!OpaqueColour(v[k], c[k], why)) return false;
+        if (!opaque_colour(v[k], c[k], why)) return false;
     // top, right, bottom, left, the missing ones copied as CSS does.
     const std::size_t n = v.size();
     const Colour top = c[0], right = n > 1 ? c[1] : c[0], bottom = n > 2 ? c[2] : c[0], left = n > 3 ? c[3] : right;
@@ -380,25 +380,25 @@ bool BorderColor(const std::vector<Node>& value, Values& out, std::string& why, 
 }
 
 template <int Side>
-bool BorderSideColor(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+bool read_border_side_colour(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     const Nodes v = significant(value);
     if (v.size() != 1) return why = "takes one colour", false;
     Colour c;
-    if (!OpaqueColour(v[0], c, why)) return false;
+    if (!opaque_colour(v[0], c, why)) return false;
     (Side == 0 ? out.style.border_top : Side == 1 ? out.style.border_right : Side == 2 ? out.style.border_bottom : out.style.border_left) = c;
     return true;
 }
 
-bool BorderRadius(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+bool read_border_radius(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     double px = 0;
-    if (!OneLength(value, px, why, "radius")) return false;
-    out.style.corner_radius = Pixels(px, 0, 100000);
+    if (!read_one_length(value, px, why, "radius")) return false;
+    out.style.corner_radius = to_pixels(px, 0, 100000);
     return true;
 }
 
-bool BoxShadow(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
-    const std::vector<Nodes> parts = CommaParts(value);
-    if (parts.size() == 1 && parts[0].size() == 1 && IsIdent(parts[0][0], "none")) {
+bool read_box_shadow(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+    const std::vector<Nodes> parts = comma_parts(value);
+    if (parts.size() == 1 && parts[0].size() == 1 && is_ident(parts[0][0], "none")) {
         out.style.shadow = Shadow::none();
         return true;
     }
@@ -407,20 +407,20 @@ bool BoxShadow(const std::vector<Node>& value, Values& out, std::string& why, co
     std::vector<double> lengths;
     bool have_colour = false;
     for (const Node* n : parts[0]) {
-        if (IsIdent(n, "inset")) {
+        if (is_ident(n, "inset")) {
             if (s.inset) return why = "inset is given twice", false;
             s.inset = true;
             continue;
         }
         double px = 0;
         std::string ignored;
-        if (Length(n, px, ignored)) {
+        if (parse_length(n, px, ignored)) {
             if (have_colour && !lengths.empty()) return why = "the lengths of a shadow come together", false;
             lengths.push_back(px);
             continue;
         }
         Rgba c;
-        if (!have_colour && ParseColour(n, c, why)) {
+        if (!have_colour && parse_colour(n, c, why)) {
             have_colour = true;
             s.colour = Colour(static_cast<unsigned>(c.rgb));
             s.opacity = c.alpha;
@@ -428,15 +428,15 @@ bool BoxShadow(const std::vector<Node>& value, Values& out, std::string& why, co
         }
         if (n->token.type == Tok::Dimension || n->token.type == Tok::Number || n->token.type == Tok::Percentage)
             return why = ignored, false;
-        if (why.empty()) why = Describe(*n) + " is not part of a shadow";
+        if (why.empty()) why = describe(*n) + " is not part of a shadow";
         return false;
     }
     if (lengths.size() < 2 || lengths.size() > 4) return why = "a shadow takes two to four lengths: x, y, blur, spread", false;
-    s.dx = Pixels(lengths[0], -1000, 1000);
-    s.dy = Pixels(lengths[1], -1000, 1000);
+    s.dx = to_pixels(lengths[0], -1000, 1000);
+    s.dy = to_pixels(lengths[1], -1000, 1000);
     if (lengths.size() > 2) {
         if (lengths[2] < 0) return why = "a shadow's blur cannot be negative", false;
-        s.blur = Pixels(lengths[2], 0, 1000);
+        s.blur = to_pixels(lengths[2], 0, 1000);
     }
     if (lengths.size() > 3) {
         if (lengths[3] != 0) return why = "a shadow's spread is not supported", false;
@@ -446,9 +446,9 @@ bool BoxShadow(const std::vector<Node>& value, Values& out, std::string& why, co
 }
 
 // border-image: url(file) top right bottom left [fill] [stretch|repeat].
-bool BorderImage(const std::vector<Node>& value, Values& out, std::string& why, const std::string& folder) {
+bool read_border_image(const std::vector<Node>& value, Values& out, std::string& why, const std::string& folder) {
     const Nodes v = significant(value);
-    if (v.size() == 1 && IsIdent(v[0], "none")) {
+    if (v.size() == 1 && is_ident(v[0], "none")) {
         out.style.skin = Skin{};  // no picture: no skin
         return true;
     }
@@ -482,26 +482,26 @@ bool BorderImage(const std::vector<Node>& value, Values& out, std::string& why, 
             continue;
         }
         if (t.type == Tok::Percentage) return why = "percentage slices are not supported (use pixels of the picture)", false;
-        if (t.type == Tok::Dimension) return why = UnitProblem(t, "slice", "px or a number (pixels of the picture)"), false;
+        if (t.type == Tok::Dimension) return why = unit_problem(t, "slice", "px or a number (pixels of the picture)"), false;
         break;
     }
     if (slices.empty() || slices.size() > 4) return why = "takes one to four slices after url() (top right bottom left)", false;
     const std::size_t n = slices.size();
     const double top = slices[0], right = n > 1 ? slices[1] : top, bottom = n > 2 ? slices[2] : top,
                  left = n > 3 ? slices[3] : right;
-    s.top = Pixels(top, 0, 1 << 20);
-    s.right = Pixels(right, 0, 1 << 20);
-    s.bottom = Pixels(bottom, 0, 1 << 20);
-    s.left = Pixels(left, 0, 1 << 20);
+    s.top = to_pixels(top, 0, 1 << 20);
+    s.right = to_pixels(right, 0, 1 << 20);
+    s.bottom = to_pixels(bottom, 0, 1 << 20);
+    s.left = to_pixels(left, 0, 1 << 20);
     std::optional<bool> tile;
     for (; k < v.size(); ++k) {
-        if (IsIdent(v[k], "fill")) continue;  // the middle is always drawn
+        if (is_ident(v[k], "fill")) continue;  // the middle is always drawn
         if (v[k]->token.type == Tok::Delim && v[k]->token.text == "/") return why = "border-image widths and outsets ('/') are not supported", false;
         bool t = false;
-        if (IsIdent(v[k], "stretch")) t = false;
-        else if (IsIdent(v[k], "repeat")) t = true;
-        else if (IsIdent(v[k], "round") || IsIdent(v[k], "space")) return why = "round and space are not supported (use stretch or repeat)", false;
-        else return why = Describe(*v[k]) + " is not stretch or repeat", false;
+        if (is_ident(v[k], "stretch")) t = false;
+        else if (is_ident(v[k], "repeat")) t = true;
+        else if (is_ident(v[k], "round") || is_ident(v[k], "space")) return why = "round and space are not supported (use stretch or repeat)", false;
+        else return why = describe(*v[k]) + " is not stretch or repeat", false;
         if (tile && *tile != t) return why = "stretch and repeat cannot be mixed", false;
         tile = t;
     }
@@ -519,25 +519,25 @@ bool BorderImage(const std::vector<Node>& value, Values& out, std::string& why, 
     return true;
 }
 
-bool Color(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+bool read_colour(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     const Nodes v = significant(value);
     if (v.size() != 1) return why = "takes one colour", false;
     Colour c;
-    if (!OpaqueColour(v[0], c, why)) return false;
+    if (!opaque_colour(v[0], c, why)) return false;
     out.style.text_colour = c;
     return true;
 }
 
-bool FontFamily(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+bool read_font_family(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     std::vector<std::string> families;
-    for (const Nodes& part : CommaParts(value)) {
+    for (const Nodes& part : comma_parts(value)) {
         if (part.empty()) return why = "an empty family name", false;
         std::string name;
         if (part.size() == 1 && part[0]->token.type == Tok::String) {
             name = part[0]->token.text;
         } else {
             for (const Node* n : part) {
-                if (n->token.type != Tok::Ident) return why = Describe(*n) + " is not a family name (quote it)", false;
+                if (n->token.type != Tok::Ident) return why = describe(*n) + " is not a family name (quote it)", false;
                 if (!name.empty()) name += ' ';
                 name += n->token.text;
             }
@@ -548,7 +548,7 @@ bool FontFamily(const std::vector<Node>& value, Values& out, std::string& why, c
     return true;
 }
 
-bool FontSize(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+bool read_font_size(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     const Nodes v = significant(value);
     if (v.size() != 1) return why = "takes one size", false;
     const Token& t = v[0]->token;
@@ -556,41 +556,41 @@ bool FontSize(const std::vector<Node>& value, Values& out, std::string& why, con
     if (t.type == Tok::Dimension && lower(t.text) == "pt") points = t.number;
     else if (t.type == Tok::Dimension && lower(t.text) == "px") points = t.number * 0.75;  // 96 pixels an inch
     else {
-        why = UnitProblem(t, "font size", "pt or px");
-        if (why.empty()) why = Describe(*v[0]) + " is not a size in pt or px";
+        why = unit_problem(t, "font size", "pt or px");
+        if (why.empty()) why = describe(*v[0]) + " is not a size in pt or px";
         return false;
     }
     if (points <= 0) return why = "a font size must be above 0", false;
-    out.style.font_size = Pixels(points, 1, 400);
+    out.style.font_size = to_pixels(points, 1, 400);
     return true;
 }
 
-bool FontWeight(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+bool read_font_weight(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     const Nodes v = significant(value);
     if (v.size() != 1) return why = "takes one weight", false;
     const Token& t = v[0]->token;
-    if (IsIdent(v[0], "bold") || IsIdent(v[0], "bolder")) out.style.bold = true;
-    else if (IsIdent(v[0], "normal") || IsIdent(v[0], "lighter")) out.style.bold = false;
+    if (is_ident(v[0], "bold") || is_ident(v[0], "bolder")) out.style.bold = true;
+    else if (is_ident(v[0], "normal") || is_ident(v[0], "lighter")) out.style.bold = false;
     else if (t.type == Tok::Number && t.number >= 1 && t.number <= 1000) out.style.bold = t.number >= 600;
-    else return why = Describe(*v[0]) + " is not a weight (bold, normal, or 1 to 1000)", false;
+    else return why = describe(*v[0]) + " is not a weight (bold, normal, or 1 to 1000)", false;
     return true;
 }
 
-bool FontStyle(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+bool read_font_style(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     const Nodes v = significant(value);
-    if (v.size() == 1 && (IsIdent(v[0], "italic") || IsIdent(v[0], "oblique"))) return out.style.italic = true, true;
-    if (v.size() == 1 && IsIdent(v[0], "normal")) return out.style.italic = false, true;
+    if (v.size() == 1 && (is_ident(v[0], "italic") || is_ident(v[0], "oblique"))) return out.style.italic = true, true;
+    if (v.size() == 1 && is_ident(v[0], "normal")) return out.style.italic = false, true;
     return why = "takes italic, oblique or normal", false;
 }
 
-bool TextDecoration(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+bool read_text_decoration(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     const Nodes v = significant(value);
-    if (v.size() == 1 && IsIdent(v[0], "none")) return out.style.underline = out.style.strike_out = false, true;
+    if (v.size() == 1 && is_ident(v[0], "none")) return out.style.underline = out.style.strike_out = false, true;
     bool underline = false, strike = false;
     for (const Node* n : v) {
-        if (IsIdent(n, "underline") && !underline) underline = true;
-        else if (IsIdent(n, "line-through") && !strike) strike = true;
-        else return why = Describe(*n) + " is not underline, line-through or none", false;
+        if (is_ident(n, "underline") && !underline) underline = true;
+        else if (is_ident(n, "line-through") && !strike) strike = true;
+        else return why = describe(*n) + " is not underline, line-through or none", false;
     }
     if (v.empty()) return why = "no value", false;
     out.style.underline = underline;
@@ -598,9 +598,9 @@ bool TextDecoration(const std::vector<Node>& value, Values& out, std::string& wh
     return true;
 }
 
-bool Cursor(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+bool read_cursor(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     // A list of cursors: url() pictures are passed over, the keyword decides.
-    const std::vector<Nodes> parts = CommaParts(value);
+    const std::vector<Nodes> parts = comma_parts(value);
     const Nodes& last = parts.back();
     if (last.size() != 1 || last[0]->token.type != Tok::Ident) return why = "ends with a cursor keyword", false;
     static const std::pair<std::string_view, platform::Cursor> kCursors[] = {
@@ -622,7 +622,7 @@ bool Cursor(const std::vector<Node>& value, Values& out, std::string& why, const
 
 // One time: "120ms", "0.12s" or 0; negative times are refused, longer
 // ones than the longest fade are cut to it.
-bool TransitionDuration(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
+bool read_transition_duration(const std::vector<Node>& value, Values& out, std::string& why, const std::string&) {
     const Nodes parts = significant(value);
     if (parts.size() != 1) return why = "takes one time, as 120ms or 0.12s", false;
     const Token& t = parts[0]->token;
@@ -632,7 +632,7 @@ bool TransitionDuration(const std::vector<Node>& value, Values& out, std::string
     else if (t.type == Tok::Dimension && lower(t.text) == "s")
         ms = t.number * 1000;
     else if (!(t.type == Tok::Number && t.number == 0))
-        return why = Describe(*parts[0]) + " is not a time (ms or s)", false;
+        return why = describe(*parts[0]) + " is not a time (ms or s)", false;
     if (ms < 0) return why = "a transition cannot last less than 0 s", false;
     out.transition_ms = static_cast<int>(std::lround(std::min(ms, double(kLongestTransitionMs))));
     return true;
@@ -640,33 +640,33 @@ bool TransitionDuration(const std::vector<Node>& value, Values& out, std::string
 
 // Sorted by name.
 constexpr Property kProperties[] = {
-    {"background", Background, false},
-    {"background-color", Background, false},
-    {"background-image", Background, false},
-    {"border", Border, false},
-    {"border-bottom", BorderBottom, false},
-    {"border-bottom-color", BorderSideColor<2>, false},
-    {"border-color", BorderColor, false},
-    {"border-image", BorderImage, true},
-    {"border-left", BorderLeft, false},
-    {"border-left-color", BorderSideColor<3>, false},
-    {"border-radius", BorderRadius, false},
-    {"border-right", BorderRight, false},
-    {"border-right-color", BorderSideColor<1>, false},
-    {"border-style", BorderStyle, false},
-    {"border-top", BorderTop, false},
-    {"border-top-color", BorderSideColor<0>, false},
-    {"border-width", BorderWidth, false},
-    {"box-shadow", BoxShadow, false},
-    {"color", Color, false},
-    {"cursor", Cursor, true},
-    {"font-family", FontFamily, false},
-    {"font-size", FontSize, false},
-    {"font-style", FontStyle, false},
-    {"font-weight", FontWeight, false},
-    {"text-decoration", TextDecoration, false},
-    {"text-decoration-line", TextDecoration, false},
-    {"transition-duration", TransitionDuration, false},
+    {"background", read_background, false},
+    {"background-color", read_background, false},
+    {"background-image", read_background, false},
+    {"border", read_border, false},
+    {"border-bottom", read_border_bottom, false},
+    {"border-bottom-color", read_border_side_colour<2>, false},
+    {"border-color", read_border_colour, false},
+    {"border-image", read_border_image, true},
+    {"border-left", read_border_left, false},
+    {"border-left-color", read_border_side_colour<3>, false},
+    {"border-radius", read_border_radius, false},
+    {"border-right", read_border_right, false},
+    {"border-right-color", read_border_side_colour<1>, false},
+    {"border-style", read_border_style, false},
+    {"border-top", read_border_top, false},
+    {"border-top-color", read_border_side_colour<0>, false},
+    {"border-width", read_border_width, false},
+    {"box-shadow", read_box_shadow, false},
+    {"color", read_colour, false},
+    {"cursor", read_cursor, true},
+    {"font-family", read_font_family, false},
+    {"font-size", read_font_size, false},
+    {"font-style", read_font_style, false},
+    {"font-weight", read_font_weight, false},
+    {"text-decoration", read_text_decoration, false},
+    {"text-decoration-line", read_text_decoration, false},
+    {"transition-duration", read_transition_duration, false},
 };
 static_assert([] {
     for (std::size_t k = 1; k < std::size(kProperties); ++k)
