@@ -112,7 +112,7 @@ Result<Target> find_target(std::int64_t button) {
 }
 
 Result<Target> find_target(const Button& button) {
-    if (!button) return Status::failure(Error::NoSuchButton, "this Button holds no button (removed, or moved from)");
+    if (!button) return bouton::detail::no_button_explained();
     return find_target(button.number());
 }
 
@@ -395,7 +395,7 @@ Status tap(const Result<Target>& target, std::optional<platform::Point> at) {
 Status check_touch(const Window& window, int finger, std::optional<platform::Point> p) {
     if (!headless()) return not_started();
     if (!window.is_open())
-        return Status::failure(Error::NoWindow, "this Window is not open (closed, moved from, or never opened)");
+        return bouton::detail::window_not_open_explained();
     if (finger < 0)
         return Status::failure(Error::BadArgument, finger_name(finger) + ": a finger's number cannot be negative");
     if (p) {
@@ -555,7 +555,7 @@ Status key(std::string_view keys) {
 
 Status key(const Window& window, std::string_view keys) {
     if (!window.is_open())
-        return Status::failure(Error::NoWindow, "this Window is not open (closed, moved from, or never opened)");
+        return bouton::detail::window_not_open_explained();
     return send_keys(window.number(), keys);
 }
 

@@ -161,12 +161,12 @@ Status expect_look(platform::Number window, std::string_view png, int tolerance)
 
 Status expect_look(const Window& window, std::string_view png, int tolerance) {
     if (!window.is_open())
-        return Status::failure(Error::NoWindow, "this Window is not open (closed, moved from, or never opened)");
+        return bouton::detail::window_not_open_explained();
     return expect_look(window.number(), png, tolerance);
 }
 
 Status expect_look(const Button& button, std::string_view png, int tolerance) {
-    if (!button) return Status::failure(Error::NoSuchButton, "this Button holds no button (removed, or moved from)");
+    if (!button) return bouton::detail::no_button_explained();
     const std::int64_t n = button.number();
     const platform::Number window = platform::gadget_window(n);
     const Caracteristiques* f = record_of(n);

@@ -1,4 +1,5 @@
-// Colours written as on the web: "#RRGGBB", "#RGB" or 0xRRGGBB.
+// Colours from their text as on the web ("#RRGGBB" or "#RGB", the '#'
+// optional), and back to "#RRGGBB".
 #include <bouton/button.hpp>
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 namespace bouton {
 
 namespace {
-int HexDigit(char c) {
+int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -24,7 +25,7 @@ Colour::Colour(std::string_view text) {
     std::uint32_t value = 0;
     bool ok = digits.size() == 6 || digits.size() == 3;
     for (const char c : digits) {
-        const int d = HexDigit(c);
+        const int d = hex_digit(c);
         if (d < 0) ok = false;
         if (!ok) break;
         value = value * 16 + static_cast<std::uint32_t>(d);

@@ -1,4 +1,5 @@
-// Events: waiting for the next one, handing it to the buttons, and the loop.
+// Events: waiting for the next one, handing it to the buttons and their
+// handlers, and the loop.
 #include "typed.h"
 
 #include <bouton/bouton.h>
@@ -35,7 +36,7 @@ void call_handlers(std::int64_t clicked) {
 
 std::int64_t dispatch(const Event& event) {
     const std::int64_t clicked = TraiterEvenementBouton(event.code, event.gadget, event.type);
-    detail::Themes::AfterEvent();
+    detail::Themes::after_event();
     if (event.code == platform::kEventGadget && (event.type == kTypeLongPress || event.type == kTypeSecondaryClick)) {
         auto it = handlers().find(event.gadget);
         if (it == handlers().end()) return clicked;

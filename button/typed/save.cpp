@@ -25,7 +25,7 @@ std::string in_quotes(std::string_view text) { return "\"" + std::string(text) +
 
 // A 24-bit copy of the block of `from` at (x, y), w x h, clipped to it; 0
 // when nothing of the block lies in it or memory is short.
-platform::Number Crop(const platform::detail::ImageRecord& from, std::int64_t x, std::int64_t y, std::int64_t w,
+platform::Number crop(const platform::detail::ImageRecord& from, std::int64_t x, std::int64_t y, std::int64_t w,
                       std::int64_t h) {
     const std::int64_t left = std::max<std::int64_t>(x, 0), top = std::max<std::int64_t>(y, 0);
     const std::int64_t right = std::min(x + w, from.width), bottom = std::min(y + h, from.height);
@@ -53,7 +53,7 @@ platform::Number grab_button(std::int64_t button) {
     platform::Number part = 0;
     if (r) {
         const std::int64_t x = w->device(f->X), y = w->device(f->Y);
-        part = Crop(*r, x, y, w->device(f->X + f->Largeur) - x, w->device(f->Y + f->Hauteur) - y);
+        part = crop(*r, x, y, w->device(f->X + f->Largeur) - x, w->device(f->Y + f->Hauteur) - y);
     }
     platform::free_image(frame);
     return part;
@@ -88,7 +88,7 @@ Status write_png(platform::Number image, std::string_view path) {
 
 // Writes a picture just taken under `watch` (0: it could not be taken) to a
 // PNG file, and frees it.
-Status SavePicture(platform::Number picture, const FailureWatch& watch, const std::string& what,
+Status save_picture(platform::Number picture, const FailureWatch& watch, const std::string& what,
                    std::string_view path) {
     if (!picture) {
         const std::string why = "the picture of " + what + " could not be taken";
@@ -104,13 +104,13 @@ Status SavePicture(platform::Number picture, const FailureWatch& watch, const st
 
 Status Window::save_png(std::string_view path) const {
     if (!is_open())
-        return Status::failure(Error::NoWindow, "this Window is not open (closed, moved from, or never opened)");
+        return detail::window_not_open_explained();
     const detail::FailureWatch watch;
-    return detail::SavePicture(platform::grab_window(number_), watch, "window " + std::to_string(number_), path);
+    return detail::save_picture(platform::grab_window(number_), watch, "window " + std::to_string(number_), path);
 }
 
 Status Button::save_png(std::string_view path) const {
-    if (number_ < 0) return Status::failure(Error::NoSuchButton, "this handle holds no button");
+    if (number_ < 0) return detail::no_button();
     const std::string name = "button " + std::to_string(number_);
     const platform::Number window = platform::gadget_window(number_);
     const Caracteristiques* f = record_of(number_);
@@ -120,7 +120,7 @@ Status Button::save_png(std::string_view path) const {
         return Status::failure(Error::BadArgument,
                                name + " lies outside window " + std::to_string(window) + ": nothing of it is shown");
     const detail::FailureWatch watch;
-    return detail::SavePicture(detail::grab_button(number_), watch, name, path);
+    return detail::save_picture(detail::grab_button(number_), watch, name, path);
 }
 
 }  // namespace bouton

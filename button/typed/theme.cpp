@@ -4,6 +4,7 @@
 #include "typed.h"
 
 #include "css.h"
+#include "look.h"
 #include "core/diagnostics.h"
 #include "core/state.h"
 
@@ -29,7 +30,7 @@ void overlay(Values& base, const Values& top) {
 }
 
 namespace {
-bool Matches(const Selector& s, const std::vector<std::string>& classes, const std::string& id, unsigned pseudo) {
+bool matches(const Selector& s, const std::vector<std::string>& classes, const std::string& id, unsigned pseudo) {
     if ((s.pseudo & pseudo) != s.pseudo) return false;
     for (const std::string& i : s.ids)
         if (i != id) return false;
@@ -43,7 +44,7 @@ Values cascade(const Sheet& sheet, const std::vector<std::string>& classes, cons
                unsigned required) {
     Values out;
     for (const Rule& r : sheet.rules)
-        if ((r.selector.pseudo & required) == required && Matches(r.selector, classes, id, pseudo))
+        if ((r.selector.pseudo & required) == required && matches(r.selector, classes, id, pseudo))
             overlay(out, *r.values);
     return out;
 }
@@ -59,13 +60,13 @@ void add_skip(Sheet& sheet, Skip skip) {
 
 namespace {
 
-std::string Folder(std::string_view path) {
+std::string folder_of(std::string_view path) {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string_view::npos) return "";
     return std::string(path.substr(0, slash == 0 ? 1 : slash));
 }
 
-void Report(const css::Sheet& sheet) {
+void report_skips(const css::Sheet& sheet) {
     if (!diagnostics_on()) return;
     for (const css::Skip& s : sheet.skips)
         diagnostic("Theme", sheet.origin + ":" + std::to_string(s.line) + ":" + std::to_string(s.column) + ": " +
@@ -81,7 +82,7 @@ struct FamilyChoice {
     bool installed = true;
     std::string used;
 };
-FamilyChoice ChooseFamily(const std::vector<std::string>& families) {
+FamilyChoice choose_family(const std::vector<std::string>& families) {
     std::string first_used;
     for (const std::string& f : families) {
         const std::string lower = platform::lower_case(f);
@@ -101,7 +102,7 @@ FamilyChoice ChooseFamily(const std::vector<std::string>& families) {
 // per sheet when it is first applied. A font-family none of whose faces is
 // installed still applies, with the face that stands in (as Style::font
 // does), and is listed with the skips.
-void Resolve(css::Sheet& sheet) {
+void resolve(css::Sheet& sheet) {
     if (sheet.resolved || !platform::running()) return;
     sheet.resolved = true;
     std::map<std::string, FamilyChoice> choices;
@@ -109,7 +110,7 @@ void Resolve(css::Sheet& sheet) {
         std::string key;
         for (const std::string& f : families) key += f + '\n';
         auto it = choices.find(key);
-        if (it == choices.end()) it = choices.emplace(key, ChooseFamily(families)).first;
+        if (it == choices.end()) it = choices.emplace(key, choose_family(families)).first;
         return it->second;
     };
     for (const css::FamilyList& l : sheet.family_lists) {
@@ -140,16 +141,16 @@ void Resolve(css::Sheet& sheet) {
 struct WindowTheme {
     std::shared_ptr<css::Sheet> sheet;
     std::int64_t focus = -1;  // the focused button the looks were last made for
-    bool keyboard = false;    // and whether the keyboard had been used (the focus indicator shows)
+    bool keys_used = false;   // and whether the keyboard had been used (the focus indicator shows)
 };
 
-std::map<platform::Number, WindowTheme>& WindowThemes() {
+std::map<platform::Number, WindowTheme>& window_themes() {
     // Never destroyed: windows and buttons kept in statics may go after it would.
     static auto* themes = new std::map<platform::Number, WindowTheme>;
     return *themes;
 }
 
-std::map<std::int64_t, Button*>& Live() {
+std::map<std::int64_t, Button*>& live_buttons() {
     static auto* buttons = new std::map<std::int64_t, Button*>;
     return *buttons;
 }
@@ -168,9 +169,9 @@ Result<Theme> Theme::parse(std::string_view text, std::string_view origin, std::
     auto sheet = std::make_shared<css::Sheet>();
     if (Status s = css::parse(text, std::string(origin), std::string(folder), *sheet); !s) return s;
     for (const css::Skip& k : sheet->skips) sheet->notes.push_back({sheet->origin, k.line, k.column, k.message});
-    Report(*sheet);
-    Resolve(*sheet);  // fonts checked now when the runtime runs, else when first applied
-    return detail::Themes::Make(std::move(sheet));
+    report_skips(*sheet);
+    resolve(*sheet);  // fonts checked now when the runtime runs, else when first applied
+    return detail::Themes::make_theme(std::move(sheet));
 }
 
 Result<Theme> Theme::load(std::string_view path) {
@@ -195,7 +196,7 @@ Result<Theme> Theme::load(std::string_view path) {
         }
     }
     if (in.bad()) return Status::failure(Error::FileError, "cannot read \"" + name + "\"");
-    return parse(text, name, Folder(name));
+    return parse(text, name, folder_of(name));
 }
 
 const std::vector<SheetSkip>& Theme::skipped() const { return sheet_->notes; }
@@ -203,7 +204,7 @@ const std::vector<SheetSkip>& Theme::skipped() const { return sheet_->notes; }
 std::size_t Theme::rule_count() const { return sheet_->rules.size(); }
 
 Style Theme::style_for(State state, std::string_view classes, std::string_view id, bool focused, bool disabled) const {
-    Resolve(*sheet_);
+    resolve(*sheet_);
     std::vector<std::string> list;
     std::istringstream words{std::string(classes)};
     for (std::string w; words >> w;) list.push_back(w);
@@ -220,48 +221,48 @@ Style Theme::style_for(State state, std::string_view classes, std::string_view i
 // ------------------------------------------------------------------ windows
 
 Status Window::set_theme(const Theme& theme) {
-    if (!is_open()) return Status::failure(Error::NoWindow, "this window is not open");
-    detail::Themes::Set(number_, theme.rule_count() ? detail::Themes::Of(theme) : nullptr);
-    return detail::Themes::Restyle(number_);
+    if (!is_open()) return detail::window_not_open();
+    detail::Themes::set_sheet(number_, theme.rule_count() ? detail::Themes::theme_sheet(theme) : nullptr);
+    return detail::Themes::restyle_window(number_);
 }
 
 namespace detail {
 
-Theme Themes::Make(std::shared_ptr<css::Sheet> sheet) {
+Theme Themes::make_theme(std::shared_ptr<css::Sheet> sheet) {
     Theme t;
     t.sheet_ = std::move(sheet);
     return t;
 }
 
-const css::Sheet* Themes::SheetOf(platform::Number window) {
-    const auto it = WindowThemes().find(window);
-    return it == WindowThemes().end() ? nullptr : it->second.sheet.get();
+const css::Sheet* Themes::sheet_of(platform::Number window) {
+    const auto it = window_themes().find(window);
+    return it == window_themes().end() ? nullptr : it->second.sheet.get();
 }
 
-void Themes::Set(platform::Number window, std::shared_ptr<css::Sheet> sheet) {
+void Themes::set_sheet(platform::Number window, std::shared_ptr<css::Sheet> sheet) {
     if (!sheet) {
-        WindowThemes().erase(window);
+        window_themes().erase(window);
         return;
     }
-    Resolve(*sheet);
-    WindowTheme& w = WindowThemes()[window];
+    resolve(*sheet);
+    WindowTheme& w = window_themes()[window];
     w.sheet = std::move(sheet);
     w.focus = window_keys(window).focus;
-    w.keyboard = window_keys(window).keys_used;
+    w.keys_used = window_keys(window).keys_used;
 }
 
-void Themes::Track(Button* button) { Live()[button->number()] = button; }
+void Themes::track(Button* button) { live_buttons()[button->number()] = button; }
 
-void Themes::Untrack(Button* button) {
-    const auto it = Live().find(button->number());
-    if (it != Live().end() && it->second == button) Live().erase(it);
+void Themes::untrack(Button* button) {
+    const auto it = live_buttons().find(button->number());
+    if (it != live_buttons().end() && it->second == button) live_buttons().erase(it);
 }
 
-Status Themes::Restyle(platform::Number window) {
+Status Themes::restyle_window(platform::Number window) {
     // Restyling paints; a click handler cannot run meanwhile, but collect
     // first all the same so that the map may change under nothing.
     std::vector<Button*> buttons;
-    for (const auto& [number, button] : Live())
+    for (const auto& [number, button] : live_buttons())
         if (button->window_ == window) buttons.push_back(button);
     Status out;
     for (Button* b : buttons)
@@ -269,33 +270,28 @@ Status Themes::Restyle(platform::Number window) {
     return out;
 }
 
-void Themes::AfterEvent() {
-    for (auto& [window, theme] : WindowThemes()) {
+void Themes::after_event() {
+    for (auto& [window, theme] : window_themes()) {
         if (!(theme.sheet->pseudo_used & css::kAnyFocus)) continue;
         // The focus moved, or the keyboard's first use showed its indicator
         // (:focus-visible).
         const std::int64_t focus = window_keys(window).focus;
-        const bool keyboard = window_keys(window).keys_used;
-        if (focus == theme.focus && keyboard == theme.keyboard) continue;
+        const bool keys_used = window_keys(window).keys_used;
+        if (focus == theme.focus && keys_used == theme.keys_used) continue;
         const std::int64_t before = std::exchange(theme.focus, focus);
-        theme.keyboard = keyboard;
+        theme.keys_used = keys_used;
         std::vector<std::int64_t> changed{before};
         if (focus != before) changed.push_back(focus);
         for (const std::int64_t n : changed) {
-            const auto it = Live().find(n);
-            if (it != Live().end() && it->second->window_ == window) it->second->restyle();
+            const auto it = live_buttons().find(n);
+            if (it != live_buttons().end() && it->second->window_ == window) it->second->restyle();
         }
     }
 }
 
-css::Values Themes::cascade(const css::Sheet& sheet, const std::vector<std::string>& classes, const std::string& id,
-                            unsigned pseudo, unsigned required) {
-    return css::cascade(sheet, classes, id, pseudo, required);
-}
-
-Status Themes::Repaint(std::int64_t number) {
-    const auto it = Live().find(number);
-    if (it == Live().end()) return {};
+Status Themes::repaint_button(std::int64_t number) {
+    const auto it = live_buttons().find(number);
+    if (it == live_buttons().end()) return {};
     return it->second->repaint();
 }
 

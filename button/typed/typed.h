@@ -1,11 +1,13 @@
-// What the typed layer's files share: click handlers, style checks and the
-// registry's start. Not part of the public API.
+// What the typed layer's files share: the click handlers, the registry's
+// start, the failures of handles that hold nothing and those the
+// procedures leave unsaid, pictures of buttons, font checks, and the style
+// sheets of the windows. A look and what a Style does to it are in look.h.
+// Not part of the public API.
 #pragma once
 
 #include <bouton/button.hpp>
 
 #include "css.h"
-#include "draw/pixel.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,14 +32,16 @@ std::map<std::int64_t, ButtonHandlers>& handlers();
 // an activation reaches the program's code.
 void call_handlers(std::int64_t clicked);
 
-// The procedures' default interior colour (light grey).
-constexpr std::int64_t kDefaultFill = platform::detail::kDefaultWindowBackground;
-
 // Makes the button registry exist before the first button or window.
 void ensure_registry();
 
-// Checks every field of a style before anything changes.
-Status validate(const Style& s);
+// The failure of a call on a Button that holds no button (moved from, or
+// removed), and of one on a Window that is not open: in short, and with
+// the reasons it may have.
+Status no_button();
+Status no_button_explained();
+Status window_not_open();
+Status window_not_open_explained();
 
 // Whether the procedures called since its making met a failure their
 // results do not show (an image past the largest size or with memory
@@ -61,42 +65,32 @@ platform::Number grab_button(std::int64_t button);
 // cannot be encoded.
 Status write_png(platform::Number image, std::string_view path);
 
-// The face a font name stands for, when it is not installed.
+// FontNotFound, naming the face that stands in, for a font name that is not
+// installed; success for none, "" or an installed one.
 Status check_font_name(const std::optional<std::string>& font);
 // Why: "font \"X\" is not installed; \"Y\" is used" (the face loaded for X).
 std::string font_not_installed(const std::string& font, const std::string& used);
 
-// Every field of a Style but `border` (which stands for the four sides).
-#define BOUTON_STYLE_FIELDS(X)                                                                                  \
-    X(fill) X(fill_to) X(gradient) X(direction) X(border_top) X(border_bottom) X(border_left) X(border_right)   \
-    X(border_width) X(text) X(font) X(font_size) X(bold) X(italic) X(underline) X(strike_out) X(text_colour)   \
-    X(text_background) X(text_opaque) X(text_position) X(picture) X(picture_position) X(corner_radius) X(shadow)    \
-    X(skin)
-
-// Folds `top` into `into`: what `top` gives replaces what `into` had, so that
-// applying the result once gives what applying both in turn gives.
-void accumulate(Style& into, const Style& top);
-
 // The style sheets of the windows and the typed buttons they style.
 struct Themes {
-    // The sheet applied to a window (nullptr: none).
-    static const css::Sheet* SheetOf(platform::Number window);
-    static void Set(platform::Number window, std::shared_ptr<css::Sheet> sheet);
+    // The sheet applied to a window (nullptr: none), and applying one
+    // (nullptr: none), without restyling.
+    static const css::Sheet* sheet_of(platform::Number window);
+    static void set_sheet(platform::Number window, std::shared_ptr<css::Sheet> sheet);
     // The typed buttons alive, by number (kept across moves).
-    static void Track(Button* button);
-    static void Untrack(Button* button);
+    static void track(Button* button);
+    static void untrack(Button* button);
     // Restyles every typed button of a window from its sheet.
-    static Status Restyle(platform::Number window);
+    static Status restyle_window(platform::Number window);
     // After an event: buttons whose focus changed, when a sheet has :focus rules.
-    static void AfterEvent();
-    static css::Values cascade(const css::Sheet& sheet, const std::vector<std::string>& classes,
-                               const std::string& id, unsigned pseudo, unsigned required = 0);
+    static void after_event();
     // Renders every look of a typed button again, for what its looks do not
     // say (being its window's default button); nothing for a number that
     // names no typed button.
-    static Status Repaint(std::int64_t number);
-    static const std::shared_ptr<css::Sheet>& Of(const Theme& theme) { return theme.sheet_; }
-    static Theme Make(std::shared_ptr<css::Sheet> sheet);
+    static Status repaint_button(std::int64_t number);
+    // A theme's sheet, and a theme of a sheet.
+    static const std::shared_ptr<css::Sheet>& theme_sheet(const Theme& theme) { return theme.sheet_; }
+    static Theme make_theme(std::shared_ptr<css::Sheet> sheet);
 };
 
 }  // namespace bouton::detail

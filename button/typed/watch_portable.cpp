@@ -5,7 +5,7 @@
 namespace bouton {
 
 Status watch_theme(Window& window, std::string_view path, std::function<void(const Status&)>) {
-    if (!window.is_open()) return Status::failure(Error::NoWindow, "this window is not open");
+    if (!window.is_open()) return detail::window_not_open();
     return Status::failure(Error::BadArgument, "cannot watch \"" + std::string(path) +
                                                    "\": this system has no file change notification; "
                                                    "load the sheet with Theme::load and Window::set_theme");

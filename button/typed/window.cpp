@@ -1,4 +1,5 @@
-// Windows of the runtime, opened and closed by their handle.
+// Windows of the runtime, opened and closed by their handle, and their
+// default and cancel buttons.
 #include "typed.h"
 
 #include "core/model.h"
@@ -34,7 +35,7 @@ Window::Window(std::string_view title, int width, int height, const WindowOption
         return;
     }
     number_ = n;
-    detail::Themes::Set(n, nullptr);  // a number used before keeps no theme
+    detail::Themes::set_sheet(n, nullptr);  // a number used before keeps no theme
     WindowKeys& keys = window_keys(n);  // nor default or cancel button
     keys.mnemonics = options.mnemonics;
     keys.default_button = keys.cancel_button = -1;
@@ -60,7 +61,7 @@ bool Window::is_open() const { return number_ >= 0 && platform::is_window(number
 void Window::close() {
     if (number_ >= 0) {
         unwatch_theme(*this);
-        detail::Themes::Set(number_, nullptr);
+        detail::Themes::set_sheet(number_, nullptr);
     }
     if (number_ >= 0 && platform::is_window(number_)) platform::close_window(number_);
 }
@@ -72,9 +73,9 @@ namespace {
 // Which of the window's keyboard entries names the default, or the cancel, button.
 using Role = std::int64_t WindowKeys::*;
 
-Status SetRole(platform::Number window, bool open, const Button& button, Role role, const char* what) {
-    if (!button) return Status::failure(Error::NoSuchButton, "this Button holds no button (removed, or moved from)");
-    if (!open) return Status::failure(Error::NoWindow, "this window is not open");
+Status set_role(platform::Number window, bool open, const Button& button, Role role, const char* what) {
+    if (!button) return detail::no_button_explained();
+    if (!open) return detail::window_not_open();
     const platform::Number its = platform::gadget_window(button.number());
     if (its != window)
         return Status::failure(Error::BadArgument,
@@ -86,32 +87,32 @@ Status SetRole(platform::Number window, bool open, const Button& button, Role ro
     Status out;
     // The default button's frame is drawn into its pictures.
     if (role == &WindowKeys::default_button) {
-        if (before >= 0) out = detail::Themes::Repaint(before);
-        if (Status s = detail::Themes::Repaint(button.number()); !s && out) out = s;
+        if (before >= 0) out = detail::Themes::repaint_button(before);
+        if (Status s = detail::Themes::repaint_button(button.number()); !s && out) out = s;
     }
     if (before >= 0) model::notify_changed(before);
     model::notify_changed(button.number());
     return out;
 }
 
-void ClearRole(platform::Number window, Role role) {
+void clear_role(platform::Number window, Role role) {
     if (window < 0) return;
     const std::int64_t before = std::exchange(window_keys(window).*role, -1);
     if (before < 0) return;
-    if (role == &WindowKeys::default_button) detail::Themes::Repaint(before);
+    if (role == &WindowKeys::default_button) detail::Themes::repaint_button(before);
     model::notify_changed(before);
 }
 
 }  // namespace
 
 Status Window::set_default_button(const Button& button) {
-    return SetRole(number_, is_open(), button, &WindowKeys::default_button, "default");
+    return set_role(number_, is_open(), button, &WindowKeys::default_button, "default");
 }
-void Window::clear_default_button() { ClearRole(number_, &WindowKeys::default_button); }
+void Window::clear_default_button() { clear_role(number_, &WindowKeys::default_button); }
 Status Window::set_cancel_button(const Button& button) {
-    return SetRole(number_, is_open(), button, &WindowKeys::cancel_button, "cancel");
+    return set_role(number_, is_open(), button, &WindowKeys::cancel_button, "cancel");
 }
-void Window::clear_cancel_button() { ClearRole(number_, &WindowKeys::cancel_button); }
+void Window::clear_cancel_button() { clear_role(number_, &WindowKeys::cancel_button); }
 
 std::int64_t Window::default_button() const { return number_ >= 0 ? window_keys(number_).default_button : -1; }
 std::int64_t Window::cancel_button() const { return number_ >= 0 ? window_keys(number_).cancel_button : -1; }
