@@ -1,6 +1,8 @@
 // The test driver (bouton/testing.hpp): the headless runtime with pinned
-// faces, and a user's pointer and keys fed through the runtime's own input
-// translators, their events handled as bouton::run() handles them.
+// faces and a clock that moves only when the test says; a user's pointer,
+// fingers, keys and game controller fed through the runtime's own input
+// translators, their events handled as bouton::run() handles them; and
+// buttons found by their label or accessible name.
 #include <bouton/headless.h>
 #include <bouton/testing.hpp>
 
@@ -325,7 +327,7 @@ Result<std::int64_t> find_button(std::string_view name) {
     for (const std::int32_t n : EnumerationBouton) {
         const Caracteristiques* f = record_of(n);
         if (!f) continue;
-        const std::string accessible = detail::accessible_name_of(n);
+        const std::string accessible = accessible_name(n);
         if (f->TexteBoutonNormale == name || (!accessible.empty() && accessible == name)) found.push_back(n);
         if (shown < 12) {
             listed += (shown ? ", " : "") + std::to_string(n) + " " + in_quotes(f->TexteBoutonNormale);

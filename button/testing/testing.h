@@ -1,10 +1,10 @@
-// What the test driver's files share; not part of the public API.
+// What the test driver's files share: key names read as chords (keys.cpp,
+// for driver.cpp). Not part of the public API.
 #pragma once
 
 #include <bouton/button.hpp>
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,8 +19,5 @@ struct Chord {
 // "Tab shift+Tab space" as chords; BadArgument naming the first word that is
 // not a key.
 Result<std::vector<Chord>> parse_keys(std::string_view keys);
-
-// A button's accessible name, "" when it has none.
-std::string accessible_name_of(std::int64_t button);
 
 }  // namespace bouton::testing::detail
