@@ -8,9 +8,12 @@
 //  - While accessibility is on, a second connection to the accessibility
 //    bus carries the objects (atspi_server.cpp), and the application is
 //    embedded in the registry's desktop (org.a11y.atspi.Socket.Embed).
-//  - Every call is asynchronous, every descriptor is waited on by the
-//    runtime's wait (platform::watch_fd): no thread, nothing blocks the
-//    program, and nothing runs while nothing happens.
+//  - Every key goes to the registry before the program sees it, as
+//    toolkits do, so that screen readers hear it and take their own
+//    commands; that question waits for its answer, a bounded time.
+//  - Every other call is asynchronous, every descriptor is waited on by the
+//    runtime's wait (platform::detail::watch_fd): no thread, nothing else
+//    blocks the program, and nothing runs while nothing happens.
 //  - A bus that goes away is left; the program goes on, and joins again
 //    when the launcher comes back.
 #include "bridge.h"

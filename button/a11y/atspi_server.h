@@ -74,7 +74,7 @@ public:
 private:
     static int on_message(sd_bus_message* m, void* userdata, sd_bus_error* error);
     int handle(sd_bus_message* m);
-    // Replies; false when the reply could not be built (out of memory).
+    // Replies with a D-Bus error; nothing when the reply cannot be built.
     void reply_error(sd_bus_message* m, const char* name, const std::string& message);
 
     const std::string& unique_name();

@@ -1,7 +1,8 @@
 // The platform's accessibility bridge: AT-SPI 2 over D-Bus on Linux
-// (atspi.cpp), none elsewhere yet (none.cpp; docs/accessibility.md says how
-// UI Automation and NSAccessibility would map the same tree). module.cpp
-// starts it once accessibility may be wanted.
+// (atspi.cpp), none elsewhere yet (bridge_portable.cpp;
+// docs/accessibility.md says how UI Automation and NSAccessibility would
+// map the same tree). module.cpp starts it once accessibility may be
+// wanted.
 #pragma once
 
 namespace bouton::a11y {

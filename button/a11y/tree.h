@@ -1,6 +1,7 @@
 // The accessible tree, derived from what the library already knows: an
 // application, one frame per runtime window, and in each frame one push
-// button per created button, in creation order. Platform-neutral: a bridge
+// button per created button it shows (a hidden one is left out), in
+// creation order. Platform-neutral: a bridge
 // (AT-SPI on Linux; see docs/accessibility.md for the others) answers its
 // clients' questions from here and passes on the events the tree raises.
 //
