@@ -66,7 +66,7 @@ step "tests" tests ctest_in "$root/build"
 step "configuring the sanitizer build (build-sanitize/)" configure-sanitize \
     cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DBOUTON_SANITIZE=ON -DBOUTON_BENCH=OFF "${launcher[@]}"
 step "building with AddressSanitizer + UndefinedBehaviorSanitizer" build-sanitize cmake --build "$root/build-sanitize" -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp:print_suppressions=0" \
     step "tests under AddressSanitizer + UndefinedBehaviorSanitizer" tests-sanitize ctest_in "$root/build-sanitize"
 
 for extra in "$root"/scripts/test.d/*.sh; do

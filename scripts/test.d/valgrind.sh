@@ -3,8 +3,9 @@
 # start-up, a click on each button, a press given up, a close request. Fails
 # on any invalid memory access or definite leak of ours; what the system's
 # libraries (X, SDL, fontconfig, D-Bus) do on their own is suppressed in
-# tests/valgrind.supp. The run itself is the test X11Demo.ValgrindRun
-# (tests/x11_demo.cpp), which starts its own Xvfb and stops it by its PID.
+# tests/support/valgrind.supp. The run itself is the test
+# X11Demo.ValgrindRun (tests/system/x11_demo.cpp), which starts its own Xvfb
+# and stops it by its PID.
 #
 # Usage: valgrind.sh <repository root> [build directory]
 # The build directory defaults to $BUILD_DIR, then <root>/build.

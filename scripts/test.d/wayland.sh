@@ -5,8 +5,9 @@
 # press looks, clicks, keys, start-up without being told the driver, a
 # compositor that goes away), and weston with its X11 backend inside Xvfb,
 # driven by xdotool (where new windows are placed, the decoration's close
-# button, resizing by the decoration). The tests are tests/wayland_demo.cpp;
-# each starts its own compositor (and X server) and stops them by their PIDs.
+# button, resizing by the decoration). The tests are
+# tests/system/wayland_demo.cpp; each starts its own compositor (and X
+# server) and stops them by their PIDs.
 #
 # Usage: wayland.sh <repository root> [build directory]
 # The build directory defaults to $BUILD_DIR, then <root>/build.

@@ -2,8 +2,8 @@
 # The Windows build, tested under Wine: scripts/windows.sh cross-builds the
 # programs, then the unit tests (bouton_tests.exe) run under Wine in a
 # virtual X server, and the demonstration (bouton-demo.exe) is looked at and
-# clicked through under Wine by tests/wine_demo.cpp, built with the Linux
-# tests.
+# clicked through under Wine by tests/system/wine_demo.cpp, built with the
+# Linux tests.
 #
 # Usage: windows.sh <repository root> [Linux build directory]
 # The Linux build directory defaults to $BUILD_DIR, then <root>/build.

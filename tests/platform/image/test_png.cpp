@@ -1,4 +1,4 @@
-// PNG decoding and encoding (platform/png.cpp): the embedded pictures, every
+// PNG decoding and encoding (platform/image/png.cpp): the embedded pictures, every
 // colour type and bit depth written by libpng itself, truncated and
 // corrupted files, the size limits, and encode -> decode round trips.
 #include "platform/internal.h"

@@ -1,4 +1,4 @@
-// Helpers for tests that run in a real X server (tests/x11_*.cpp):
+// Helpers for tests that run in a real X server (tests/system/):
 //  - Xvfb: starts a virtual X server on a free display number (the server
 //    picks it and reports it through -displayfd once it accepts
 //    connections, so there is no start-up race) and stops it again;

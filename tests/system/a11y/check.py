@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The programs as a screen reader sees them, on a real accessibility bus.
 
-Run by tests/a11y/run.sh inside a private D-Bus session (dbus-run-session)
+Run by tests/system/a11y/run.sh inside a private D-Bus session (dbus-run-session)
 on a virtual X server. This script is the orchestrator: it starts the bus
 launcher (at-spi-bus-launcher) and the programs, switches screen reading on
 and off through org.a11y.Status as a screen reader does, presses keys with

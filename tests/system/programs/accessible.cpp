@@ -1,4 +1,4 @@
-// A program for the screen reader test (tests/a11y/check.py): buttons that
+// A program for the screen reader test (tests/system/a11y/check.py): buttons that
 // change the tree when clicked, each click written on standard output as
 // "clicked <label>". Runs until its window closes ("X", named "Close").
 //

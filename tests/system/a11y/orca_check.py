@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """The demonstration as a blind user meets it, with Orca itself.
 
-Run by tests/a11y/orca.sh inside a private D-Bus session on a virtual X
+Run by tests/system/a11y/orca.sh inside a private D-Bus session on a virtual X
 server with a window manager. Starts the accessibility bus, speech-dispatcher
 (dummy module, ALSA's null device), Orca with its debug file line-buffered
-(tests/a11y/orca_line_buffered.py) and mouse review on, then the
+(tests/system/a11y/orca_line_buffered.py) and mouse review on, then the
 demonstration; plays each step with xdotool and waits for what Orca speaks,
 read from the "SPEECH OUTPUT" lines of its debug file. Every wait is for a
 line, never a fixed time, so a slow machine only makes the run longer.

@@ -1,4 +1,4 @@
-// A program for the tooltip test under X11 (tests/x11_demo.cpp): two
+// A program for the tooltip test under X11 (tests/system/x11_tooltip.sh): two
 // buttons with tooltips; runs until its window closes.
 #include <bouton/button.hpp>
 

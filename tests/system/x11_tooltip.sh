@@ -5,7 +5,7 @@
 #   x11_tooltip.sh <build directory>
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(cd "$here/.." && pwd)"
+root="$(cd "$here/../.." && pwd)"
 build="$(cd "${1:?usage: x11_tooltip.sh <build directory>}" && pwd)"
 for tool in Xvfb xdotool xwininfo; do
     command -v "$tool" >/dev/null || { echo "tooltip test: $tool is missing; skipped"; exit 77; }

@@ -2,13 +2,13 @@
 # The demonstration with a real screen reader: Orca on a private D-Bus
 # session and accessibility bus, a virtual X server with a window manager,
 # speech through speech-dispatcher's dummy module into ALSA's null device,
-# and what Orca says read from its debug file (tests/a11y/orca_check.py).
+# and what Orca says read from its debug file (tests/system/a11y/orca_check.py).
 # Exits 77 (skipped) when a tool it needs is missing (scripts/deps.sh
 # installs them).
 #   orca.sh <build directory>
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
+root="$(cd "$here/../../.." && pwd)"
 build="$(cd "${1:?usage: orca.sh <build directory>}" && pwd)"
 
 for tool in dbus-run-session Xvfb openbox xdotool orca speech-dispatcher /usr/libexec/at-spi-bus-launcher /usr/bin/python3; do

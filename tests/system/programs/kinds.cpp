@@ -1,4 +1,4 @@
-// A program for the screen reader test (tests/a11y/check.py): the kinds of
+// A program for the screen reader test (tests/system/a11y/check.py): the kinds of
 // button a screen reader tells apart, each activation written on standard
 // output ("clicked <label>", "toggled <on|off>"). Runs until its window
 // closes.

@@ -838,7 +838,7 @@ TEST(X11DemoServerLost, EndsWithAClearLineWhenTheXServerGoesAway) {
 }
 
 // The demonstration under valgrind: memcheck finds no invalid access and no
-// definite leak of ours (tests/valgrind.supp holds what belongs to the
+// definite leak of ours (tests/support/valgrind.supp holds what belongs to the
 // system's libraries). Slow, so it runs only with BOUTON_VALGRIND=1
 // (scripts/test.d/valgrind.sh).
 TEST_F(X11Demo, ValgrindRun) {
@@ -857,7 +857,7 @@ TEST_F(X11Demo, ValgrindRun) {
         "--error-exitcode=3",
         "--leak-check=full",
         "--errors-for-leak-kinds=definite",
-        "--suppressions=" BOUTON_SOURCE_DIR "/tests/valgrind.supp",
+        "--suppressions=" BOUTON_SOURCE_DIR "/tests/support/valgrind.supp",
         "--gen-suppressions=all",
         "--num-callers=30",
         "--log-file=" + log,

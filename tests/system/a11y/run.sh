@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The screen reader test: a private D-Bus session, a virtual X server, and
-# tests/a11y/check.py, which starts the accessibility bus and the programs
+# tests/system/a11y/check.py, which starts the accessibility bus and the programs
 # and reads them as a screen reader does. Exits 77 (skipped) when a tool it
 # needs is missing (scripts/deps.sh installs them).
 #   run.sh <build directory>
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
+root="$(cd "$here/../../.." && pwd)"
 build="$(cd "${1:?usage: run.sh <build directory>}" && pwd)"
 
 for tool in dbus-run-session Xvfb xdotool /usr/libexec/at-spi-bus-launcher /usr/bin/python3; do
