@@ -1,12 +1,12 @@
 // Toggle buttons, default and cancel buttons, mnemonics and hidden buttons:
-// the transition's rules, then each kind as a program uses it through the
-// typed layer and the test driver, its pictures, its keys, its style-sheet
-// pseudo-classes and what screen readers are told.
+// each kind as a program uses it through the typed layer and the test
+// driver, its pictures, its keys, its style-sheet pseudo-classes and what
+// screen readers are told. The transition's rules for them are in
+// test_behaviour.cpp.
 #include <bouton/gtest.hpp>
 #include <bouton/headless.h>
 
 #include "a11y/tree.h"
-#include "core/behaviour.h"
 #include "core/state.h"
 #include "core/fade.h"
 #include "core/shapes.h"
@@ -24,90 +24,6 @@ namespace bt = bouton::testing;
 using namespace bouton;
 
 namespace {
-
-// ------------------------------------------------------------------ the transition
-
-using behaviour::Input;
-using Behaviour = behaviour::State;
-
-constexpr Input kEveryInput[] = {
-    Input::Enter,  Input::Leave,      Input::Down,         Input::Up,      Input::Cancel,
-    Input::SpaceDown, Input::SpaceUp, Input::SpaceLost, Input::Confirm,  Input::Escape,
-    Input::FocusIn, Input::FocusOut, Input::Disable, Input::Enable, Input::Action,
-    Input::Shortcut, Input::Hide,   Input::Show,
-};
-
-// Every activation of a checkable button flips it, once; nothing else does.
-TEST(KindsTransition, AnActivationFlipsACheckableButton) {
-    Behaviour checkable;
-    checkable.checkable = true;
-    checkable.focus = true;
-    checkable.hovered = true;
-    Behaviour checked = checkable;
-    checked.checked = true;
-    Behaviour plain = checkable;
-    plain.checkable = false;
-    Behaviour disabled = checkable;
-    disabled.enabled = false;
-    struct Case {
-        const char* what;
-        Behaviour start;
-        std::vector<Input> inputs;
-        int clicks;
-        bool checked_after;
-    };
-    const Case cases[] = {
-        {"pointer press and release", checkable, {Input::Down, Input::Up}, 1, true},
-        {"and again", checked, {Input::Down, Input::Up}, 1, false},
-        {"Space", checkable, {Input::SpaceDown, Input::SpaceUp}, 1, true},
-        {"Return", checked, {Input::Confirm}, 1, false},
-        {"a screen reader", checkable, {Input::Action}, 1, true},
-        {"a key that names it", checkable, {Input::Shortcut}, 1, true},
-        {"two clicks", checkable, {Input::Action, Input::Down, Input::Up}, 2, false},
-        {"a press dragged off and given up", checkable, {Input::Down, Input::Leave, Input::Cancel}, 0, false},
-        {"Space given up by Escape", checked, {Input::SpaceDown, Input::Escape, Input::SpaceUp}, 0, true},
-        {"not checkable", plain, {Input::Action}, 1, false},
-        {"disabled", disabled, {Input::Action, Input::Confirm}, 0, false},
-    };
-    for (const Case& c : cases) {
-        Behaviour e = c.start;
-        int clicks = 0;
-        for (const Input input : c.inputs) {
-            const auto r = behaviour::transition(e, input);
-            clicks += r.click;
-            EXPECT_EQ(r.toggled, r.click && c.start.checkable) << c.what;
-            e = r.state;
-        }
-        EXPECT_EQ(clicks, c.clicks) << c.what;
-        EXPECT_EQ(e.checked, c.checked_after) << c.what;
-    }
-}
-
-// A hidden button takes no input; hiding gives up what it held.
-TEST(KindsTransition, AHiddenButtonTakesNoInput) {
-    Behaviour held;
-    held.hovered = held.left = held.pressed = held.space = held.focus = true;
-    held.checkable = true;
-    const auto hidden = behaviour::transition(held, Input::Hide);
-    EXPECT_FALSE(hidden.click);
-    Behaviour expected;
-    expected.visible = false;
-    expected.checkable = true;
-    EXPECT_EQ(hidden.state, expected) << "presses, pointer and focus given up";
-
-    for (const Input input : kEveryInput) {
-        const auto r = behaviour::transition(hidden.state, input);
-        EXPECT_FALSE(r.click) << static_cast<int>(input);
-        EXPECT_FALSE(r.cancel_all) << static_cast<int>(input);
-        Behaviour after = hidden.state;
-        if (input == Input::Show) after.visible = true;
-        if (input == Input::Disable) after.enabled = false;
-        EXPECT_EQ(r.state, after) << static_cast<int>(input);
-    }
-    // Shown again, it takes input as before.
-    const auto shown = behaviour::transition(hidden.state, Input::Show);
-    EXPECT_TRUE(behaviour::transition(shown.state, Input::Action).click);
-}
 
 // ------------------------------------------------------------------ the typed layer, driven
 
