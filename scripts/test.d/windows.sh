@@ -62,8 +62,8 @@ fi
 
 say "unit tests under Wine"
 unit_start=$SECONDS
-# (FormesDiagnostics runs the program again through a POSIX shell command.)
-if ! "$wine" "$folder/bouton_tests.exe" --gtest_brief=1 --gtest_filter='-FormesDiagnostics.*' >"$work/unit.log" 2>&1; then
+# (ShapesDiagnostics runs the program again through a POSIX shell command.)
+if ! "$wine" "$folder/bouton_tests.exe" --gtest_brief=1 --gtest_filter='-ShapesDiagnostics.*' >"$work/unit.log" 2>&1; then
     tail -n 60 "$work/unit.log" >&2
     fail "bouton_tests.exe failed under Wine"
 fi

@@ -6,9 +6,9 @@ using namespace bouton;
 namespace bouton_test {
 namespace {
 
-using DemarrageTest = BoutonTest;
+using Startup = BoutonTest;
 
-TEST_F(DemarrageTest, StartUpDecodesThreeDistinctPicturesAndAllocatesTheRegistry) {
+TEST_F(Startup, StartUpDecodesThreeDistinctPicturesAndAllocatesTheRegistry) {
     DemarrerDemonstration();
     EXPECT_EQ(Bouton.size(), 5u);
     EXPECT_TRUE(EnumerationBouton.empty());
@@ -26,7 +26,7 @@ TEST_F(DemarrageTest, StartUpDecodesThreeDistinctPicturesAndAllocatesTheRegistry
 
 // The picture window waits for a close request from any window, with or
 // without a valid picture, and closes its own window on the way out.
-TEST_F(DemarrageTest, PictureWindowWaitsForACloseAndClosesItself) {
+TEST_F(Startup, PictureWindowWaitsForACloseAndClosesItself) {
     DemarrerDemonstration();
     for (const std::int64_t image : {Image2, std::int64_t{0}, std::int64_t{999999}}) {
         platform::headless::close(Fenetre);  // queued before the window waits
@@ -38,7 +38,7 @@ TEST_F(DemarrageTest, PictureWindowWaitsForACloseAndClosesItself) {
 }
 
 // An image gadget shows its picture at its own size, blended on the window.
-TEST_F(DemarrageTest, ImageGadgetShowsThePicture) {
+TEST_F(Startup, ImageGadgetShowsThePicture) {
     DemarrerDemonstration();
     ASSERT_TRUE(platform::image_gadget(ImageFenetreImage, 10, 10, Image1));
     const std::int64_t copie = platform::grab_window(Fenetre);

@@ -164,7 +164,7 @@ TEST_F(BoutonTest, SupprimerBoutonPendantUnAppui) {
 
 // The background colour repaints around the gadgets; a new size keeps the
 // gadgets in place, repaints the rest and says so with an event.
-TEST(Fenetres, CouleurDeFondEtNouvelleTaille) {
+TEST(RuntimeWindows, CouleurDeFondEtNouvelleTaille) {
     platform::shutdown();
     std::vector<std::uint8_t> petit(120 * 80 * 3), grand(300 * 200 * 3);
     ASSERT_TRUE(pixels::attach(0, petit.data(), 120, 80, 120 * 3, pixels::Order::RGB));
@@ -225,7 +225,7 @@ TEST(Fenetres, CouleurDeFondEtNouvelleTaille) {
 
 // wake() from another thread ends a blocking wait, on the "host" backend
 // where nothing else would.
-TEST(Fenetres, ReveilDepuisUnAutreFil) {
+TEST(RuntimeWindows, ReveilDepuisUnAutreFil) {
     platform::shutdown();
     ASSERT_TRUE(platform::init("host"));
     EXPECT_EQ(platform::backend_name(), "host");

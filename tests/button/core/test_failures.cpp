@@ -28,7 +28,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 // A picture wider than half the largest image: it cannot be drawn at scale 2.
 Picture WidePicture() { return Picture::adopt(platform::create_image(16001, 1, 32)); }
 
-class Echecs : public ::testing::Test {
+class Failures : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(platform::init("headless")); }
     void TearDown() override {
@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(Echecs, EachCallThatCouldNotMakeWhatItWasAskedSaysSo) {
+TEST_F(Failures, EachCallThatCouldNotMakeWhatItWasAskedSaysSo) {
     Window window("failures", 400, 200, WindowOptions{.number = 0});
     ASSERT_TRUE(window);
     struct Case {
@@ -83,7 +83,7 @@ TEST_F(Echecs, EachCallThatCouldNotMakeWhatItWasAskedSaysSo) {
     }
 }
 
-TEST_F(Echecs, PictureThatCannotBeDrawnAtTheWindowsScale) {
+TEST_F(Failures, PictureThatCannotBeDrawnAtTheWindowsScale) {
     setenv("BOUTON_SCALE", "2", 1);
     Window window("scaled", 400, 200, WindowOptions{.number = 0});
     unsetenv("BOUTON_SCALE");
@@ -104,7 +104,7 @@ TEST_F(Echecs, PictureThatCannotBeDrawnAtTheWindowsScale) {
 // Runs in a child process only (see FontFileThatCannotBeOpened), with
 // BOUTON_DIAGNOSTICS=1 and a font configuration whose one face file has
 // been emptied since fontconfig indexed it.
-TEST(EchecsChild, Run) {
+TEST(FailuresChild, Run) {
     if (!std::getenv("BOUTON_ECHECS_CHILD")) GTEST_SKIP() << "runs in a child process only";
     ASSERT_TRUE(platform::init("headless"));
     {
@@ -120,7 +120,7 @@ TEST(EchecsChild, Run) {
     platform::shutdown();
 }
 
-TEST(EchecsFont, FontFileThatCannotBeOpened) {
+TEST(FailuresFont, FontFileThatCannotBeOpened) {
     char dir_template[] = "/tmp/bouton-echecs-XXXXXX";
     const char* made = mkdtemp(dir_template);
     ASSERT_NE(made, nullptr);
@@ -159,7 +159,7 @@ TEST(EchecsFont, FontFileThatCannotBeOpened) {
 
     const std::string err = dir + "/err.txt";
     const std::string command = "FONTCONFIG_FILE=" + conf + " BOUTON_DIAGNOSTICS=1 BOUTON_ECHECS_CHILD=1 /proc/" +
-                                std::to_string(getpid()) + "/exe --gtest_filter=EchecsChild.Run >" + dir +
+                                std::to_string(getpid()) + "/exe --gtest_filter=FailuresChild.Run >" + dir +
                                 "/out.txt 2>" + err;
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream out_in(dir + "/out.txt"), err_in(err);

@@ -75,7 +75,7 @@ Caracteristiques fiche_remplie() {
     return fiche;
 }
 
-class Registre : public ::testing::Test {
+class Registry : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string reason;
@@ -89,7 +89,7 @@ protected:
     }
 };
 
-TEST(RegistreValeurs, VerificationValeurVariableClampsNegativesToZero) {
+TEST(RegistryValues, VerificationValeurVariableClampsNegativesToZero) {
     struct Case {
         std::int64_t in, out;
     };
@@ -97,7 +97,7 @@ TEST(RegistreValeurs, VerificationValeurVariableClampsNegativesToZero) {
         EXPECT_EQ(VerificationValeurVariable(c.in), c.out) << c.in;
 }
 
-TEST(RegistreValeurs, state_from_name) {
+TEST(RegistryValues, state_from_name) {
     struct Case {
         const char* nom;
         int etat;
@@ -113,7 +113,7 @@ TEST(RegistreValeurs, state_from_name) {
     EXPECT_EQ(state_from_name(std::string("normal\0x", 8)), -1);
 }
 
-TEST_F(Registre, AllocationGivesFiveClearedRecords) {
+TEST_F(Registry, AllocationGivesFiveClearedRecords) {
     ASSERT_EQ(Bouton.size(), static_cast<std::size_t>(NombreBouton));
     Bouton[3] = fiche_remplie();
     EnumerationBouton.push_back(3);
@@ -123,7 +123,7 @@ TEST_F(Registre, AllocationGivesFiveClearedRecords) {
     for (const Caracteristiques& fiche : Bouton) attendre_fiches_egales(fiche, Caracteristiques{});
 }
 
-TEST_F(Registre, FicheBoutonNamesOnlyExistingRecords) {
+TEST_F(Registry, FicheBoutonNamesOnlyExistingRecords) {
     EXPECT_EQ(record_of(-1), nullptr);
     EXPECT_EQ(record_of(INT64_MIN), nullptr);
     EXPECT_EQ(record_of(5), nullptr);
@@ -155,7 +155,7 @@ TEST_F(Registre, FicheBoutonNamesOnlyExistingRecords) {
     EXPECT_EQ(record_for_creation(1024), nullptr);
 }
 
-TEST_F(Registre, LoadingAStateReplacesTheWholeWorkingSet) {
+TEST_F(Registry, LoadingAStateReplacesTheWholeWorkingSet) {
     ASSERT_EQ(nombre_de_champs_par_etat(), 22);
     Bouton[1] = fiche_remplie();
 
@@ -170,7 +170,7 @@ TEST_F(Registre, LoadingAStateReplacesTheWholeWorkingSet) {
     attendre_fiches_egales(Bouton[1], fiche_remplie());
 }
 
-TEST_F(Registre, NamesAndNumbersThatSelectNothingCopyNothing) {
+TEST_F(Registry, NamesAndNumbersThatSelectNothingCopyNothing) {
     Bouton[1] = fiche_remplie();
     for (const char* nom : {"", "pressed", " normal", "survole", "normal "}) {
         SCOPED_TRACE(nom);
@@ -190,7 +190,7 @@ TEST_F(Registre, NamesAndNumbersThatSelectNothingCopyNothing) {
     }
 }
 
-TEST_F(Registre, SavingWritesOnlyTheNamedGroup) {
+TEST_F(Registry, SavingWritesOnlyTheNamedGroup) {
     Bouton[4] = fiche_remplie();
     remplir_temps(700);
     SauvegarderEtasBoutonTemps(4, "SURVOLÉ");
@@ -201,7 +201,7 @@ TEST_F(Registre, SavingWritesOnlyTheNamedGroup) {
     attendre_fiches_egales(Bouton[3], Caracteristiques{});
 }
 
-TEST_F(Registre, LoadingAndSavingBackChangesNothing) {
+TEST_F(Registry, LoadingAndSavingBackChangesNothing) {
     Bouton[0] = fiche_remplie();
     for (const char* nom : {"normal", "survolé", "appuyé"}) {
         SCOPED_TRACE(nom);
@@ -211,7 +211,7 @@ TEST_F(Registre, LoadingAndSavingBackChangesNothing) {
     }
 }
 
-TEST_F(Registre, ImageEtatPicksTheStatesImageField) {
+TEST_F(Registry, ImageEtatPicksTheStatesImageField) {
     Caracteristiques fiche = fiche_remplie();
     EXPECT_EQ(&state_image(fiche, 0), &fiche.ImageNormale);
     EXPECT_EQ(&state_image(fiche, 1), &fiche.ImageSurvoler);

@@ -36,7 +36,7 @@ int Alpha(std::int64_t image, std::int64_t x, std::int64_t y) {
     return r->alpha[static_cast<std::size_t>(y * r->width + x)];
 }
 
-class Formes : public BoutonTest {
+class Shapes : public BoutonTest {
 protected:
     // A 100 x 40 button at (10, 10), flat blue, red borders 2 pixels wide.
     static void BoutonBleu(std::int64_t id, std::int64_t largeur = 100, std::int64_t hauteur = 40,
@@ -74,7 +74,7 @@ std::int64_t ImageReperee(std::int64_t w, std::int64_t h, bool (*transparent)(st
 }  // namespace
 
 // Values that mean "none" leave a button exactly as the painters made it.
-TEST_F(Formes, SansFormeLeBoutonResteLeMeme) {
+TEST_F(Shapes, SansFormeLeBoutonResteLeMeme) {
     BoutonBleu(1);
     BoutonBleu(2, 100, 40, 10, 100);
     RayonBoutonGadget(2, "normal", 0);
@@ -88,7 +88,7 @@ TEST_F(Formes, SansFormeLeBoutonResteLeMeme) {
 // The shape: the window's colour outside, exact coverage on the edge
 // (the alpha plane sums to the rounded rectangle's area), the borders
 // following the corners, symmetric both ways.
-TEST_F(Formes, CoinsArrondis) {
+TEST_F(Shapes, CoinsArrondis) {
     BoutonBleu(1);
     RayonBoutonGadget(1, "normal", 10);
     const std::int64_t image = LireImageNormale(1);
@@ -116,7 +116,7 @@ TEST_F(Formes, CoinsArrondis) {
 
 // A radius larger than the button is a pill; extreme values draw without
 // harm.
-TEST_F(Formes, RayonTropGrand) {
+TEST_F(Shapes, RayonTropGrand) {
     BoutonBleu(1);
     BoutonBleu(2, 100, 40, 10, 100);
     RayonBoutonGadget(1, "normal", 20);
@@ -130,7 +130,7 @@ TEST_F(Formes, RayonTropGrand) {
 
 // The shadow: the body inset by its reach, the shadow below it, the same
 // look at any width, a hard edge without blur.
-TEST_F(Formes, Shadow) {
+TEST_F(Shapes, Shadow) {
     for (const std::int64_t largeur : {100, 240}) {
         BoutonBleu(1, largeur);
         OmbreBoutonGadget(1, "normal", 0, 2, 4, 0, 128, 0);
@@ -175,7 +175,7 @@ TEST_F(Formes, Shadow) {
 
 // Bad shadows: a negative blur is a hard edge, offsets and blur are
 // clamped, a shadow larger than the button still leaves it a body.
-TEST_F(Formes, OmbresExtremes) {
+TEST_F(Shapes, OmbresExtremes) {
     BoutonBleu(1);
     BoutonBleu(2, 100, 40, 10, 100);
     OmbreBoutonGadget(1, "normal", 3, 3, 0, 0, 128, 0);
@@ -193,7 +193,7 @@ TEST_F(Formes, OmbresExtremes) {
 
 // The inset shadow darkens the body's inside near the edge it falls from
 // and insets nothing.
-TEST_F(Formes, OmbreInterieure) {
+TEST_F(Shapes, OmbreInterieure) {
     BoutonBleu(1);
     BordureBoutonGadget(1, "appuyé", kRouge, kRouge, kRouge, kRouge, 1);
     OmbreBoutonGadget(1, "appuyé", 0, 3, 4, 0, 255, 1);
@@ -207,7 +207,7 @@ TEST_F(Formes, OmbreInterieure) {
 // The skin: corners copied as they are, the middle stretched or repeated,
 // transparent pixels showing the window; insets larger than the picture
 // are reduced to it.
-TEST_F(Formes, Skin) {
+TEST_F(Shapes, Skin) {
     const std::int64_t peau = ImageReperee(30, 30, [](std::int64_t x, std::int64_t y) { return x == 0 && y == 0; });
     BoutonBleu(1);
     HabillageBoutonGadget(1, "normal", peau, 10, 10, 10, 10, 0);
@@ -238,7 +238,7 @@ TEST_F(Formes, Skin) {
 }
 
 // A scale-2 picture on a scale-2 window: its corners copied 1:1.
-TEST_F(Formes, HabillageEchelle2) {
+TEST_F(Shapes, HabillageEchelle2) {
     platform::shutdown();
     std::string raison;
     ASSERT_TRUE(platform::init("headless", &raison)) << raison;
@@ -258,7 +258,7 @@ TEST_F(Formes, HabillageEchelle2) {
 
 // The disabled look and the focus indicator follow the shape; the pressed
 // state's text moves inside it.
-TEST_F(Formes, DesactiveEtFocus) {
+TEST_F(Shapes, DesactiveEtFocus) {
     platform::set_window_color(0, kVert);
     BoutonBleu(1);
     RayonBoutonGadget(1, "normal", 12);
@@ -290,7 +290,7 @@ TEST_F(Formes, DesactiveEtFocus) {
 // buttons: a rounded button's corners show that background, opaque, in every
 // channel order, and its edge is the border composed over it, as in the
 // state image.
-TEST(FormesHotes, CornersShowTheBuffersOpaqueBackground) {
+TEST(ShapesHosts, CornersShowTheBuffersOpaqueBackground) {
     for (const auto order : {pixels::Order::RGBA, pixels::Order::BGRA, pixels::Order::RGB}) {
         const int bytes = order == pixels::Order::RGB ? 3 : 4;
         constexpr std::int64_t L = 200, H = 100;
@@ -333,7 +333,7 @@ TEST(FormesHotes, CornersShowTheBuffersOpaqueBackground) {
 // A program that draws its own pixels under the buttons (and says so with
 // invalidate_gadgets) sees them in the corners, its alpha included; the
 // edge mixes the border with them.
-TEST(FormesHotes, CornersShowTheProgramsPixels) {
+TEST(ShapesHosts, CornersShowTheProgramsPixels) {
     constexpr std::int64_t L = 200, H = 100;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(L * H * 4), 0);
     std::string reason;
@@ -371,7 +371,7 @@ TEST(FormesHotes, CornersShowTheProgramsPixels) {
 
 // An SDL renderer's texture blends once a rounded button is in it: the
 // program's scene shows in the corners, the button's colours inside.
-TEST(FormesHotes, LaSceneSeVoitDansLesCoinsDuRendu) {
+TEST(ShapesHosts, LaSceneSeVoitDansLesCoinsDuRendu) {
     platform::shutdown();
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -411,7 +411,7 @@ TEST(FormesHotes, LaSceneSeVoitDansLesCoinsDuRendu) {
 }
 
 // The typed layer: the fields, what style_of gives back, and the errors.
-TEST(FormesTypees, ChampsEtErreurs) {
+TEST(ShapesTyped, ChampsEtErreurs) {
     std::string raison;
     ASSERT_TRUE(platform::init("headless", &raison)) << raison;
     {
@@ -457,7 +457,7 @@ TEST(FormesTypees, ChampsEtErreurs) {
 }
 
 // Bad values each get one clear line on the diagnostic channel.
-TEST(FormesDiagnosticsEnfant, Run) {
+TEST(ShapesDiagnosticsChild, Run) {
     if (!std::getenv("BOUTON_DIAGNOSTICS_CHILD")) GTEST_SKIP() << "runs in a child process only";
     ASSERT_TRUE(platform::init("headless"));
     AllouerRegistreBouton();
@@ -471,13 +471,13 @@ TEST(FormesDiagnosticsEnfant, Run) {
     platform::shutdown();
 }
 
-TEST(FormesDiagnostics, UneLigneParValeurCorrigee) {
+TEST(ShapesDiagnostics, UneLigneParValeurCorrigee) {
     char path[] = "/tmp/bouton-formes-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
     const std::string command = "BOUTON_DIAGNOSTICS=1 BOUTON_DIAGNOSTICS_CHILD=1 /proc/" + std::to_string(getpid()) +
-                                "/exe --gtest_filter=FormesDiagnosticsEnfant.Run >/dev/null 2>" + path;
+                                "/exe --gtest_filter=ShapesDiagnosticsChild.Run >/dev/null 2>" + path;
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(path);
     std::stringstream text;
@@ -608,7 +608,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, ShapesAtScale, ::testing::Values(1, 2));
 // Shadows whose reach leaves the button no body, and skin insets that leave
 // nothing of the picture to stretch, are refused with the limit in the
 // message; a refused call changes nothing.
-TEST(FormesTypees, ShadowAndSkinLimits) {
+TEST(ShapesTyped, ShadowAndSkinLimits) {
     std::string reason;
     ASSERT_TRUE(platform::init("headless", &reason)) << reason;
     {
@@ -659,7 +659,7 @@ TEST(FormesTypees, ShadowAndSkinLimits) {
 
 // A skin whose insets take the whole picture still covers the body's middle
 // (a column and a row of the picture are kept to stretch over it).
-TEST_F(Formes, SkinWithoutAMiddle) {
+TEST_F(Shapes, SkinWithoutAMiddle) {
     const std::int64_t skin = ImageReperee(24, 24);
     BoutonBleu(1);
     HabillageBoutonGadget(1, "normal", skin, 12, 12, 12, 12, 0);
@@ -674,7 +674,7 @@ TEST_F(Formes, SkinWithoutAMiddle) {
 // A window's new colour shows in the corners of its rounded, shadowed and
 // skinned buttons, in every state and on the canvas; a plain button is not
 // drawn again, nor a button of another window.
-TEST_F(Formes, CornersFollowTheWindowColour) {
+TEST_F(Shapes, CornersFollowTheWindowColour) {
     const std::int64_t skin = ImageReperee(30, 30, [](std::int64_t x, std::int64_t y) { return x < 3 && y < 3; });
     BoutonBleu(1);
     BoutonBleu(2, 100, 40, 120, 10);

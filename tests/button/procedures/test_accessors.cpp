@@ -17,7 +17,7 @@ using namespace bouton;
 namespace {
 
 using namespace bouton_test;
-using Accesseurs = BoutonTest;
+using Accessors = BoutonTest;
 
 // Every accessor of record `n` reads 0 or ""; returns how many were checked.
 int VerifierToutVide(std::int64_t n) {
@@ -35,7 +35,7 @@ int VerifierToutVide(std::int64_t n) {
     return nombre;
 }
 
-TEST_F(Accesseurs, RecordsNeverCreatedReadZeroAndEmpty) {
+TEST_F(Accessors, RecordsNeverCreatedReadZeroAndEmpty) {
     BoutonSimple(1);
     BoutonSimple(2);
     EXPECT_EQ(VerifierToutVide(3), 78);
@@ -49,7 +49,7 @@ TEST_F(Accesseurs, RecordsNeverCreatedReadZeroAndEmpty) {
 void Remplir(std::string& champ, const char* nom, std::int64_t&) { champ = nom; }
 void Remplir(std::int64_t& champ, const char*, std::int64_t& valeur) { champ = ++valeur; }
 
-TEST_F(Accesseurs, EveryAccessorReadsItsOwnField) {
+TEST_F(Accessors, EveryAccessorReadsItsOwnField) {
     // Fill each field with a distinct value, then read every one back.
     BoutonSimple(1);
     Caracteristiques& f = Bouton[1];
@@ -69,7 +69,7 @@ TEST_F(Accesseurs, EveryAccessorReadsItsOwnField) {
 #undef BOUTON_LIRE_ETAT
 }
 
-TEST_F(Accesseurs, LowThirtyTwoBitsReadAsSigned) {
+TEST_F(Accessors, LowThirtyTwoBitsReadAsSigned) {
     BoutonSimple(1);
     struct Cas {
         std::int64_t champ;
@@ -87,7 +87,7 @@ TEST_F(Accesseurs, LowThirtyTwoBitsReadAsSigned) {
     }
 }
 
-TEST_F(Accesseurs, AfterCreation) {
+TEST_F(Accessors, AfterCreation) {
     BoutonGadget(1, 10, 10, 128, 25, "Texte", "", 0, 0, 0, 0, 9, 1, -1, kFond, -1, 0, 0, 0,
                  platform::kCanvasBorder | platform::kCanvasKeyboard);
     EXPECT_EQ(LireCurseur(1), -1);
@@ -108,7 +108,7 @@ TEST_F(Accesseurs, AfterCreation) {
 
 // Runs only in a child process started by FontThatCannotLoad below, with
 // FONTCONFIG_FILE naming a configuration without font directories.
-TEST(AccesseursSansPoliceEnfant, Run) {
+TEST(AccessorsNoFontChild, Run) {
     if (!std::getenv("BOUTON_ACCESSEURS_SANS_POLICE")) GTEST_SKIP() << "runs in a child process only";
     ASSERT_TRUE(platform::init("headless"));
     AllouerRegistreBouton();
@@ -132,7 +132,7 @@ TEST(AccesseursSansPoliceEnfant, Run) {
     platform::shutdown();
 }
 
-TEST(AccesseursSansPolice, FontThatCannotLoad) {
+TEST(AccessorsNoFont, FontThatCannotLoad) {
     char model[] = "/tmp/bouton-accesseurs-XXXXXX";
     const char* dir = mkdtemp(model);
     ASSERT_NE(dir, nullptr);
@@ -154,7 +154,7 @@ TEST(AccesseursSansPolice, FontThatCannotLoad) {
         unsetenv("FONTCONFIG_PATH");
         unsetenv("FONTCONFIG_SYSROOT");
         setenv("BOUTON_ACCESSEURS_SANS_POLICE", "1", 1);
-        char filtre[] = "--gtest_filter=AccesseursSansPoliceEnfant.Run";
+        char filtre[] = "--gtest_filter=AccessorsNoFontChild.Run";
         char self[] = "/proc/self/exe";
         char* argv[] = {self, filtre, nullptr};
         execv(self, argv);

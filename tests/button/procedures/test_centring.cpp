@@ -9,7 +9,7 @@ using namespace bouton;
 namespace {
 
 using namespace bouton_test;
-using Centrage = BoutonTest;
+using Centring = BoutonTest;
 
 std::int64_t ImageUnie(std::int64_t largeur, std::int64_t hauteur) {
     const auto image = platform::create_image(largeur, hauteur, 24);
@@ -23,7 +23,7 @@ std::int64_t ImageUnie(std::int64_t largeur, std::int64_t hauteur) {
 std::int64_t ChampX(const std::string& s) { return platform::value(platform::string_field(s, 1, "|")); }
 std::int64_t ChampY(const std::string& s) { return platform::value(platform::string_field(s, 2, "|")); }
 
-TEST_F(Centrage, Table) {
+TEST_F(Centring, Table) {
     const auto police = platform::load_font("", 9, 0);
     ASSERT_NE(police, 0);
     platform::draw_font(police);
@@ -76,7 +76,7 @@ TEST_F(Centrage, Table) {
     EXPECT_EQ(ChampY("-3|-7"), -7);
 }
 
-TEST_F(Centrage, NumberThatNamesNoRecord) {
+TEST_F(Centring, NumberThatNamesNoRecord) {
     const auto picture = ImageUnie(16, 16);
     EXPECT_EQ(ChampX(CentreImageSurMonBouton(-1, picture)), 0);
     EXPECT_EQ(ChampY(CentreImageSurMonBouton(5000, picture)), 0);

@@ -444,7 +444,7 @@ struct Modele {
 
 // ------------------------------------------------------------------ the system
 
-class Modele_Boutons : public ::testing::Test {
+class EventModel : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         platform::shutdown();
@@ -689,7 +689,7 @@ long Parametre(const char* nom, long defaut) {
     return v && *v ? std::strtol(v, nullptr, 10) : defaut;
 }
 
-TEST_F(Modele_Boutons, StateImagesCanBeToldApart) {
+TEST_F(EventModel, StateImagesCanBeToldApart) {
     for (int b = 1; b <= 4; ++b) {
         const Caracteristiques* f = record_of(b);
         EXPECT_EQ(Montre(b, -1), Normal) << b;
@@ -703,7 +703,7 @@ TEST_F(Modele_Boutons, StateImagesCanBeToldApart) {
 }
 
 // Sequences a user can make by hand, one behaviour each.
-TEST_F(Modele_Boutons, HandMadeSequences) {
+TEST_F(EventModel, HandMadeSequences) {
     const std::vector<std::vector<Pas>> cas = {
         // Press and release on a button: a click.
         {{Pas::Deplacer, 50, 20}, {Pas::Appuyer}, {Pas::Relacher}},
@@ -750,18 +750,18 @@ void Hasard(long n, bool clavier, std::string (*jouer)(const std::vector<Pas>&),
     }
 }
 
-TEST_F(Modele_Boutons, RandomSequencesFollowTheModel) {
+TEST_F(EventModel, RandomSequencesFollowTheModel) {
     Hasard(Parametre("BOUTON_MODEL_SEQUENCES", kDefaultSequences), false, Jouer, Reduire);
 }
 
 // Keys, enabling and disabling, and painter calls (a restyle while a button
 // is held keeps its click) interleaved with the pointer.
-TEST_F(Modele_Boutons, RandomSequencesWithKeysEnablingAndRestyles) {
+TEST_F(EventModel, RandomSequencesWithKeysEnablingAndRestyles) {
     Hasard(Parametre("BOUTON_MODEL_SEQUENCES", kDefaultSequences) / 4, true, Jouer, Reduire);
 }
 
 // Sequences with keys and restyles by hand, one behaviour each.
-TEST_F(Modele_Boutons, HandMadeSequencesWithKeys) {
+TEST_F(EventModel, HandMadeSequencesWithKeys) {
     const int tab = static_cast<int>(platform::kKeyTab), shift = static_cast<int>(platform::kKeyShift);
     const int entree = static_cast<int>(platform::kKeyReturn), echap = static_cast<int>(platform::kKeyEscape);
     const Pas peindre_appuye{Pas::Peindre, 2, 0, 1, 77};

@@ -183,7 +183,7 @@ TEST_F(Routine, ButtonZeroClicks) {
 
 // ------------------------------------------------------------ the demonstration's four buttons
 
-class window_keys : public BoutonTest {
+class RoutineDemo : public BoutonTest {
 protected:
     void SetUp() override {
         BoutonTest::SetUp();
@@ -204,7 +204,7 @@ protected:
     }
 };
 
-TEST_F(window_keys, TabThenSpaceClicksTheFirstButton) {
+TEST_F(RoutineDemo, TabThenSpaceClicksTheFirstButton) {
     EXPECT_EQ(Ecran(), "NNNN") << "no indicator before any key";
     EXPECT_EQ(Touche(platform::kKeyTab), std::vector<std::int64_t>{});
     EXPECT_EQ(Ecran(), "N*NNN");
@@ -221,7 +221,7 @@ TEST_F(window_keys, TabThenSpaceClicksTheFirstButton) {
     EXPECT_EQ(LireEtasBoutonGaucheSouris(1), 0);
 }
 
-TEST_F(window_keys, FourTabsThenReturnClicksTheFourth) {
+TEST_F(RoutineDemo, FourTabsThenReturnClicksTheFourth) {
     for (int i = 0; i < 4; ++i) Touche(platform::kKeyTab);
     EXPECT_EQ(Ecran(), "NNNN*");
     headless::key_down(0, platform::kKeyReturn);
@@ -235,7 +235,7 @@ TEST_F(window_keys, FourTabsThenReturnClicksTheFourth) {
         << "Control+Return is the program's";
 }
 
-TEST_F(window_keys, TabAndShiftTabMoveInCreationOrderAndWrap) {
+TEST_F(RoutineDemo, TabAndShiftTabMoveInCreationOrderAndWrap) {
     const std::int64_t tab = platform::kKeyTab, shift = platform::kKeyShift;
     struct Pas {
         std::int64_t modificateurs;
@@ -249,7 +249,7 @@ TEST_F(window_keys, TabAndShiftTabMoveInCreationOrderAndWrap) {
     }
 }
 
-TEST_F(window_keys, SpaceIsGivenUpByEscapeFocusMovesAndLosingTheKeyboard) {
+TEST_F(RoutineDemo, SpaceIsGivenUpByEscapeFocusMovesAndLosingTheKeyboard) {
     Touche(platform::kKeyTab);
     struct Cas {
         const char* quoi;
@@ -280,7 +280,7 @@ TEST_F(window_keys, SpaceIsGivenUpByEscapeFocusMovesAndLosingTheKeyboard) {
     }
 }
 
-TEST_F(window_keys, TheIndicatorContrastsAndIsNeverBakedIn) {
+TEST_F(RoutineDemo, TheIndicatorContrastsAndIsNeverBakedIn) {
     std::vector<std::vector<std::uint8_t>> avant;
     for (std::int64_t n = 1; n <= 4; ++n)
         for (const std::int64_t image : {LireImageNormale(n), LireImageSurvoler(n), LireImageAppuyer(n)})
@@ -308,7 +308,7 @@ TEST_F(window_keys, TheIndicatorContrastsAndIsNeverBakedIn) {
     EXPECT_TRUE(Voir(1).indicateur);
 }
 
-TEST_F(window_keys, AMousePressGivesTheFocusWithoutDrawingTheIndicator) {
+TEST_F(RoutineDemo, AMousePressGivesTheFocusWithoutDrawingTheIndicator) {
     headless::move(0, 50, 70);
     headless::press();
     headless::release();
@@ -318,7 +318,7 @@ TEST_F(window_keys, AMousePressGivesTheFocusWithoutDrawingTheIndicator) {
     EXPECT_EQ(Ecran(), "NNSN*") << "Tab goes on from the clicked button";
 }
 
-TEST_F(window_keys, FocusBelongsToEachWindow) {
+TEST_F(RoutineDemo, FocusBelongsToEachWindow) {
     ASSERT_TRUE(platform::open_window(1, 0, 0, 200, 60, "Deux", 0));
     BoutonGadget(10, 10, 10, 100, 25, "Dix", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
     headless::key(1, platform::kKeyTab);
@@ -333,7 +333,7 @@ TEST_F(window_keys, FocusBelongsToEachWindow) {
 
 // ------------------------------------------------------------ disabled buttons
 
-TEST_F(window_keys, ADisabledButtonShowsAFadedImageAndIgnoresEverything) {
+TEST_F(RoutineDemo, ADisabledButtonShowsAFadedImageAndIgnoresEverything) {
     const auto images = platform::live_image_count();
     EXPECT_EQ(LireActifBouton(2), 1);
     EXPECT_EQ(ActiverBouton(2, 0), 1);
@@ -377,7 +377,7 @@ TEST_F(window_keys, ADisabledButtonShowsAFadedImageAndIgnoresEverything) {
     EXPECT_EQ(Ecran(), "NNNN") << "enabled with the pointer away: normal; disabling took its focus";
 }
 
-TEST_F(window_keys, DisablingDropsPressesAndFocus) {
+TEST_F(RoutineDemo, DisablingDropsPressesAndFocus) {
     // A pending mouse press.
     headless::move(0, 50, 20);
     headless::press();
@@ -407,7 +407,7 @@ TEST_F(window_keys, DisablingDropsPressesAndFocus) {
     EXPECT_EQ(Voir(4).vue, 'S') << "hovered, not pressed";
 }
 
-TEST_F(window_keys, ARestyleOfTheNormalStateMakesTheDisabledImageAgain) {
+TEST_F(RoutineDemo, ARestyleOfTheNormalStateMakesTheDisabledImageAgain) {
     ActiverBouton(4, 0);
     const std::int64_t avant = view_image(4, behaviour::View::Disabled);
     InterieurBoutonGadget(4, "normal", kBleu, kBleu, 1, 0, 1);
@@ -428,7 +428,7 @@ TEST_F(window_keys, ARestyleOfTheNormalStateMakesTheDisabledImageAgain) {
 
 // ------------------------------------------------------------ restyles while held
 
-TEST_F(window_keys, ARestyleWhileHeldKeepsTheClick) {
+TEST_F(RoutineDemo, ARestyleWhileHeldKeepsTheClick) {
     struct Peintre {
         const char* nom;
         void (*peindre)(const std::string& etat);
@@ -482,7 +482,7 @@ TEST_F(window_keys, ARestyleWhileHeldKeepsTheClick) {
 // being handled (as a typed layer calling user code from inside the
 // routine will): the record in use must not move. Under AddressSanitizer a
 // moved record is a use after free.
-TEST_F(window_keys, AClickHandlerCreatingAButtonLeavesTheRecordInPlace) {
+TEST_F(RoutineDemo, AClickHandlerCreatingAButtonLeavesTheRecordInPlace) {
     Caracteristiques* const fiche = record_of(1);
     auto gestionnaire = [] {
         BoutonGadget(900, 300, 10, 100, 25, "Neuf cents", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);

@@ -36,7 +36,7 @@ std::size_t ResidentBytes() {
 
 std::int64_t RGB(std::int64_t r, std::int64_t g, std::int64_t b) { return r + g * 256 + b * 65536; }
 
-TEST(Memoire, RestylesKeepImagesFontsAndMemoryFlat) {
+TEST(Memory, RestylesKeepImagesFontsAndMemoryFlat) {
     long total = kDefaultRestyles;
     if (const char* e = std::getenv("BOUTON_MEMORY_RESTYLES"); e && *e) total = std::strtol(e, nullptr, 10);
 

@@ -68,7 +68,7 @@ bool Montre(const std::vector<std::uint8_t>& buffer, std::int64_t pitch, const O
 // first update fills it all, each state change gives back only the button's
 // rectangle, the padding is never written, and clicks come through the
 // public input calls.
-TEST(Hotes, TamponDePixelsDansChaqueOrdre) {
+TEST(Hosts, TamponDePixelsDansChaqueOrdre) {
     const Ordre ordres[] = {{pixels::Order::RGBA, 4, 0, 1, 2}, {pixels::Order::BGRA, 4, 2, 1, 0},
                             {pixels::Order::RGB, 3, 0, 1, 2}};
     for (const Ordre& o : ordres) {
@@ -128,7 +128,7 @@ TEST(Hotes, TamponDePixelsDansChaqueOrdre) {
     }
 }
 
-TEST(Hotes, TamponRefuse) {
+TEST(Hosts, TamponRefuse) {
     platform::shutdown();
     std::vector<std::uint8_t> t(64);
     struct Cas {
@@ -154,7 +154,7 @@ TEST(Hotes, TamponRefuse) {
 // Keys through the public input calls: Tab gives button 1 the focus, Space
 // clicks it on release, Shift+Tab wraps to button 2 and Return clicks it;
 // losing the keyboard while Space is held cancels.
-TEST(Hotes, ClavierDuTamponDePixels) {
+TEST(Hosts, ClavierDuTamponDePixels) {
     platform::shutdown();
     constexpr std::int64_t L = 200, H = 100;
     std::vector<std::uint8_t> tampon(static_cast<std::size_t>(L * 4 * H));
@@ -181,7 +181,7 @@ TEST(Hotes, ClavierDuTamponDePixels) {
     Fin();
 }
 
-class HoteSdl : public ::testing::Test {
+class SdlHost : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::shutdown();
@@ -227,7 +227,7 @@ protected:
 // The window surface: clicks from the program's SDL events, events of other
 // windows left alone, the surface showing each state, and the runtime
 // opening nothing of its own.
-TEST_F(HoteSdl, SurfaceDeLaFenetre) {
+TEST_F(SdlHost, SurfaceDeLaFenetre) {
     std::string raison;
     ASSERT_TRUE(sdl::attach_surface(0, fenetre, &raison)) << raison;
     EXPECT_EQ(platform::backend_name(), "host");
@@ -340,7 +340,7 @@ bool take_keypad_enter(const platform::detail::KeyNotice& key) {
 // A key the listener (the screen reader's registry) takes is nobody else's:
 // the host claims it and the program gets no event; other keys go on; the
 // window is active between the focus events.
-TEST_F(HoteSdl, AKeyTheScreenReaderTakesIsNotThePrograms) {
+TEST_F(SdlHost, AKeyTheScreenReaderTakesIsNotThePrograms) {
     std::string raison;
     ASSERT_TRUE(sdl::attach_surface(0, fenetre, &raison)) << raison;
     Boutons();
@@ -381,7 +381,7 @@ TEST_F(HoteSdl, AKeyTheScreenReaderTakesIsNotThePrograms) {
 // The renderer's streaming texture: updated in the dirty rectangles only,
 // drawn under the program's control; a wake from another thread arrives as
 // an SDL event the host recognises.
-TEST_F(HoteSdl, TextureDuRendu) {
+TEST_F(SdlHost, TextureDuRendu) {
     rendu = SDL_CreateRenderer(fenetre, -1, SDL_RENDERER_SOFTWARE);
     ASSERT_NE(rendu, nullptr) << SDL_GetError();
     std::string raison;
