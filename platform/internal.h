@@ -404,6 +404,30 @@ std::vector<WindowRecord*> all_windows();
 Target canvas_target(const GadgetRecord& gadget, WindowRecord& window);
 // The scale of the window a gadget lies in (1 when none).
 double gadget_scale(Number gadget);
+
+// ------------------------------------------------------------------ canvas pixels
+// The runtime alone writes a window's frame. Code above it that shows
+// pixels of its own on a canvas (a cross-fade between two pictures) reads
+// the canvas's pixels as a block and hands blocks back to be shown, in the
+// frame's terms: a block is the canvas's drawing area clipped to the frame,
+// in device pixels, 3 bytes (R, G, B) a pixel, rows width * 3 bytes apart,
+// top row first. Each call is false, and does nothing, when the gadget is
+// not a canvas, its window has no frame or no pixel of the canvas lies in
+// the frame; the calls that show a block, also when the canvas is not
+// width x height. What they show is marked for the next present.
+//
+// The canvas's pixels into `out`, resized to the block, and the block's size.
+bool read_canvas_pixels(Number gadget, std::vector<std::uint8_t>& out, std::int64_t& width, std::int64_t& height);
+// The size of the canvas's block.
+bool canvas_pixel_size(Number gadget, std::int64_t& width, std::int64_t& height);
+// Shows a block on the canvas.
+bool show_canvas_pixels(Number gadget, const std::uint8_t* block, std::int64_t width, std::int64_t height);
+// Shows the cross-fade of two blocks on the canvas: each byte
+// (a * (128 - weight) + b * weight + 64) / 128, truncated, weight 0..128
+// (larger counts as 128); exact at the ends (0 shows a, 128 shows b).
+bool show_canvas_blend(Number gadget, const std::uint8_t* a, const std::uint8_t* b, std::int64_t width,
+                       std::int64_t height, unsigned weight);
+
 // Drawing: the scale of the current output (1 for images unless set).
 void set_drawing_scale(double scale);
 // Drawing: underlines the character at byte `first` of a text that

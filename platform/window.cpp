@@ -254,6 +254,77 @@ void mark_dirty(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t wi
     w.dirty.assign(1, box);
 }
 
+// ------------------------------------------------------------------ canvas pixels
+
+namespace {
+
+// The canvas's block in its window's frame: the first pixel, the pitch and
+// the size; false when there is none (see internal.h).
+struct CanvasBlock {
+    WindowRecord* window = nullptr;
+    const GadgetRecord* gadget = nullptr;
+    std::uint8_t* first = nullptr;
+    std::int64_t pitch = 0, width = 0, height = 0;
+};
+
+bool canvas_block(Number gadget, CanvasBlock& c) {
+    c.gadget = find_gadget(gadget);
+    if (!c.gadget || c.gadget->kind != GadgetRecord::Canvas) return false;
+    c.window = find_window(c.gadget->window);
+    if (!c.window || !c.window->frame.pixels) return false;
+    const Target t = canvas_target(*c.gadget, *c.window);
+    if (t.empty()) return false;
+    c.width = t.clip_x1 - t.clip_x0;
+    c.height = t.clip_y1 - t.clip_y0;
+    c.pitch = t.pitch;
+    c.first = t.pixels + t.clip_y0 * t.pitch + t.clip_x0 * t.bpp;
+    return true;
+}
+
+void mark_canvas(const CanvasBlock& c) {
+    const GadgetRecord& g = *c.gadget;
+    mark_dirty(*c.window, g.inner_x(), g.inner_y(), g.inner_width(), g.inner_height());
+}
+
+}  // namespace
+
+bool canvas_pixel_size(Number gadget, std::int64_t& width, std::int64_t& height) {
+    CanvasBlock c;
+    if (!canvas_block(gadget, c)) return false;
+    width = c.width;
+    height = c.height;
+    return true;
+}
+
+bool read_canvas_pixels(Number gadget, std::vector<std::uint8_t>& out, std::int64_t& width, std::int64_t& height) {
+    CanvasBlock c;
+    if (!canvas_block(gadget, c)) return false;
+    const auto row = static_cast<std::size_t>(c.width * 3);
+    out.resize(row * static_cast<std::size_t>(c.height));
+    copy_rows(out.data(), static_cast<std::int64_t>(row), c.first, c.pitch, c.height, row);
+    width = c.width;
+    height = c.height;
+    return true;
+}
+
+bool show_canvas_pixels(Number gadget, const std::uint8_t* block, std::int64_t width, std::int64_t height) {
+    CanvasBlock c;
+    if (!canvas_block(gadget, c) || c.width != width || c.height != height) return false;
+    copy_rows(c.first, c.pitch, block, width * 3, height, static_cast<std::size_t>(width * 3));
+    mark_canvas(c);
+    return true;
+}
+
+bool show_canvas_blend(Number gadget, const std::uint8_t* a, const std::uint8_t* b, std::int64_t width,
+                       std::int64_t height, unsigned weight) {
+    CanvasBlock c;
+    if (!canvas_block(gadget, c) || c.width != width || c.height != height) return false;
+    const std::int64_t row = width * 3;
+    mix_rows(c.first, c.pitch, a, row, b, row, height, static_cast<std::size_t>(row), weight);
+    mark_canvas(c);
+    return true;
+}
+
 // Once the first picture is on screen, what only start-up needed goes back:
 // fontconfig's configuration (about 260 KB; read again, in about 6 ms, the
 // first time a face not yet resolved or a fallback is asked for), then the

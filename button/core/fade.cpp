@@ -1,6 +1,7 @@
 // Smooth state changes (fade.h): the two pictures of a fade are kept in the
-// button's side entry as copies of its canvas, and blended into the canvas
-// by the runtime's row kernel, never drawn again.
+// button's side entry as copies of its canvas's pixels, and the runtime
+// shows their blend on the canvas (show_canvas_blend); they are never drawn
+// again.
 #include "core/fade.h"
 
 #include "core/registry.h"
@@ -18,40 +19,6 @@ int& fades_maybe_running() {
     return n;
 }
 
-// The part of its window's frame a button's canvas covers, in device pixels.
-struct CanvasPixels {
-    platform::detail::WindowRecord* window = nullptr;
-    platform::detail::GadgetRecord* gadget = nullptr;
-    std::uint8_t* first = nullptr;
-    std::int64_t pitch = 0, width = 0, height = 0;
-};
-
-bool canvas_pixels(std::int64_t button, CanvasPixels& c) {
-    using namespace platform::detail;
-    c.gadget = find_gadget(button);
-    if (!c.gadget || c.gadget->kind != GadgetRecord::Canvas) return false;
-    c.window = find_window(c.gadget->window);
-    if (!c.window || !c.window->frame.pixels) return false;
-    const Target t = canvas_target(*c.gadget, *c.window);
-    if (t.empty()) return false;
-    c.width = t.clip_x1 - t.clip_x0;
-    c.height = t.clip_y1 - t.clip_y0;
-    c.pitch = t.pitch;
-    c.first = t.pixels + t.clip_y0 * t.pitch + t.clip_x0 * t.bpp;
-    return true;
-}
-
-void grab(const CanvasPixels& c, std::vector<std::uint8_t>& out) {
-    const auto row = static_cast<std::size_t>(c.width * 3);
-    out.resize(row * static_cast<std::size_t>(c.height));
-    platform::detail::copy_rows(out.data(), static_cast<std::int64_t>(row), c.first, c.pitch, c.height, row);
-}
-
-void mark(const CanvasPixels& c) {
-    const auto& g = *c.gadget;
-    platform::detail::mark_dirty(*c.window, g.inner_x(), g.inner_y(), g.inner_width(), g.inner_height());
-}
-
 void forget(Fade& f) {
     platform::stop_timer(f.timer);
     f = Fade{};
@@ -63,17 +30,19 @@ void step(std::int64_t button) {
     SideEntry* e = side_entry(button);
     if (!e || e->fade.timer == 0) return;
     Fade& f = e->fade;
-    CanvasPixels c;
-    // The canvas went away or took another size: nothing left to blend into.
-    if (!canvas_pixels(button, c) || c.width != f.width || c.height != f.height) return forget(f);
     const std::int64_t elapsed = std::max<std::int64_t>(platform::now_ms() - f.start_ms, 0);
     const auto weight = static_cast<unsigned>(
         elapsed >= f.duration_ms ? 128 : (256 * elapsed + f.duration_ms) / (2 * f.duration_ms));
-    if (weight == f.weight) return;
-    const std::int64_t row = c.width * 3;
-    platform::detail::mix_rows(c.first, c.pitch, f.from.data(), row, f.to.data(), row, c.height,
-                               static_cast<std::size_t>(row), weight);
-    mark(c);
+    // The canvas went away or took another size: nothing left to blend
+    // into. Otherwise the blend for the time passed, when it is a new one.
+    if (weight == f.weight) {
+        std::int64_t width = 0, height = 0;
+        if (!platform::detail::canvas_pixel_size(button, width, height) || width != f.width || height != f.height)
+            forget(f);
+        return;
+    }
+    if (!platform::detail::show_canvas_blend(button, f.from.data(), f.to.data(), f.width, f.height, weight))
+        return forget(f);
     f.weight = weight;
     if (weight >= 128) forget(f);
 }
@@ -103,29 +72,24 @@ FadeStart prepare_fade(std::int64_t button, std::int64_t image, bool indicator) 
     if (f.timer && f.to_image == image && f.to_indicator == indicator) return FadeStart::Keep;
     const bool was_fading = f.timer != 0;
     forget(f);
-    CanvasPixels c;
     // Nothing on the canvas yet, or the same picture again: a copy does.
-    if (e->transition_ms <= 0 || e->shown_image == 0 || (!was_fading && image == e->shown_image) || !time_passes() ||
-        !canvas_pixels(button, c))
+    if (e->transition_ms <= 0 || e->shown_image == 0 || (!was_fading && image == e->shown_image) || !time_passes())
         return FadeStart::Instant;
     // What is on screen now, a blend when another fade was running.
-    grab(c, f.from);
-    f.width = c.width;
-    f.height = c.height;
+    if (!platform::detail::read_canvas_pixels(button, f.from, f.width, f.height)) return FadeStart::Instant;
     return FadeStart::Begin;
 }
 
 void begin_fade(std::int64_t button, std::int64_t image, bool indicator) {
     SideEntry* e = side_entry(button);
-    CanvasPixels c;
     if (!e || e->fade.from.empty()) return;
     Fade& f = e->fade;
-    if (!canvas_pixels(button, c) || c.width != f.width || c.height != f.height) return forget(f);
     // The new view as just drawn is where the fade ends; the canvas goes
     // back to where it starts.
-    grab(c, f.to);
-    platform::detail::copy_rows(c.first, c.pitch, f.from.data(), c.width * 3, c.height,
-                                static_cast<std::size_t>(c.width * 3));
+    std::int64_t width = 0, height = 0;
+    if (!platform::detail::read_canvas_pixels(button, f.to, width, height) || width != f.width ||
+        height != f.height || !platform::detail::show_canvas_pixels(button, f.from.data(), width, height))
+        return forget(f);
     f.start_ms = platform::now_ms();
     f.duration_ms = std::min(e->transition_ms, kLongestTransitionMs);
     f.weight = 0;
