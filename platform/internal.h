@@ -5,7 +5,6 @@
 #include "keyboard.h"
 #include "pointer.h"
 #include "touch.h"
-#include "draw/pixel.h"
 #include <bouton/runtime.h>
 
 #include <climits>
@@ -238,7 +237,7 @@ struct WindowRecord {
     double scale = 1.0;
     std::int64_t device(std::int64_t v) const { return scale == 1.0 ? v : to_device(v, scale); }
     std::int64_t flags = 0;
-    std::uint32_t background = kDefaultWindowBackground;
+    std::uint32_t background = kDefaultWindowColour;
     ImageRecord frame;  // 24-bit, the window's content as the program drew it
     // Parts of the frame drawn since the last present, in device pixels,
     // inside the frame and none inside another (see mark_dirty()). They reach

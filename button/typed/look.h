@@ -18,7 +18,7 @@
 namespace bouton::detail {
 
 // The procedures' default interior colour (light grey).
-constexpr std::int64_t kDefaultFill = platform::detail::kDefaultWindowBackground;
+constexpr std::int64_t kDefaultFill = platform::kDefaultWindowColour;
 
 // Every field of a Style but `border` (which stands for the four sides).
 #define BOUTON_STYLE_FIELDS(X)                                                                                  \

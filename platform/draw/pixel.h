@@ -1,6 +1,8 @@
 // The arithmetic of one pixel, written once: division by 255 (floor and
-// rounded), the blend of two bytes, luminance, and the default grey.
+// rounded), the blend of two bytes, luminance, and the default grey level.
 #pragma once
+
+#include <bouton/runtime.h>
 
 #include <cstdint>
 
@@ -20,9 +22,9 @@ inline std::uint8_t mix8(unsigned a, unsigned b, unsigned t) {
 // The luminance of an R, G, B pixel, 0..255 (weights 77, 150, 29 of 256).
 inline int luminance(const std::uint8_t* rgb) { return (rgb[0] * 77 + rgb[1] * 150 + rgb[2] * 29) >> 8; }
 
-// The grey of a window's background, RGB(240, 240, 240), as one level and as
-// a colour (red + green * 256 + blue * 65536).
-constexpr std::uint32_t kDefaultGrey = 240;
-constexpr std::uint32_t kDefaultWindowBackground = kDefaultGrey | (kDefaultGrey << 8) | (kDefaultGrey << 16);
+// The grey of a new window's background (kDefaultWindowColour, runtime.h)
+// as one level.
+constexpr std::uint32_t kDefaultGrey = kDefaultWindowColour & 0xFF;
+static_assert(kDefaultWindowColour == kDefaultGrey * 0x010101, "the default window colour is a grey");
 
 }  // namespace bouton::platform::detail

@@ -218,8 +218,11 @@ enum WindowFlags : std::int64_t {
     kWindowTitleBar = 0xC00000,
 };
 
+// The background colour of a new window: RGB(240, 240, 240), a light grey.
+constexpr std::uint32_t kDefaultWindowColour = 0xF0F0F0;
+
 // Opens a window with the given inner size and UTF-8 title; it becomes the
-// current window for new gadgets. Its background is RGB(240, 240, 240)
+// current window for new gadgets. Its background is kDefaultWindowColour
 // until set_window_color changes it. Returns false with a reason when it
 // cannot be opened.
 BOUTON_API bool open_window(Number window, std::int64_t x, std::int64_t y, std::int64_t width,
