@@ -1,6 +1,7 @@
-// Shapes for the button looks: coverage of rounded rectangles, Gaussian
-// blur, nine-slice copies, and the alpha plane of images and host frames.
-// Not part of the public API.
+// Coverage and alpha for the drawing and the effects (coverage.cpp): the
+// coverage of rounded rectangles, a Gaussian blur, and the alpha plane that
+// images with partial coverage carry into host windows' frames. Private to
+// platform/.
 #pragma once
 
 #include "internal.h"
@@ -18,24 +19,10 @@ namespace bouton::platform::detail {
 using Coverage = std::shared_ptr<const std::vector<std::uint8_t>>;
 Coverage rounded_coverage(std::int64_t w, std::int64_t h, double r);
 
-
 // Blurs a plane of w x h values in place with a Gaussian of standard
 // deviation sigma, approximated by three box blurs in each direction;
 // values beyond the plane count as `outside`.
 void gaussian_blur(std::vector<float>& plane, std::int64_t w, std::int64_t h, double sigma, float outside);
-
-// Draws a nine-slice picture into the rectangle (x, y, w, h) of a 24-bit
-// image (device pixels), its colours and its alpha (into the image's alpha
-// plane, made when needed). Insets are in the picture's device pixels and
-// must fit it; `dest` gives the corners' device sizes in the image.
-struct NineSlice {
-    std::int64_t left = 0, top = 0, right = 0, bottom = 0;         // in the picture
-    std::int64_t d_left = 0, d_top = 0, d_right = 0, d_bottom = 0;  // in the image
-    bool tile = false;
-    double ratio = 1.0;  // output device pixels per picture device pixel (repeated pieces)
-};
-void draw_nine_slice(ImageRecord& out, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
-                     const ImageRecord& picture, const NineSlice& slice);
 
 // Drawing an image on a host window's canvas (draw.cpp): the frame's alpha
 // plane takes the image's (opaque when it has none). Block coordinates.

@@ -1,4 +1,4 @@
-// The pixels of a button's looks beyond its plain render (looks.h).
+// Effects on images beyond plain drawing (effects.h).
 #include "draw/effects.h"
 
 #include "draw/pixel.h"
@@ -255,6 +255,85 @@ void fade_image(const ImageRecord& src, ImageRecord& dst) {
         dst.backdrop = backdrop;
     }
     dst.pixels_changed();
+}
+
+// ------------------------------------------------------------------ nine-slice
+
+namespace {
+
+// A 32-bit copy of part of a picture.
+std::unique_ptr<ImageRecord> crop(const ImageRecord& picture, std::int64_t x, std::int64_t y, std::int64_t w,
+                                  std::int64_t h) {
+    auto out = allocate_image(w, h, 32);
+    if (!out) return nullptr;
+    const int bpp = picture.depth / 8;
+    for (std::int64_t row = 0; row < h; ++row) {
+        const std::uint8_t* s = picture.pixels.get() + (y + row) * picture.pitch() + x * bpp;
+        std::uint8_t* d = out->pixels.get() + row * out->pitch();
+        for (std::int64_t i = 0; i < w; ++i, s += bpp, d += 4) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = bpp == 4 ? s[3] : 255;
+        }
+    }
+    return out;
+}
+
+// Copies `piece` (32-bit) into (x, y, w, h) of `out`, repeated from the
+// rectangle's top-left corner when it is smaller.
+void put_piece(ImageRecord& out, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+               const ImageRecord& piece) {
+    for (std::int64_t row = 0; row < h; ++row) {
+        const std::int64_t oy = y + row;
+        if (oy < 0 || oy >= out.height) continue;
+        const std::uint8_t* s = piece.pixels.get() + (row % piece.height) * piece.pitch();
+        std::uint8_t* d = out.pixels.get() + oy * out.pitch();
+        std::uint8_t* a = out.alpha.data() + oy * out.width;
+        for (std::int64_t i = 0; i < w; ++i) {
+            const std::int64_t ox = x + i;
+            if (ox < 0 || ox >= out.width) continue;
+            const std::uint8_t* p = s + (i % piece.width) * 4;
+            std::memcpy(d + ox * 3, p, 3);
+            a[ox] = p[3];
+        }
+    }
+}
+
+}  // namespace
+
+void draw_nine_slice(ImageRecord& out, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                     const ImageRecord& picture, const NineSlice& s) {
+    if (w <= 0 || h <= 0 || out.depth != 24) return;
+    if (out.alpha.size() != static_cast<std::size_t>(out.width * out.height))
+        out.alpha.assign(static_cast<std::size_t>(out.width * out.height), 255);
+    const std::int64_t pw = picture.width, ph = picture.height;
+    // Columns and rows of the picture and of the output: corner, edge, corner.
+    const std::int64_t sx[4] = {0, s.left, pw - s.right, pw};
+    const std::int64_t sy[4] = {0, s.top, ph - s.bottom, ph};
+    const std::int64_t dx[4] = {x, x + s.d_left, x + w - s.d_right, x + w};
+    const std::int64_t dy[4] = {y, y + s.d_top, y + h - s.d_bottom, y + h};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            const std::int64_t sw = sx[i + 1] - sx[i], sh = sy[j + 1] - sy[j];
+            const std::int64_t ow = dx[i + 1] - dx[i], oh = dy[j + 1] - dy[j];
+            if (sw <= 0 || sh <= 0 || ow <= 0 || oh <= 0) continue;
+            auto piece = crop(picture, sx[i], sy[j], sw, sh);
+            if (!piece) continue;
+            // Corners keep their size at equal scales; the rest is
+            // stretched, or repeated at the corners' scale.
+            std::int64_t tw = ow, th = oh;
+            if (s.tile) {
+                if (i == 1) tw = std::max<std::int64_t>(1, std::llround(static_cast<double>(sw) * s.ratio));
+                if (j == 1) th = std::max<std::int64_t>(1, std::llround(static_cast<double>(sh) * s.ratio));
+            }
+            if (tw != sw || th != sh) {
+                piece = resample(*piece, tw, th);
+                if (!piece) continue;
+            }
+            put_piece(out, dx[i], dy[j], ow, oh, *piece);
+        }
+    }
 }
 
 }  // namespace bouton::platform::detail

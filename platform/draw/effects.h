@@ -1,9 +1,10 @@
-// The pixels of a button's looks beyond its plain render: a shadow inside a
-// rounded body, borders that follow its corners, the body composed through
-// its shape over a backdrop with an outer shadow, the outline of the focus
-// indicator, and the faded look of a disabled button. Plain functions over
-// images and numbers (device pixels); the button layer decides what to draw
-// and where.
+// Effects on images beyond plain drawing, in device pixels: a shadow inside
+// a rounded body, borders that follow its corners, a body composed through
+// its rounded shape over a backdrop with an outer shadow, nine-slice
+// pictures stretched or repeated into a rectangle, the outline of a rounded
+// or square rectangle and the colour that shows on it, and a faded copy of
+// an image. Plain functions over images and numbers: the caller decides
+// what to draw and where.
 #pragma once
 
 #include "internal.h"
@@ -43,6 +44,19 @@ void draw_rounded_borders(ImageRecord& out, std::int64_t w, std::int64_t h, doub
 void compose_rounded_body(ImageRecord& out, const ImageRecord& body, std::int64_t x, std::int64_t y, double radius,
                           std::uint32_t backdrop, const ShadowPaint* shadow);
 
+// Draws a nine-slice picture into the rectangle (x, y, w, h) of a 24-bit
+// image (device pixels), its colours and its alpha (into the image's alpha
+// plane, made when needed). Insets are in the picture's device pixels and
+// must fit it; the d_ insets are the corners' device sizes in the image.
+struct NineSlice {
+    std::int64_t left = 0, top = 0, right = 0, bottom = 0;         // in the picture
+    std::int64_t d_left = 0, d_top = 0, d_right = 0, d_bottom = 0;  // in the image
+    bool tile = false;
+    double ratio = 1.0;  // output device pixels per picture device pixel (repeated pieces)
+};
+void draw_nine_slice(ImageRecord& out, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                     const ImageRecord& picture, const NineSlice& slice);
+
 // The pixels of a rounded rectangle's outline through pixel centres, in
 // order around it, each once: (x0, y0) to (x1, y1) inclusive, radius q.
 using Outline = std::vector<std::pair<std::int64_t, std::int64_t>>;
@@ -54,10 +68,10 @@ Outline square_outline(std::int64_t w, std::int64_t h);
 // `image` at its scale): black over a light path, white over a dark one.
 std::uint32_t outline_colour(const ImageRecord& image, const Outline& points);
 
-// The disabled look of a state image into `out` (24-bit, the same size):
-// grey levels faded half-way towards the default grey. A shaped image (one
-// with an alpha plane) keeps the backdrop outside its shape and its
-// coverage on the edge, faded inside.
+// A faded copy of an image into `out` (24-bit, the same size): grey levels
+// half-way towards the default grey (kDefaultWindowColour's). An image
+// with an alpha plane keeps the backdrop outside its shape and its coverage
+// on the edge, faded inside.
 void fade_image(const ImageRecord& image, ImageRecord& out);
 
 }  // namespace bouton::platform::detail
