@@ -11,7 +11,7 @@
 #include <bouton/bouton.h>
 #include "core/registry.h"
 #include "demo.h"
-#include "internal.h"
+#include "runtime_internal.h"
 #include "core/render.h"
 #include <bouton/runtime.h>
 #include <bouton/headless.h>

@@ -1,7 +1,8 @@
 // Timings of a fade's frame, part of bouton-bench: one blend of two ready
 // pictures of a button (128 x 25 pixels) into its place in a window's frame,
 // next to the floor of a state change, one copy of such a picture.
-#include "internal.h"
+#include "runtime_internal.h"
+#include "draw/rows.h"
 
 #include <benchmark/benchmark.h>
 

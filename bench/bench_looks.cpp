@@ -4,7 +4,7 @@
 // look, and the memory a button takes.
 #include <bouton/bouton.h>
 #include "core/shapes.h"
-#include "internal.h"
+#include "runtime_internal.h"
 #include "core/registry.h"
 #include "core/render.h"
 #include <bouton/pixels.h>

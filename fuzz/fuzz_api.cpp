@@ -5,7 +5,8 @@
 // image and font the library owns is reachable from a record (nothing
 // leaks) and the state images have the button's size when it can be drawn.
 #include <bouton/bouton.h>
-#include "internal.h"
+#include "runtime_internal.h"
+#include "clock.h"
 #include "core/registry.h"
 #include <bouton/headless.h>
 #include <bouton/runtime.h>

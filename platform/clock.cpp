@@ -10,7 +10,8 @@
 //
 // Pending work is kept in microseconds of the clock, and waits for it are
 // rounded up to whole milliseconds, so that nothing runs early.
-#include "internal.h"
+#include "clock.h"
+#include "runtime_internal.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 // What drawing could not make though it was asked: counted, the latest kept
 // with its words (see internal.h).
-#include "internal.h"
+#include "failure_log.h"
 
 namespace bouton::platform::detail {
 namespace {

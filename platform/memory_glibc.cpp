@@ -1,5 +1,5 @@
 // Giving free heap memory back to the system, with glibc's malloc_trim.
-#include "internal.h"
+#include "heap.h"
 
 #include <malloc.h>
 

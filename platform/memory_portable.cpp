@@ -1,6 +1,6 @@
 // Giving free heap memory back to the system: left to the C library where
 // it has no malloc_trim (it returns large blocks on its own).
-#include "internal.h"
+#include "heap.h"
 
 namespace bouton::platform::detail {
 

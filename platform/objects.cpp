@@ -1,5 +1,9 @@
 // Image numbers, storage and queries.
-#include "internal.h"
+#include "objects.h"
+
+#include "draw/draw.h"
+#include "failure_log.h"
+#include "scale.h"
 
 #include <cstring>
 #include <map>

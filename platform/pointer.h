@@ -21,17 +21,12 @@
 //    request gives 16.
 #pragma once
 
+#include "event.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace bouton::platform {
-
-struct Event {
-    std::int64_t code = 0;
-    std::int64_t window = -1;
-    std::int64_t gadget = -1;  // -1: the event names no gadget
-    std::int64_t type = 0;
-};
 
 struct RawInput {
     enum Kind {

@@ -1,5 +1,7 @@
 // The desktop's scale factor: device pixels per logical pixel.
-#include "internal.h"
+#include "scale.h"
+
+#include "backend.h"
 
 #include <algorithm>
 #include <cmath>

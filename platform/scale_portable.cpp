@@ -1,6 +1,6 @@
 // The desktop's dpi setting where the build has no X11: none to read (the
 // scale then comes from the environment, the output or the display's dpi).
-#include "internal.h"
+#include "scale.h"
 
 namespace bouton::platform::detail {
 

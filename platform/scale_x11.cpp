@@ -1,5 +1,5 @@
 // The desktop's dpi setting under X11: Xft.dpi among the server's resources.
-#include "internal.h"
+#include "scale.h"
 
 #include <X11/Xlib.h>
 

@@ -4,7 +4,13 @@
 // the window: the SDL backend puts it in a pop-up window of its own, a host
 // draws it over the window in its target, and windows in memory only keep
 // it (the test driver reads it back).
-#include "internal.h"
+#include "tooltip_picture.h"
+
+#include "backend.h"
+#include "draw/draw.h"
+#include "draw/rows.h"
+#include "objects.h"
+#include "text/font.h"
 
 #include <algorithm>
 #include <utility>

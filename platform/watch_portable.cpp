@@ -1,6 +1,8 @@
 // Watched descriptors on platforms without poll(): none can be watched.
 #include "watch.h"
 
+#include "runtime_internal.h"
+
 namespace bouton::platform::detail {
 
 WatchId watch_fd(int, std::function<void(int)>) { return 0; }

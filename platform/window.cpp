@@ -1,6 +1,14 @@
 // Windows, gadgets, the event queue and the runtime's start and end.
-#include "internal.h"
+#include "backend.h"
+#include "clock.h"
 #include "draw/coverage.h"
+#include "draw/draw.h"
+#include "draw/rows.h"
+#include "frames.h"
+#include "heap.h"
+#include "objects.h"
+#include "text/font.h"
+#include "tooltip_picture.h"
 #include "watch.h"
 
 #include <algorithm>
@@ -17,6 +25,10 @@
 
 namespace bouton::platform {
 namespace detail {
+
+// Whether wake() was called since the last look (and forget it).
+bool take_wake();
+
 namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -259,7 +271,7 @@ void mark_dirty(WindowRecord& w, std::int64_t x, std::int64_t y, std::int64_t wi
 namespace {
 
 // The canvas's block in its window's frame: the first pixel, the pitch and
-// the size; false when there is none (see internal.h).
+// the size; false when there is none (see runtime_internal.h).
 struct CanvasBlock {
     WindowRecord* window = nullptr;
     const GadgetRecord* gadget = nullptr;
@@ -885,6 +897,17 @@ void publish_backend(Backend* backend) { published_backend.store(backend); }
 Backend* backend_of(WindowRecord& window) {
     if (window.host) return window.host.get();
     return rt().backend.get();
+}
+
+std::string window_title(const WindowRecord& window) {
+    const auto* host = dynamic_cast<const Host*>(window.host.get());
+    return host ? host->title(window) : window.title;
+}
+
+Point window_screen_origin(WindowRecord& window) {
+    Backend* b = backend_of(window);
+    const Point device = b ? b->window_origin(window) : Point{};
+    return Point{logical(window, device.x), logical(window, device.y)};
 }
 
 void set_host_wake_hook(void (*hook)()) { host_wake_hook.store(hook); }

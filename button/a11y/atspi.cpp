@@ -19,10 +19,9 @@
 #include "bridge.h"
 
 #include "atspi_server.h"
-#include "internal.h"
+#include "runtime_internal.h"
 #include "sdbus.h"
 #include "tree.h"
-#include "watch.h"
 
 #include <bouton/runtime.h>
 

@@ -1,8 +1,7 @@
 // The AT-SPI 2 objects of one connection (see atspi_server.h).
 #include "atspi_server.h"
 
-#include "internal.h"
-#include "text/engine.h"
+#include "runtime_internal.h"
 
 #include <clocale>
 #include <ctime>

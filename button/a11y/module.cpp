@@ -5,7 +5,7 @@
 // nothing is loaded or connected. The module follows the runtime's windows
 // as one of its window observers.
 #include "bridge.h"
-#include "internal.h"
+#include "runtime_internal.h"
 #include "core/model.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 
 #include "core/behaviour.h"
 #include "core/state.h"
-#include "internal.h"
+#include "runtime_internal.h"
 #include "core/registry.h"
 
 #include <algorithm>
@@ -15,24 +15,12 @@ namespace {
 
 using platform::detail::find_gadget;
 using platform::detail::find_window;
+using platform::detail::window_screen_origin;
+using platform::detail::window_title;
 using platform::detail::WindowRecord;
 
 std::int32_t clamp32(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-// The window's inner top-left corner on screen, in logical pixels.
-platform::Point screen_origin(WindowRecord& w) {
-    platform::detail::Backend* b = platform::detail::backend_of(w);
-    const platform::Point device = b ? b->window_origin(w) : platform::Point{};
-    if (w.scale == 1.0) return device;
-    return platform::Point{clamp32(static_cast<std::int64_t>(std::floor(device.x / w.scale))),
-                           clamp32(static_cast<std::int64_t>(std::floor(device.y / w.scale)))};
-}
-
-std::string window_title(WindowRecord& w) {
-    const auto* host = dynamic_cast<const platform::detail::Host*>(w.host.get());
-    return host ? host->title(w) : w.title;
 }
 
 // Creation order: where a button goes among the others of its window.
@@ -177,7 +165,7 @@ bool Tree::extents(const Node& node, bool screen, Box& out) const {
     case Role::Frame: {
         WindowRecord* w = find_window(node.number);
         if (!w) return false;
-        const platform::Point o = screen ? screen_origin(*w) : platform::Point{};
+        const platform::Point o = screen ? window_screen_origin(*w) : platform::Point{};
         out = Box{o.x, o.y, clamp32(w->width), clamp32(w->height)};
         return true;
     }
@@ -185,7 +173,7 @@ bool Tree::extents(const Node& node, bool screen, Box& out) const {
         const platform::detail::GadgetRecord* g = find_gadget(node.number);
         WindowRecord* w = g ? find_window(g->window) : nullptr;
         if (!w) return false;
-        const platform::Point o = screen ? screen_origin(*w) : platform::Point{};
+        const platform::Point o = screen ? window_screen_origin(*w) : platform::Point{};
         out = Box{clamp32(o.x + g->x), clamp32(o.y + g->y), clamp32(g->width), clamp32(g->height)};
         return true;
     }

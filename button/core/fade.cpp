@@ -5,7 +5,7 @@
 #include "core/fade.h"
 
 #include "core/registry.h"
-#include "internal.h"
+#include "runtime_internal.h"
 
 #include <algorithm>
 

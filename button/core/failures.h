@@ -4,7 +4,7 @@
 // (a state without its image, the default face); these only say so.
 #pragma once
 
-#include "internal.h"
+#include "runtime_internal.h"
 
 #include <cstdint>
 

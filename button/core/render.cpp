@@ -4,7 +4,7 @@
 
 #include <bouton/bouton.h>
 #include "core/state.h"
-#include "internal.h"
+#include "runtime_internal.h"
 
 #include <functional>
 #include <utility>

@@ -8,9 +8,7 @@
 #include <bouton/bouton.h>
 #include "core/diagnostics.h"
 #include "core/registry.h"
-#include "internal.h"
-#include "draw/effects.h"
-#include "draw/coverage.h"
+#include "runtime_internal.h"
 
 #include <algorithm>
 #include <array>

@@ -7,9 +7,7 @@
 #include "core/shapes.h"
 #include "core/model.h"
 #include "core/registry.h"
-#include "internal.h"
-#include "draw/effects.h"
-#include "text/engine.h"
+#include "runtime_internal.h"
 
 #include <algorithm>
 #include <cmath>

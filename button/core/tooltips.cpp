@@ -6,7 +6,7 @@
 #include "core/state.h"
 #include "core/model.h"
 #include "core/registry.h"
-#include "internal.h"
+#include "runtime_internal.h"
 
 #include <algorithm>
 #include <utility>

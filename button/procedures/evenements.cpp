@@ -11,7 +11,7 @@
 #include "core/failures.h"
 #include "core/behaviour.h"
 #include "core/state.h"
-#include "internal.h"
+#include "runtime_internal.h"
 #include "core/model.h"
 #include "core/navigation.h"
 #include "core/registry.h"

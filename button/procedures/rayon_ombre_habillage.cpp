@@ -5,7 +5,7 @@
 #include "core/shapes.h"
 #include "core/registry.h"
 #include "core/render.h"
-#include "internal.h"
+#include "runtime_internal.h"
 
 #include <algorithm>
 

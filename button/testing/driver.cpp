@@ -7,10 +7,9 @@
 #include <bouton/testing.hpp>
 
 #include "core/state.h"
-#include "internal.h"
+#include "runtime_internal.h"
 #include "core/registry.h"
 #include "testing/testing.h"
-#include "text/pinned.h"
 #include "typed/typed.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // the differences are written beside the expected one.
 #include <bouton/testing.hpp>
 
-#include "internal.h"
+#include "runtime_internal.h"
 #include "core/registry.h"
 #include "core/state.h"
 #include "typed/typed.h"

@@ -2,7 +2,7 @@
 // into tokens as CSS Syntax Level 3 (section 4) describes. Every loop
 // consumes at least one code point, so the work is linear in the input.
 #include "css.h"
-#include "text/engine.h"
+#include "runtime_internal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include <bouton/button.hpp>
 
 #include "core/state.h"
-#include "internal.h"
+#include "runtime_internal.h"
 #include "core/registry.h"
 #include "typed/typed.h"
 

@@ -6,7 +6,7 @@
 #include "typed.h"
 
 #include "core/diagnostics.h"
-#include "watch.h"
+#include "runtime_internal.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The in-memory backend: windows are frames, nothing reaches a screen, and
 // input comes from the program through headless.h.
 #include <bouton/headless.h>
-#include "internal.h"
+#include "backend.h"
 
 #include <deque>
 #include <map>

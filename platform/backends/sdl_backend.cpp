@@ -30,7 +30,8 @@
 // removes maximising under most window managers; kWindowMinimize is
 // therefore not used, and every window is decorated (title bar and close
 // box) whatever its flags.
-#include "internal.h"
+#include "backend.h"
+#include "scale.h"
 #include "sdl_input.h"
 #include "sdl_keys.h"
 #include "sdl_system.h"

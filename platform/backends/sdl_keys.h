@@ -4,8 +4,8 @@
 
 #include <bouton/runtime.h>
 
-#include "internal.h"
-#include "text/engine.h"
+#include "backend.h"
+#include "text/utf8.h"
 
 #include <SDL.h>
 

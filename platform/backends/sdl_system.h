@@ -10,7 +10,7 @@
 // interface and never asks which system it runs on.
 #pragma once
 
-#include "internal.h"
+#include "backend.h"
 
 #include <SDL.h>
 

@@ -4,8 +4,8 @@
 // platform/.
 #pragma once
 
-#include "internal.h"
-#include "draw/pixel.h"
+#include "backend.h"
+#include "draw/draw.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,15 @@
 // Software drawing on images and canvases: boxes, lines, gradients, images
 // and text, one output at a time.
-#include "internal.h"
-#include "draw/pixel.h"
+#include "draw/draw.h"
 #include "draw/coverage.h"
+#include "draw/pixel.h"
+#include "draw/rows.h"
+#include "failure_log.h"
+#include "frames.h"
+#include "image/resample.h"
+#include "runtime_internal.h"
+#include "scale.h"
+#include "text/font.h"
 
 #include <algorithm>
 #include <bit>

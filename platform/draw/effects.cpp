@@ -1,8 +1,11 @@
 // Effects on images beyond plain drawing (effects.h).
 #include "draw/effects.h"
 
-#include "draw/pixel.h"
 #include "draw/coverage.h"
+#include "draw/pixel.h"
+#include "image/resample.h"
+#include "objects.h"
+#include "runtime_internal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,16 +4,17 @@
 // pictures stretched or repeated into a rectangle, the outline of a rounded
 // or square rectangle and the colour that shows on it, and a faded copy of
 // an image. Plain functions over images and numbers: the caller decides
-// what to draw and where.
+// what to draw and where. The layer above uses all of it
+// (runtime_internal.h includes this header).
 #pragma once
-
-#include "internal.h"
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 namespace bouton::platform::detail {
+
+struct ImageRecord;  // runtime_internal.h
 
 // A shadow, in the device pixels of the image it falls on.
 struct ShadowPaint {

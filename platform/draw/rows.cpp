@@ -6,7 +6,8 @@
 // as much again as the copying (size dispatch, call), so rows are copied
 // here in the widest vectors the processor has, chosen once; the last block
 // of a row overlaps the one before instead of a byte-by-byte tail.
-#include "internal.h"
+#include "draw/rows.h"
+
 #include "draw/pixel.h"
 
 #include <algorithm>

@@ -2,8 +2,9 @@
 // every host collects, the copy out of the frame in the host's byte order,
 // the "host" backend (no window system at all), and the pixel-buffer host.
 #include <bouton/pixels.h>
-#include "internal.h"
+#include "backend.h"
 #include "draw/coverage.h"
+#include "frames.h"
 
 #include <algorithm>
 #include <bit>

@@ -6,8 +6,9 @@
 // SDL belongs to the program here: nothing in this file initialises or
 // quits it, installs handlers, or takes events from SDL's queue.
 #include <bouton/sdl.h>
-#include "internal.h"
+#include "backend.h"
 #include "draw/coverage.h"
+#include "frames.h"
 #include "backends/sdl_input.h"
 #include "backends/sdl_keys.h"
 #include "backends/sdl_system.h"

@@ -8,7 +8,8 @@
 // structures, the image record, the row pointers) lives in a Decoder or
 // Encoder object owned by the caller, whose destructor frees it whichever
 // way the decoding ended.
-#include "internal.h"
+#include "failure_log.h"
+#include "objects.h"
 
 #include <png.h>
 

@@ -1,5 +1,5 @@
 // PNG pictures from files: the bytes are read here, then decoded from memory.
-#include "internal.h"
+#include <bouton/runtime.h>
 
 #include <cerrno>
 #include <cstdio>

@@ -2,7 +2,9 @@
 // filter (bilinear when enlarging, averaging over the covered pixels when
 // reducing), on premultiplied colours so that transparent pixels do not
 // darken the edges of a picture with an alpha channel.
-#include "internal.h"
+#include "image/resample.h"
+
+#include "objects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The text pipeline behind measure_text / render_text, in small steps:
 //
-//   itemise   (itemise.cpp)       UTF-8 to code points, bidi levels (FriBidi),
-//                                 runs of one level, script and face, in
-//                                 visual order;
+//   itemise   (itemise.cpp)       UTF-8 to code points (utf8.h), bidi levels
+//                                 (FriBidi), runs of one level, script and
+//                                 face, in visual order;
 //   shape     (shape.cpp)         each run through HarfBuzz: glyph ids,
 //                                 advances and offsets;
 //   rasterise (raster.cpp)        one glyph id of one sized face to an 8-bit
@@ -13,6 +13,8 @@
 // Faces are opened at a size in 1/64 point at 96 dpi, so a scaled window's
 // text is rasterised at its own size instead of being enlarged.
 #pragma once
+
+#include "utf8.h"
 
 #include <cstdint>
 #include <memory>
@@ -78,16 +80,6 @@ struct Run {
     std::uint32_t script = 0;  // hb_script_t
     int face = 0;              // index in the face chain
 };
-
-// Reads the code point that starts at byte `at` of UTF-8 text into `c` and
-// moves `at` past it: the shortest form only, no surrogates, at most
-// U+10FFFF. False, with `at` moved one byte and `c` U+FFFD, where no such
-// code point starts (`at` must be inside the text).
-bool next_utf8(std::string_view text, std::size_t& at, char32_t& c);
-// Decodes UTF-8 (a byte that is not UTF-8 becomes U+FFFD).
-void decode_utf8(std::string_view text, std::vector<std::uint32_t>& out);
-// Appends one code point (below U+110000) in UTF-8.
-void append_utf8(std::string& out, char32_t c);
 
 // Splits code points into runs of one bidi level, script and face, and puts
 // them in visual order (left to right on the screen). `choose_face(cp,

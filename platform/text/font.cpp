@@ -23,10 +23,14 @@
 // left of it) to the end of the advance (or the ink right of it). All ink
 // lies inside it, so an opaque cell covers every glyph and centring uses
 // the size that is drawn.
-#include "internal.h"
+#include "text/font.h"
+
 #include "draw/pixel.h"
+#include "draw/rows.h"
 #include "engine.h"
+#include "failure_log.h"
 #include "lookup.h"
+#include "scale.h"
 #include "text/pinned.h"
 
 #include <ft2build.h>

@@ -1,7 +1,9 @@
 // Pinned faces (pinned.h): the faces of one directory, read with FreeType
 // and matched here, and unhinted glyphs.
 #include "text/pinned.h"
-#include "internal.h"
+
+#include "runtime_internal.h"
+#include "text/font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

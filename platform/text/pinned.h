@@ -19,12 +19,8 @@
 
 namespace bouton::platform::detail {
 
-// Uses only the faces in `directory` from now on, unhinted; "" goes back to
-// the system's faces, hinted. Every face open so far is closed (font
-// numbers in use name nothing afterwards): pin before drawing any text.
-// False with a reason, changing nothing, when the directory holds no face.
-bool pin_fonts(std::string_view directory, std::string* reason = nullptr);
-// The pinned directory, "" when the system's faces are used.
+// The pinned directory, chosen by pin_fonts() (runtime_internal.h); "" when
+// the system's faces are used.
 const std::string& pinned_fonts();
 
 namespace text {

@@ -5,7 +5,8 @@
 #include <bouton/headless.h>
 #include <bouton/pixels.h>
 
-#include "internal.h"
+#include "runtime_internal.h"
+#include "clock.h"
 #include "core/registry.h"
 
 #include <chrono>

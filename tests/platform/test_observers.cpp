@@ -3,7 +3,7 @@
 // can do.
 #include <bouton/pixels.h>
 #include <bouton/runtime.h>
-#include "internal.h"
+#include "runtime_internal.h"
 
 #include <gtest/gtest.h>
 

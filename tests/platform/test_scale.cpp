@@ -1,6 +1,7 @@
 // The scale factor: where it comes from, and a scaled window's frame,
 // canvases, pointer input and drawing, all driven in logical pixels.
-#include "platform/internal.h"
+#include "platform/runtime_internal.h"
+#include "platform/scale.h"
 #include <bouton/headless.h>
 #include <bouton/runtime.h>
 

@@ -3,7 +3,7 @@
 // lives only while something is watched.
 #include <bouton/runtime.h>
 
-#include "platform/watch.h"
+#include "platform/runtime_internal.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,8 @@
 #include <bouton/headless.h>
 #include <bouton/pixels.h>
 #include "a11y/tree.h"
-#include "internal.h"
+#include "runtime_internal.h"
+#include "backend.h"
 #include "core/state.h"
 #include "core/registry.h"
 

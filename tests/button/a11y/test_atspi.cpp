@@ -7,7 +7,7 @@
 #include "a11y/tree.h"
 #include "atspi_peer.h"
 #include "core/state.h"
-#include "internal.h"
+#include "runtime_internal.h"
 #include "core/model.h"
 #include "core/registry.h"
 #include "core/render.h"

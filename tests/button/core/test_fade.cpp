@@ -2,7 +2,8 @@
 // new state's ready picture, under the test driver's virtual clock.
 #include <bouton/gtest.hpp>
 
-#include "internal.h"
+#include "runtime_internal.h"
+#include "draw/rows.h"
 #include "core/registry.h"
 
 #include <algorithm>

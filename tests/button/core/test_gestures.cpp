@@ -9,7 +9,7 @@
 
 #include "backends/sdl_keys.h"
 #include "core/state.h"
-#include "internal.h"
+#include "runtime_internal.h"
 #include "core/registry.h"
 
 #include <SDL.h>

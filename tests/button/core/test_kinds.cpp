@@ -10,7 +10,7 @@
 #include "core/state.h"
 #include "core/fade.h"
 #include "core/shapes.h"
-#include "internal.h"
+#include "runtime_internal.h"
 #include "core/registry.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include <bouton/button.hpp>
 #include <bouton/pixels.h>
 #include <bouton/sdl.h>
-#include "internal.h"
+#include "runtime_internal.h"
 
 #include <SDL.h>
 

@@ -17,7 +17,7 @@
 #include "core/registry.h"
 #include "demo/demo.h"
 #include <bouton/headless.h>
-#include "internal.h"
+#include "runtime_internal.h"
 #include "core/render.h"
 #include "core/state.h"
 #include <bouton/runtime.h>

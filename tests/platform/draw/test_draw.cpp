@@ -1,5 +1,6 @@
 // Software drawing: boxes, lines, gradients, images and text on images.
-#include "platform/internal.h"
+#include "platform/runtime_internal.h"
+#include "platform/draw/rows.h"
 #include <bouton/runtime.h>
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // PNG decoding and encoding (platform/image/png.cpp): the embedded pictures, every
 // colour type and bit depth written by libpng itself, truncated and
 // corrupted files, the size limits, and encode -> decode round trips.
-#include "platform/internal.h"
+#include "platform/runtime_internal.h"
 #include <bouton/runtime.h>
 
 #include <gtest/gtest.h>

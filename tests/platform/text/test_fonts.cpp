@@ -1,5 +1,6 @@
 // Fonts: loading through fontconfig, numbering, measuring and drawing text.
-#include "platform/internal.h"
+#include "platform/runtime_internal.h"
+#include "platform/text/font.h"
 #include <bouton/runtime.h>
 
 #include <gtest/gtest.h>

@@ -2,7 +2,8 @@
 // DirectWrite): names find face files, a name the system lacks gets the
 // system's substitute and is reported, and characters a face lacks come
 // from the fallback faces that have them.
-#include "platform/internal.h"
+#include "platform/runtime_internal.h"
+#include "platform/text/font.h"
 #include "platform/text/lookup.h"
 #include "core/diagnostics.h"
 #include <bouton/runtime.h>

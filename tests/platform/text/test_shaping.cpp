@@ -1,6 +1,7 @@
 // The text pipeline: bidi runs in visual order, shaping with joining,
 // per-run face fallback, and a measured box that holds all the ink.
-#include "platform/internal.h"
+#include "platform/runtime_internal.h"
+#include "platform/text/font.h"
 #include "platform/text/engine.h"
 #include <bouton/runtime.h>
 

@@ -15,7 +15,7 @@
 //     detach              unplug it
 // Built for the tests only: nothing of it is in the library.
 #include "demo/demo.h"
-#include "watch.h"
+#include "runtime_internal.h"
 
 #include <bouton/runtime.h>
 
