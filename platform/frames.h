@@ -17,8 +17,8 @@ Target canvas_target(const GadgetRecord& gadget, WindowRecord& window);
 // what the next present shows.
 void mark_dirty(WindowRecord& window, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height);
 // Presents every window's dirty rectangles, one backend call a window,
-// after the present hooks (add_present_hook) ran. A host window's wait for
-// the host's own update.
+// after the present hooks (add_present_hook) ran. A host window's
+// rectangles wait for the host's own update.
 void flush_presents();
 
 }  // namespace bouton::platform::detail

@@ -1,3 +1,4 @@
+// The game controller translation (gamepad.h): raw input in, events out.
 #include "gamepad.h"
 
 #include <bouton/runtime.h>

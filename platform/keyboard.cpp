@@ -1,3 +1,4 @@
+// The key translation (keyboard.h): raw input in, events out.
 #include "keyboard.h"
 
 #include <bouton/runtime.h>

@@ -1,3 +1,4 @@
+// The pointer translation (pointer.h): raw input in, events out.
 #include "pointer.h"
 
 namespace bouton::platform {

@@ -1,3 +1,4 @@
+// The touch translation (touch.h): raw input in, events out.
 #include "touch.h"
 
 #include <bouton/runtime.h>

@@ -37,11 +37,11 @@ void draw_inset_shadow(ImageRecord& out, std::int64_t w, std::int64_t h, double 
 void draw_rounded_borders(ImageRecord& out, std::int64_t w, std::int64_t h, double radius, std::int64_t thickness,
                           const std::uint32_t colours[4]);
 
-// Composes a state image: `out` (24-bit) filled with `backdrop`, then the
-// outer shadow of the body (when `shadow` is given; its offset counts from
-// the body's place), then `body` through its rounded shape (and its own
-// alpha plane) at (x, y). `out` gets the alpha plane of what it covers (none
-// when it is all opaque) and remembers the backdrop.
+// Composes an image of a rounded body: `out` (24-bit) filled with
+// `backdrop`, then the outer shadow of the body (when `shadow` is given; its
+// offset counts from the body's place), then `body` through its rounded
+// shape (and its own alpha plane) at (x, y). `out` gets the alpha plane of
+// what it covers (none when it is all opaque) and remembers the backdrop.
 void compose_rounded_body(ImageRecord& out, const ImageRecord& body, std::int64_t x, std::int64_t y, double radius,
                           std::uint32_t backdrop, const ShadowPaint* shadow);
 
@@ -62,11 +62,12 @@ void draw_nine_slice(ImageRecord& out, std::int64_t x, std::int64_t y, std::int6
 // order around it, each once: (x0, y0) to (x1, y1) inclusive, radius q.
 using Outline = std::vector<std::pair<std::int64_t, std::int64_t>>;
 Outline rounded_outline(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, double q);
-// The square outline the plain focus indicator samples: the rectangle
-// (2, 2) to (w - 3, h - 3) of a w x h button.
+// The square outline two pixels inside a w x h rectangle: (2, 2) to
+// (w - 3, h - 3).
 Outline square_outline(std::int64_t w, std::int64_t h);
-// The indicator's colour over those points (logical pixels, read from
-// `image` at its scale): black over a light path, white over a dark one.
+// The colour that shows on those points of an image (logical pixels, read
+// from `image` at its scale): black over a light path, white over a dark
+// one.
 std::uint32_t outline_colour(const ImageRecord& image, const Outline& points);
 
 // A faded copy of an image into `out` (24-bit, the same size): grey levels

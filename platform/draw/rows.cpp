@@ -1,5 +1,6 @@
-// Row kernels of the software drawing: copying a block of rows between two
-// pixel buffers, and blending text coverage onto rows.
+// Row kernels of the software drawing (rows.h): filling, copying, alpha
+// blending and blending text coverage onto blocks of rows, and the
+// cross-fade of two blocks.
 //
 // A state change copies a ready image onto its canvas: 25 or so rows of a
 // few hundred bytes, a window's pitch apart. A call of memcpy per row costs
