@@ -9,7 +9,6 @@
 
 #include "core/looks.h"
 #include "css.h"
-#include "draw/pixel.h"
 
 #include <cstdint>
 #include <string>
