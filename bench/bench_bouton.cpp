@@ -21,6 +21,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -363,6 +364,101 @@ void BM_InputTabFocusMove(benchmark::State& state) {
 }
 BENCHMARK(BM_InputTabFocusMove);
 
+// ------------------------------------------------------------ a thousand buttons
+// The registry filled up to 1000 created buttons, the new ones 8 x 8 in a
+// window of their own; the last one created lies at the end of the creation
+// list. They are removed again at the end of each benchmark, so that the
+// others run among the demonstration's buttons alone.
+
+constexpr std::int64_t kFenetreMille = 50;
+constexpr std::size_t kMille = 1000;
+
+class MilleBoutons {
+public:
+    MilleBoutons() {
+        const std::int64_t courante = platform::current_window();
+        if (!platform::is_window(kFenetreMille) &&
+            !platform::open_window(kFenetreMille, 0, 0, 500, 320, "mille", platform::kWindowTitleBar))
+            return;
+        platform::use_window(kFenetreMille);
+        std::int64_t k = 0;
+        for (std::int64_t n = 0; n < NombreBoutonMax && EnumerationBouton.size() < kMille; ++n) {
+            if (std::find(EnumerationBouton.begin(), EnumerationBouton.end(), n) != EnumerationBouton.end()) continue;
+            BoutonGadget(n, (k % 40) * 12, (k / 40) * 12, 8, 8, "", "", 0, 0, 0, 0, 9, 1, 0, RGB(240, 240, 240), 0, 0,
+                         0, 0, 0);
+            crees.push_back(n);
+            ++k;
+        }
+        dernier = crees.empty() ? -1 : crees.back();
+        platform::use_window(courante);
+    }
+    ~MilleBoutons() {
+        for (const std::int64_t n : crees) SupprimerBouton(n);
+        Drain();
+    }
+    bool pret() const { return EnumerationBouton.size() == kMille && dernier == EnumerationBouton.back(); }
+
+    std::vector<std::int64_t> crees;
+    std::int64_t dernier = -1;  // the last created
+};
+
+// The pointer's events of one button among 1000, the last created: the
+// number looked up (EventBouton, then the whole event routine).
+void BM_MilleEventEnterLeave(benchmark::State& state) {
+    MilleBoutons mille;
+    if (!mille.pret()) return state.SkipWithError("the thousand buttons could not be made");
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        EventBouton(mille.dernier, platform::kTypeMouseEnter);
+        EventBouton(mille.dernier, platform::kTypeMouseLeave);
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_MilleEventEnterLeave);
+
+void BM_MilleRoutineEnterLeave(benchmark::State& state) {
+    MilleBoutons mille;
+    if (!mille.pret()) return state.SkipWithError("the thousand buttons could not be made");
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            TraiterEvenementBouton(platform::kEventGadget, mille.dernier, platform::kTypeMouseEnter));
+        benchmark::DoNotOptimize(
+            TraiterEvenementBouton(platform::kEventGadget, mille.dernier, platform::kTypeMouseLeave));
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_MilleRoutineEnterLeave);
+
+// A left release away from every button: the pending presses given up.
+void BM_MilleReleaseAway(benchmark::State& state) {
+    MilleBoutons mille;
+    if (!mille.pret()) return state.SkipWithError("the thousand buttons could not be made");
+    platform::headless::move(kFenetreMille, 495, 315);
+    Drain();
+    AllocationCounter count(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TraiterEvenementBouton(platform::kEventLeftButtonUp, mille.dernier, 0));
+}
+BENCHMARK(BM_MilleReleaseAway);
+
+// Tab and Shift+Tab in the window of 1000 buttons.
+void BM_MilleTabFocusMove(benchmark::State& state) {
+    MilleBoutons mille;
+    if (!mille.pret()) return state.SkipWithError("the thousand buttons could not be made");
+    platform::headless::key(kFenetreMille, platform::kKeyTab);
+    Drain();
+    AllocationCounter count(state);
+    for (auto _ : state) {
+        platform::headless::key(kFenetreMille, platform::kKeyTab);
+        Drain();
+        platform::headless::key(kFenetreMille, platform::kKeyTab, platform::kKeyShift);
+        Drain();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_MilleTabFocusMove);
+
 // Restyles every state of a button with the four painters for a bounded time
 // and reports the resident memory before and after.
 void BM_RestyleMemory(benchmark::State& state) {
@@ -532,7 +628,9 @@ int main(int argc, char** argv) {
                                   {"BM_InputMouseEnterLeave", 0, 2}, {"BM_InputTouchTap", 0, 2},
                                   {"BM_InputGamepadFocusMove", 0, 2}, {"BM_InputKeyFocusMove", 0, 2},
                                   {"BM_InputTabFocusMove", 0, 2},     {"BM_InputGamepadPress", 0, 2},
-                                  {"BM_InputKeySpace", 0, 2},         {"BM_InputMousePressRelease", 0, 2}};
+                                  {"BM_InputKeySpace", 0, 2},         {"BM_InputMousePressRelease", 0, 2},
+                                  {"BM_MilleEventEnterLeave", 0, 2},  {"BM_MilleRoutineEnterLeave", 0, 2},
+                                  {"BM_MilleTabFocusMove", 0, 2}};
         std::printf("\nSummary (floor: %.1f ns for a 9,600-byte copy)\n", floor->second.ns);
         std::printf("%-30s %14s %10s %8s %12s\n", "benchmark", "ns/iter", "x floor", "target", "allocs/iter");
         for (const std::string& name : reporter.order) {
