@@ -1,3 +1,6 @@
+// The button records, their side entries and the windows' keyboard state
+// (registry.h): the side entries follow the records, and their `created`
+// flags follow EnumerationBouton.
 #include "core/registry.h"
 #include "core/model.h"
 #include "core/rules.h"
@@ -19,19 +22,25 @@ BOUTON_CHAMPS_ETAT(BOUTON_DEFINIR_TEMPS, Normale)
 namespace {
 
 // One side entry per record, at the same index.
-std::deque<SideEntry>& Cotes() {
-    static std::deque<SideEntry> cotes;
-    return cotes;
+std::deque<SideEntry>& side_entries() {
+    static std::deque<SideEntry> entries;
+    return entries;
 }
 
 // Per window number; a program has few windows, so a short list searched in
 // order (a deque: adding a window leaves the other entries in place).
-std::deque<std::pair<std::int64_t, WindowKeys>>& Claviers() {
-    static std::deque<std::pair<std::int64_t, WindowKeys>> claviers;
-    return claviers;
+std::deque<std::pair<std::int64_t, WindowKeys>>& keyboards() {
+    static std::deque<std::pair<std::int64_t, WindowKeys>> keys;
+    return keys;
 }
 
-void Liberer(SideEntry& e) {
+// The length of EnumerationBouton when the side entries' `created` flags
+// last matched it; kStale when they must be worked out again.
+constexpr std::size_t kStale = static_cast<std::size_t>(-1);
+std::size_t listed_length = kStale;
+
+// Frees what an entry owns and clears it; whether it is listed stays.
+void release(SideEntry& e) {
     platform::free_image(e.disabled_image);
     platform::stop_timer(e.timer_id);
     platform::stop_timer(e.fade.timer);
@@ -39,61 +48,96 @@ void Liberer(SideEntry& e) {
     if (e.tooltip_shown) platform::hide_tooltip();
     if (e.checked_looks)
         for (const std::int64_t image : e.checked_looks->images) platform::free_image(image);
+    const bool created = e.created;
     e = SideEntry{};
+    e.created = created;
 }
 
 // The side entries follow the records: as many, dropping (and freeing)
 // those past the last record.
-void AccorderCotes() {
-    auto& cotes = Cotes();
-    while (cotes.size() > Bouton.size()) {
-        Liberer(cotes.back());
-        cotes.pop_back();
+void match_records() {
+    auto& entries = side_entries();
+    while (entries.size() > Bouton.size()) {
+        release(entries.back());
+        entries.pop_back();
     }
-    cotes.resize(Bouton.size());
+    entries.resize(Bouton.size());
+    listed_length = kStale;
 }
 
-bool Valide(std::int64_t button) { return button >= 0 && button < static_cast<std::int64_t>(Bouton.size()); }
+bool has_record(std::int64_t button) { return button >= 0 && button < static_cast<std::int64_t>(Bouton.size()); }
+
+// The side entries, caught up with the records and with EnumerationBouton.
+std::deque<SideEntry>& entries_in_step() {
+    auto& entries = side_entries();
+    // Records made or dropped without record_for_creation (a new
+    // registry, a test that empties it) are caught up with here.
+    if (entries.size() != Bouton.size()) match_records();
+    if (listed_length != EnumerationBouton.size()) {
+        for (SideEntry& e : entries) e.created = false;
+        for (const std::int32_t n : EnumerationBouton)
+            if (has_record(n)) entries[static_cast<std::size_t>(n)].created = true;
+        listed_length = EnumerationBouton.size();
+    }
+    return entries;
+}
 
 }  // namespace
 
 void AllouerRegistreBouton() {
-    const std::vector<std::int32_t> avant = model::observer ? EnumerationBouton : std::vector<std::int32_t>{};
+    const std::vector<std::int32_t> before = model::observer ? EnumerationBouton : std::vector<std::int32_t>{};
     Bouton.assign(NombreBouton, Caracteristiques{});
     EnumerationBouton.clear();
     forget_all_states();
-    for (const std::int32_t n : avant) model::notify_removed(n);
+    for (const std::int32_t n : before) model::notify_removed(n);
 }
 
 Caracteristiques* record_of(std::int64_t button) {
-    if (!Valide(button)) return nullptr;
+    if (!has_record(button)) return nullptr;
     return &Bouton[static_cast<std::size_t>(button)];
 }
 
 Caracteristiques* record_for_creation(std::int64_t button) {
     if (button < 0 || button >= NombreBoutonMax) return nullptr;
     if (button >= static_cast<std::int64_t>(Bouton.size())) Bouton.resize(static_cast<std::size_t>(button) + 1);
-    if (Cotes().size() != Bouton.size()) AccorderCotes();
+    entries_in_step();
     return &Bouton[static_cast<std::size_t>(button)];
 }
 
 SideEntry* side_entry(std::int64_t button) {
-    if (!Valide(button)) return nullptr;
-    // Records made or dropped without record_for_creation (a new
-    // registry, a test that empties it) are caught up with here.
-    if (Cotes().size() != Bouton.size()) AccorderCotes();
-    return &Cotes()[static_cast<std::size_t>(button)];
+    if (!has_record(button)) return nullptr;
+    return &entries_in_step()[static_cast<std::size_t>(button)];
 }
 
 bool is_created(std::int64_t button) {
-    if (!Valide(button)) return false;
-    return std::find(EnumerationBouton.begin(), EnumerationBouton.end(), button) != EnumerationBouton.end();
+    const SideEntry* e = side_entry(button);
+    return e && e->created;
+}
+
+bool list_button(std::int64_t button) {
+    SideEntry* e = side_entry(button);
+    if (!e || e->created) return false;
+    EnumerationBouton.push_back(static_cast<std::int32_t>(button));
+    e->created = true;
+    listed_length = EnumerationBouton.size();
+    return true;
+}
+
+bool unlist_button(std::int64_t button) {
+    SideEntry* e = side_entry(button);
+    if (!e || !e->created) return false;
+    if (const auto place = std::find(EnumerationBouton.begin(), EnumerationBouton.end(), button);
+        place != EnumerationBouton.end())
+        EnumerationBouton.erase(place);
+    e->created = false;
+    listed_length = EnumerationBouton.size();
+    return true;
 }
 
 void forget_button(std::int64_t button) {
-    if (Valide(button) && static_cast<std::size_t>(button) < Cotes().size())
-        Liberer(Cotes()[static_cast<std::size_t>(button)]);
-    for (auto& [window, keys] : Claviers()) {
+    if (has_record(button) && static_cast<std::size_t>(button) < side_entries().size())
+        release(side_entries()[static_cast<std::size_t>(button)]);
+    for (auto& [window, keys] : keyboards()) {
         if (keys.focus == button) keys.focus = -1;
         if (keys.default_button == button) keys.default_button = -1;
         if (keys.cancel_button == button) keys.cancel_button = -1;
@@ -101,17 +145,17 @@ void forget_button(std::int64_t button) {
 }
 
 void forget_all_states() {
-    for (SideEntry& e : Cotes()) Liberer(e);
-    Cotes().clear();
-    Claviers().clear();
-    AccorderCotes();
+    for (SideEntry& e : side_entries()) release(e);
+    side_entries().clear();
+    keyboards().clear();
+    match_records();
 }
 
 WindowKeys& window_keys(std::int64_t window) {
-    auto& claviers = Claviers();
-    for (auto& [numero, keys] : claviers)
-        if (numero == window) return keys;
-    return claviers.emplace_back(window, WindowKeys{}).second;
+    auto& keys = keyboards();
+    for (auto& [number, entry] : keys)
+        if (number == window) return entry;
+    return keys.emplace_back(window, WindowKeys{}).second;
 }
 
 int state_from_name(const std::string& state_name) {

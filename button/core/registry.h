@@ -63,6 +63,9 @@ struct CheckedLooks {
 // together (record_for_creation), and forgetting a button clears its
 // entry in one place (forget_button).
 struct SideEntry {
+    // The number is listed in EnumerationBouton (is_created), kept in step
+    // with the list by list_button and unlist_button.
+    bool created = false;
     // The pointer and key state the record has no field for
     // (EtasBouton and EtasBoutonGaucheSouris keep the pointer's press).
     bool hovered = false;   // the pointer is over it
@@ -125,8 +128,17 @@ constexpr int kAllStates = 6;
 // record. Valid until the registry next grows or is made again.
 SideEntry* side_entry(std::int64_t button);
 
-// Whether a number names a created button (listed in EnumerationBouton).
+// Whether a number names a created button (listed in EnumerationBouton),
+// in constant time: the side entry's flag. The flags follow the list as
+// list_button and unlist_button change it; a list changed otherwise (emptied,
+// or added to directly, as tests do) is caught up with at the next call, as
+// its length then differs from the one last seen.
 bool is_created(std::int64_t button);
+// Adds a number that has a record to EnumerationBouton, at its end; false,
+// changing nothing, when it is listed already.
+bool list_button(std::int64_t button);
+// Takes a number out of EnumerationBouton; false when it was not listed.
+bool unlist_button(std::int64_t button);
 
 // Forgets what a button has beyond its record: its side entry (the disabled
 // and checked images are freed) and its place as the focus, the default or

@@ -182,9 +182,7 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
     BoutonID = VerificationValeurVariable(BoutonID);
     Caracteristiques* fiche = record_for_creation(BoutonID);
     if (!fiche) return 0;
-    const bool deja_cree =
-        std::find(EnumerationBouton.begin(), EnumerationBouton.end(), BoutonID) != EnumerationBouton.end();
-    if (!deja_cree) EnumerationBouton.push_back(static_cast<std::int32_t>(BoutonID));
+    const bool deja_cree = !list_button(BoutonID);
 
     Creation c{BoutonID,
                VerificationValeurVariable(Largeur),

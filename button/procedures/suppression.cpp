@@ -5,15 +5,11 @@
 #include "core/model.h"
 #include "core/registry.h"
 
-#include <algorithm>
-
 namespace bouton {
 
 std::int64_t SupprimerBouton(std::int64_t BoutonID) {
     Caracteristiques* fiche = record_of(BoutonID);
-    if (!fiche) return 0;
-    const auto place = std::find(EnumerationBouton.begin(), EnumerationBouton.end(), BoutonID);
-    if (place == EnumerationBouton.end()) return 0;
+    if (!fiche || !is_created(BoutonID)) return 0;
 
     // The state images and the fonts the library loaded for them; pictures
     // (ImageBoutonBouton...) belong to the caller and stay.
@@ -29,7 +25,7 @@ std::int64_t SupprimerBouton(std::int64_t BoutonID) {
     // image) goes too.
     forget_button(BoutonID);
 
-    EnumerationBouton.erase(place);
+    unlist_button(BoutonID);
     *fiche = Caracteristiques{};
     model::notify_removed(BoutonID);
     return 1;
