@@ -2,6 +2,8 @@
 #include "tree.h"
 
 #include "core/behaviour.h"
+#include "core/accessible_text.h"
+#include "core/focus.h"
 #include "core/state.h"
 #include "runtime_internal.h"
 #include "core/registry.h"

@@ -26,13 +26,17 @@ namespace pd = platform::detail;
 
 bool look::Shape::has_skin() const { return skin.image != 0 && platform::is_image(skin.image); }
 
+look::Shape shape_of(const SideEntry& e, int state) {
+    if (state < 0) return {};
+    if (state < 3) return e.shapes[static_cast<std::size_t>(state)];
+    if (state < kAllStates && e.checkable())
+        return e.checked_looks->looks[static_cast<std::size_t>(state - kCheckedStates)].shape;
+    return {};
+}
+
 look::Shape shape_of(std::int64_t button, int state) {
     const SideEntry* e = side_entry(button);
-    if (!e || state < 0) return {};
-    if (state < 3) return e->shapes[static_cast<std::size_t>(state)];
-    if (state < kAllStates && e->checkable())
-        return e->checked_looks->looks[static_cast<std::size_t>(state - kCheckedStates)].shape;
-    return {};
+    return e ? shape_of(*e, state) : look::Shape{};
 }
 
 Underline underline_of(std::int64_t button, int state) {
@@ -65,18 +69,32 @@ Reach reach_of(const look::Shape& looks) {
             std::max<std::int64_t>(0, o.blur - o.dy), std::max<std::int64_t>(0, o.blur + o.dy)};
 }
 
-Reach button_reach(std::int64_t button, int state, const look::Shape& looks) {
+namespace {
+
+// The widest reach of `states` states, those of `shape(s)`.
+template <class ShapeOf>
+Reach widest_reach(int states, int state, const look::Shape& looks, ShapeOf shape) {
     Reach r;
-    const SideEntry* e = side_entry(button);
-    const int states = e && e->checkable() ? kAllStates : 3;
     for (int s = 0; s < states; ++s) {
-        const Reach e = reach_of(s == state ? looks : shape_of(button, s));
-        r.left = std::max(r.left, e.left);
-        r.right = std::max(r.right, e.right);
-        r.top = std::max(r.top, e.top);
-        r.bottom = std::max(r.bottom, e.bottom);
+        const Reach one = reach_of(s == state ? looks : shape(s));
+        r.left = std::max(r.left, one.left);
+        r.right = std::max(r.right, one.right);
+        r.top = std::max(r.top, one.top);
+        r.bottom = std::max(r.bottom, one.bottom);
     }
     return r;
+}
+
+}  // namespace
+
+Reach button_reach(const SideEntry& e, int state, const look::Shape& looks) {
+    return widest_reach(e.checkable() ? kAllStates : 3, state, looks, [&](int s) { return shape_of(e, s); });
+}
+
+Reach button_reach(std::int64_t button, int state, const look::Shape& looks) {
+    if (const SideEntry* e = side_entry(button)) return button_reach(*e, state, looks);
+    // No side entry: the states have no looks beyond the record.
+    return widest_reach(3, state, looks, [](int) { return look::Shape{}; });
 }
 
 std::int64_t smallest_body(std::int64_t side) { return std::max<std::int64_t>(1, side / 3); }
@@ -190,29 +208,31 @@ void compose_shape(std::int64_t image, std::int64_t target, const look::Shape& s
 
 // ------------------------------------------------------------------ focus indicator
 
-bool draw_shaped_indicator(std::int64_t button, std::int64_t image) {
-    const Caracteristiques* f = record_of(button);
-    if (!f) return false;
-    // The disabled image follows the normal one (the checked one, checked).
-    int state = image == f->ImageSurvoler ? 1 : image == f->ImageAppuyer ? 2 : 0;
-    if (const SideEntry* e = side_entry(button); e && e->checkable()) {
-        for (int k = 0; k < kCheckedStates; ++k)
-            if (image != 0 && image == e->checked_looks->images[static_cast<std::size_t>(k)]) state = kCheckedStates + k;
-        if (e->checked && image != 0 && image == e->disabled_image) state = kCheckedStates;
-    }
-    const look::Shape shape = shape_of(button, state);
-    const Reach reach = button_reach(button, -1, {});
-    if (!shape.active() && reach.none()) return false;
+void draw_focus_indicator(const Caracteristiques& record, const SideEntry& side, std::int64_t window,
+                          std::int64_t image, int looks) {
     const pd::ImageRecord* img = pd::find_image(image);
-    if (!img) return false;
+    if (!img) return;
     const double e = img->scale > 0 ? img->scale : 1.0;
-    const Body c = body_of(shape, reach, f->Largeur, f->Hauteur, e, platform::gadget_window(button));
-    if (c.width < 6 || c.height < 6) return true;
-    const pd::Outline points = pd::rounded_outline(c.left + 2, c.top + 2, c.left + c.width - 3, c.top + c.height - 3,
-                                                   std::max(0.0, c.radius / e - 2.0));
+    const look::Shape shape = shape_of(side, looks);
+    const Reach reach = button_reach(side, -1, {});
+    Body body;
+    if (!shape.active() && reach.none()) {
+        // The whole image, in logical pixels (it may be held at the window's scale).
+        body.width = std::llround(static_cast<double>(img->width) / e);
+        body.height = std::llround(static_cast<double>(img->height) / e);
+    } else {
+        body = body_of(shape, reach, record.Largeur, record.Hauteur, e, window);
+    }
+    if (body.width < 6 || body.height < 6) return;
+    const pd::Outline points =
+        pd::rounded_outline(body.left + 2, body.top + 2, body.left + body.width - 3, body.top + body.height - 3,
+                            std::max(0.0, body.radius / e - 2.0));
     const std::uint32_t colour = pd::outline_colour(*img, points);
-    for (std::size_t i = 0; i < points.size(); i += 2) platform::plot(points[i].first, points[i].second, colour);
-    return true;
+    // Every other pixel of the outline: on the whole image, those where x + y
+    // is even (the outline is a rectangle: x + y changes parity at each
+    // step); on a body of its own, from the outline's first pixel.
+    const std::size_t first = body.enabled ? 0 : static_cast<std::size_t>((points[0].first + points[0].second) & 1);
+    for (std::size_t i = first; i < points.size(); i += 2) platform::plot(points[i].first, points[i].second, colour);
 }
 
 void draw_default_frame(std::int64_t button, std::int64_t image, const look::Shape& shape, int state) {

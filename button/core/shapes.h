@@ -16,9 +16,13 @@
 
 namespace bouton {
 
+struct Caracteristiques;
+struct SideEntry;
+
 // The looks of a state (0, 1, 2; 3, 4, 5 the checked ones of a checkable
 // button) of a button, from its side entry; none for other numbers
 // (set_shape and keep_checked_looks, render.h, keep them).
+look::Shape shape_of(const SideEntry& button, int state);
 look::Shape shape_of(std::int64_t button, int state);
 // The mnemonic underline of a state (0, 1, 2) of a button; none for other
 // numbers (keep_underline, render.h, keeps it).
@@ -36,6 +40,7 @@ Reach reach_of(const look::Shape& looks);
 // side on its own, with `looks` standing for state `state` (a render's
 // looks, not yet kept). Every state's body is inset by it, so that the body
 // stays put from state to state.
+Reach button_reach(const SideEntry& button, int state, const look::Shape& looks);
 Reach button_reach(std::int64_t button, int state, const look::Shape& looks);
 // The least a body keeps of a side of the button: a third of it, at least
 // a pixel. A reach that would leave less is reduced in proportion.
@@ -86,11 +91,15 @@ bool draw_shaped_borders(const look::Shape& shape, const Borders& bordures, cons
 // alpha plane of what it covers.
 void compose_shape(std::int64_t image, std::int64_t target, const look::Shape& shape, const Body& body);
 
-// The focus indicator of a shaped state image: a dotted outline that
-// follows the shape, inset 2 pixels in the body. False when the image is
-// not one of the button's shaped state images (the plain indicator is
-// drawn then).
-bool draw_shaped_indicator(std::int64_t button, std::int64_t image);
+// The focus indicator over `image`, a state image of the button drawn with
+// the looks of state `looks` (as for shape_of), on the drawing output (the
+// button's canvas, the image at (0, 0)): a dotted outline inset 2 pixels in
+// the state's body, black or white as contrasts with the image under it. A
+// plain state's body is the whole image, a rectangle (radius 0); a shaped
+// one's is inset by the button's reach and follows its shape. Nothing on a
+// body narrower or lower than 6 pixels. `window` is the canvas's.
+void draw_focus_indicator(const Caracteristiques& record, const SideEntry& side, std::int64_t window,
+                          std::int64_t image, int looks);
 
 // The default button's frame (when the button is its window's default):
 // a solid line one logical pixel wide along the edge of the body of the

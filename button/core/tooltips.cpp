@@ -3,7 +3,6 @@
 // runtime's (platform::show_tooltip).
 #include "core/tooltips.h"
 
-#include "core/state.h"
 #include "core/model.h"
 #include "core/registry.h"
 #include "runtime_internal.h"
@@ -64,35 +63,33 @@ void set_tooltip_delay(std::int64_t button, std::int64_t ms) {
     if (SideEntry* e = side_entry(button)) e->tooltip_delay_ms = std::clamp<std::int64_t>(ms, 0, kLongestTooltipDelayMs);
 }
 
-void tooltip_event(std::int64_t event, std::int64_t gadget, std::int64_t type) {
-    switch (event) {
-    case platform::kEventGadget: {
-        if (!is_created(gadget)) return;
-        SideEntry* e = side_entry(gadget);
-        if (!e) return;
-        switch (type) {
-        case platform::kTypeMouseEnter:
-            e->tooltip_quiet = false;
-            if (!e->tooltip.empty()) restart(gadget, *e);
-            return;
-        case platform::kTypeMouseMove:
-            if (!e->tooltip.empty() && !e->tooltip_shown && !e->tooltip_quiet) restart(gadget, *e);
-            return;
-        case platform::kTypeMouseLeave:
-            hide(*e);
-            e->tooltip_quiet = false;
-            return;
-        case platform::kTypeLeftButtonDown:
-        case platform::kTypeRightButtonDown:
-        case platform::kTypeMiddleButtonDown:
-        case platform::kTypeMouseWheel:
-            hide(*e);
-            e->tooltip_quiet = true;
-            return;
-        default:
-            return;
-        }
+void tooltip_gadget_event(std::int64_t button, SideEntry& e, std::int64_t type) {
+    switch (type) {
+    case platform::kTypeMouseEnter:
+        e.tooltip_quiet = false;
+        if (!e.tooltip.empty()) restart(button, e);
+        return;
+    case platform::kTypeMouseMove:
+        if (!e.tooltip.empty() && !e.tooltip_shown && !e.tooltip_quiet) restart(button, e);
+        return;
+    case platform::kTypeMouseLeave:
+        hide(e);
+        e.tooltip_quiet = false;
+        return;
+    case platform::kTypeLeftButtonDown:
+    case platform::kTypeRightButtonDown:
+    case platform::kTypeMiddleButtonDown:
+    case platform::kTypeMouseWheel:
+        hide(e);
+        e.tooltip_quiet = true;
+        return;
+    default:
+        return;
     }
+}
+
+void tooltip_event(std::int64_t event) {
+    switch (event) {
     case platform::kEventKeyDown:
         hide_all(true);
         return;
@@ -102,6 +99,13 @@ void tooltip_event(std::int64_t event, std::int64_t gadget, std::int64_t type) {
         return;
     default:
         return;
+    }
+}
+
+void hide_tooltip_of(std::int64_t button) {
+    if (SideEntry* e = side_entry(button)) {
+        hide(*e);
+        e->tooltip_quiet = false;
     }
 }
 

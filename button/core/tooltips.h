@@ -13,6 +13,8 @@
 
 namespace bouton {
 
+struct SideEntry;
+
 // The longest delay: longer ones are cut to it.
 constexpr std::int64_t kLongestTooltipDelayMs = 60000;
 
@@ -22,8 +24,16 @@ void set_tooltip_text(std::int64_t button, std::string text);
 // Its delay, cut to 0..kLongestTooltipDelayMs.
 void set_tooltip_delay(std::int64_t button, std::int64_t ms);
 
-// One event as the event routine takes it: the tooltips follow the pointer
-// and the keys. Draws nothing on the buttons, decides nothing for them.
-void tooltip_event(std::int64_t event, std::int64_t gadget, std::int64_t type);
+// The tooltips follow the events as the event routine takes them, first:
+// the gadget events of a created button (`side` its side entry, looked up
+// by the event routine), and the others (a key down, the pointer leaving a
+// window, a window closing). They draw nothing on the buttons and decide
+// nothing for them.
+void tooltip_gadget_event(std::int64_t button, SideEntry& side, std::int64_t type);
+void tooltip_event(std::int64_t event);
+
+// Hides a button's tooltip (its rest no longer counted), as when the
+// pointer leaves it: a button being hidden.
+void hide_tooltip_of(std::int64_t button);
 
 }  // namespace bouton

@@ -16,6 +16,7 @@
 #include "look.h"
 
 #include "core/diagnostics.h"
+#include "core/focus.h"
 #include "core/state.h"
 #include "core/fade.h"
 #include "core/shapes.h"

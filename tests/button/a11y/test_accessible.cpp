@@ -9,6 +9,7 @@
 #include "a11y/tree.h"
 #include "runtime_internal.h"
 #include "backend.h"
+#include "core/accessible_text.h"
 #include "core/state.h"
 #include "core/registry.h"
 

@@ -7,6 +7,9 @@
 #include <bouton/headless.h>
 
 #include "a11y/tree.h"
+#include "core/behaviour.h"
+#include "core/accessible_text.h"
+#include "core/focus.h"
 #include "core/state.h"
 #include "core/fade.h"
 #include "core/shapes.h"

@@ -3,6 +3,7 @@
 #include <bouton/gtest.hpp>
 
 #include "core/state.h"
+#include "core/accessible_text.h"
 
 #include <memory>
 

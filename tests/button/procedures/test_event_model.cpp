@@ -475,7 +475,7 @@ protected:
             Caracteristiques* f = record_of(b);
             f->EtasBouton = f->ImageNormale;
             f->EtasBoutonGaucheSouris = 0;
-            show_on_canvas(b, f->ImageNormale);
+            show_on_canvas(b, behaviour::View::Normal);
         }
     }
 
