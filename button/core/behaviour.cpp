@@ -1,10 +1,12 @@
+// The pure transition and the view it shows (behaviour.h).
 #include "core/behaviour.h"
 
 namespace bouton::behaviour {
 
 namespace {
 
-void Terminer(State& e) { e.left = e.pressed = e.space = false; }
+// Every press of the button ends: the pointer's and Space's.
+void end_presses(State& e) { e.left_pending = e.pressed = e.space = false; }
 
 // Whether a hidden button takes this input.
 bool reaches_a_hidden_button(Input input) {
@@ -22,13 +24,13 @@ bool reaches_a_hidden_button(Input input) {
 
 // A press that counts for the gestures: enabled, and the pointer's press on
 // the button, or Space held.
-bool Vivant(const State& e) { return e.enabled && ((e.left && e.pressed) || e.space); }
+bool live(const State& e) { return e.enabled && ((e.left_pending && e.pressed) || e.space); }
 
 }  // namespace
 
 Outcome transition(State e, Input input) {
-    const bool vivant_avant = Vivant(e);
-    const Timer timer_avant = e.timer;
+    const bool live_before = live(e);
+    const Timer timer_before = e.timer;
     Outcome r;
     if (!e.visible && !reaches_a_hidden_button(input)) {
         r.state = e;
@@ -37,7 +39,7 @@ Outcome transition(State e, Input input) {
     switch (input) {
     case Input::Enter:
         e.hovered = true;
-        if (e.enabled) e.pressed = e.left;
+        if (e.enabled) e.pressed = e.left_pending;
         break;
     case Input::Leave:
         e.hovered = false;
@@ -45,19 +47,19 @@ Outcome transition(State e, Input input) {
         break;
     case Input::Down:
         e.hovered = true;
-        if (e.enabled) e.left = e.pressed = true;
+        if (e.enabled) e.left_pending = e.pressed = true;
         break;
     case Input::Up:
         e.hovered = true;
-        if (e.enabled && e.left && e.pressed) {
+        if (e.enabled && e.left_pending && e.pressed) {
             r.click = !e.spent;
-            Terminer(e);
+            end_presses(e);
         } else {
             r.cancel_all = true;
         }
         break;
     case Input::Cancel:
-        e.left = e.pressed = false;
+        e.left_pending = e.pressed = false;
         break;
     case Input::SpaceDown:
         if (e.enabled && e.focus) e.space = true;
@@ -65,7 +67,7 @@ Outcome transition(State e, Input input) {
     case Input::SpaceUp:
         if (e.enabled && e.space) {
             r.click = !e.spent;
-            Terminer(e);
+            end_presses(e);
         }
         e.space = false;
         break;
@@ -75,7 +77,7 @@ Outcome transition(State e, Input input) {
         break;
     case Input::Confirm:
         if (e.enabled && e.focus) {
-            Terminer(e);
+            end_presses(e);
             r.click = true;
             r.flash = true;
         }
@@ -83,7 +85,7 @@ Outcome transition(State e, Input input) {
     case Input::Action:
     case Input::Shortcut:
         if (e.enabled) {
-            Terminer(e);
+            end_presses(e);
             r.click = true;
             r.flash = true;
         }
@@ -96,7 +98,7 @@ Outcome transition(State e, Input input) {
         e.space = false;
         break;
     case Input::Disable:
-        Terminer(e);
+        end_presses(e);
         e.enabled = false;
         e.focus = false;
         e.right = false;
@@ -105,7 +107,7 @@ Outcome transition(State e, Input input) {
         e.enabled = true;
         break;
     case Input::Hide:
-        Terminer(e);
+        end_presses(e);
         e.hovered = false;
         e.focus = false;
         e.visible = false;
@@ -114,7 +116,7 @@ Outcome transition(State e, Input input) {
         e.visible = true;
         break;
     case Input::TimerDue:
-        if (!Vivant(e)) break;
+        if (!live(e)) break;
         if (e.timer == Timer::LongPress) {
             r.long_press = true;
             e.spent = true;
@@ -125,7 +127,7 @@ Outcome transition(State e, Input input) {
         }
         break;
     case Input::Moved:
-        if (e.left && e.timer == Timer::LongPress) e.timer = Timer::None;
+        if (e.left_pending && e.timer == Timer::LongPress) e.timer = Timer::None;
         break;
     case Input::RightDown:
         e.right = e.enabled;
@@ -144,12 +146,12 @@ Outcome transition(State e, Input input) {
     }
     // The gestures' timer follows the press: armed when it becomes live,
     // disarmed when it is no longer; a press that is over is no longer spent.
-    if (!Vivant(e))
+    if (!live(e))
         e.timer = Timer::None;
-    else if (!vivant_avant)
+    else if (!live_before)
         e.timer = e.repeats ? Timer::Repeat : e.wants_long_press && !e.spent ? Timer::LongPress : Timer::None;
-    e.spent = e.spent & (e.left | e.space);
-    r.timer_changed = e.timer != timer_avant;
+    e.spent = e.spent & (e.left_pending | e.space);
+    r.timer_changed = e.timer != timer_before;
     r.state = e;
     return r;
 }

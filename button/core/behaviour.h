@@ -1,7 +1,8 @@
 // A button's behaviour as one pure transition, shared by the pointer and the
-// keys: (state, input) -> (state, click). No drawing and no records here;
-// evenements.cpp reads the state from a button's record and side state,
-// applies an input, writes the state back and shows the view that results.
+// keys: (state, input) -> (state, click). No drawing and no records here:
+// state.h reads the state from a button's record, side entry and window,
+// and writes it back; input.h applies an input through the transition and
+// shows the view that results.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ enum class Timer : unsigned char { None, LongPress, Repeat };
 
 struct State {
     bool hovered = false;  // the pointer is over the button
-    bool left = false;   // a left press began on it and is pending (EtasBoutonGaucheSouris 1)
+    bool left_pending = false;  // a left press began on it and is pending (EtasBoutonGaucheSouris 1)
     bool pressed = false;  // that press is live: pointer on the button (EtasBouton names the pressed image)
     bool space = false;   // Space went down while it had the focus and is still down
     bool enabled = true;     // enabled
@@ -32,7 +33,7 @@ struct State {
     bool right = false;         // a right press began on it and is pending
 
     bool operator==(const State& o) const {
-        return hovered == o.hovered && left == o.left && pressed == o.pressed && space == o.space &&
+        return hovered == o.hovered && left_pending == o.left_pending && pressed == o.pressed && space == o.space &&
                enabled == o.enabled && focus == o.focus && visible == o.visible && checkable == o.checkable &&
                checked == o.checked && wants_long_press == o.wants_long_press && repeats == o.repeats &&
                timer == o.timer && spent == o.spent && right == o.right;

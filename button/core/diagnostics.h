@@ -4,8 +4,8 @@
 // argument and what was done:
 //
 //     bouton: BordureBoutonGadget: TailleDesBordures -2 became 1
-//     bouton: TexteBoutonGadget: button 5000 names no button; call ignored
-//     bouton: InterieurBoutonGadget: state_name "hover" names no state; nothing restyled
+//     bouton: TexteBoutonGadget: BoutonID 500 names no button; call ignored
+//     bouton: InterieurBoutonGadget: NomEtasImage "hover" names no state (normal, survolé, appuyé); nothing restyled
 //
 // The checks only read their arguments; the procedures behave the same
 // with the channel on or off.
@@ -38,10 +38,11 @@ void diagnose_creation(std::int64_t button, std::int64_t X, std::int64_t Y, std:
                            std::int64_t OptionTexte, std::int64_t CouleurBouton, std::int64_t CurseurSurBouton,
                            std::int64_t ImageBouton, std::int64_t XImage, std::int64_t YImage,
                            std::int64_t OptionBouton);
-void diagnose_border(std::int64_t button, const std::string& state_name, std::int64_t Haut,
-                          std::int64_t Bas, std::int64_t Gauche, std::int64_t Droite, std::int64_t Taille);
-void diagnose_interior(std::int64_t button, const std::string& state_name, std::int64_t Couleur1,
-                            std::int64_t Couleur2, std::int64_t ActiverDegrader, std::int64_t OptionDegrader,
+void diagnose_border(std::int64_t button, const std::string& state_name, std::int64_t CouleurBordureHaut,
+                     std::int64_t CouleurBordureBas, std::int64_t CouleurBordureGauche,
+                     std::int64_t CouleurBordureDroite, std::int64_t TailleDesBordures);
+void diagnose_interior(std::int64_t button, const std::string& state_name, std::int64_t CouleurDegrader1,
+                       std::int64_t CouleurDegrader2, std::int64_t ActiverDegrader, std::int64_t OptionDegrader,
                             std::int64_t TexteTransparent);
 void diagnose_text(std::int64_t button, const std::string& state_name, std::int64_t XTexte,
                         std::int64_t YTexte, const std::string& Pocile, std::int64_t Taille,
@@ -50,7 +51,7 @@ void diagnose_picture(std::int64_t button, const std::string& state_name, std::i
                         std::int64_t XImage, std::int64_t YImage);
 void diagnose_radius(std::int64_t button, const std::string& state_name, std::int64_t Rayon);
 void diagnose_shadow(std::int64_t button, const std::string& state_name, std::int64_t DX, std::int64_t DY,
-                        std::int64_t Flou, std::int64_t Couleur, std::int64_t Opacite, std::int64_t Interieure);
+                     std::int64_t Flou, std::int64_t CouleurOmbre, std::int64_t Opacite, std::int64_t Interieure);
 void diagnose_skin(std::int64_t button, const std::string& state_name, std::int64_t Image,
                             std::int64_t Gauche, std::int64_t Haut, std::int64_t Droite, std::int64_t Bas,
                             std::int64_t Repeter);

@@ -1,3 +1,4 @@
+// The failure report's line (failures.h).
 #include "core/failures.h"
 
 #include "core/diagnostics.h"

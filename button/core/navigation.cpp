@@ -1,3 +1,5 @@
+// Where the focus goes from a direction (navigation.h): the nearest button
+// that way, by the buttons' centres.
 #include "core/navigation.h"
 
 #include <algorithm>

@@ -15,9 +15,9 @@ namespace bouton {
 std::deque<Caracteristiques> Bouton;
 std::vector<std::int32_t> EnumerationBouton;
 
-#define BOUTON_DEFINIR_TEMPS(k, souche, temps, S) BOUTON_TYPE_##k temps{};
-BOUTON_CHAMPS_ETAT(BOUTON_DEFINIR_TEMPS, Normale)
-#undef BOUTON_DEFINIR_TEMPS
+#define BOUTON_DEFINE_WORKING(k, stem, working, S) BOUTON_TYPE_##k working{};
+BOUTON_CHAMPS_ETAT(BOUTON_DEFINE_WORKING, Normale)
+#undef BOUTON_DEFINE_WORKING
 
 namespace {
 
@@ -171,27 +171,27 @@ std::int64_t VerificationValeurVariable(std::int64_t Valeur) { return rules::at_
 void ChargerEtasBoutonTemps(std::int64_t button, const std::string& state_name) {
     Caracteristiques* record = record_of(button);
     if (!record) return;
-#define BOUTON_CHARGER(k, souche, temps, S) temps = record->souche##S;
+#define BOUTON_LOAD(k, stem, working, S) working = record->stem##S;
     switch (state_from_name(state_name)) {
-    case 0: BOUTON_CHAMPS_ETAT(BOUTON_CHARGER, Normale) break;
-    case 1: BOUTON_CHAMPS_ETAT(BOUTON_CHARGER, Survoler) break;
-    case 2: BOUTON_CHAMPS_ETAT(BOUTON_CHARGER, Appuyer) break;
+    case 0: BOUTON_CHAMPS_ETAT(BOUTON_LOAD, Normale) break;
+    case 1: BOUTON_CHAMPS_ETAT(BOUTON_LOAD, Survoler) break;
+    case 2: BOUTON_CHAMPS_ETAT(BOUTON_LOAD, Appuyer) break;
     default: break;
     }
-#undef BOUTON_CHARGER
+#undef BOUTON_LOAD
 }
 
 void SauvegarderEtasBoutonTemps(std::int64_t button, const std::string& state_name) {
     Caracteristiques* record = record_of(button);
     if (!record) return;
-#define BOUTON_SAUVEGARDER(k, souche, temps, S) record->souche##S = temps;
+#define BOUTON_SAVE(k, stem, working, S) record->stem##S = working;
     switch (state_from_name(state_name)) {
-    case 0: BOUTON_CHAMPS_ETAT(BOUTON_SAUVEGARDER, Normale) break;
-    case 1: BOUTON_CHAMPS_ETAT(BOUTON_SAUVEGARDER, Survoler) break;
-    case 2: BOUTON_CHAMPS_ETAT(BOUTON_SAUVEGARDER, Appuyer) break;
+    case 0: BOUTON_CHAMPS_ETAT(BOUTON_SAVE, Normale) break;
+    case 1: BOUTON_CHAMPS_ETAT(BOUTON_SAVE, Survoler) break;
+    case 2: BOUTON_CHAMPS_ETAT(BOUTON_SAVE, Appuyer) break;
     default: break;
     }
-#undef BOUTON_SAUVEGARDER
+#undef BOUTON_SAVE
 }
 
 std::int64_t& state_image(Caracteristiques& record, int state) {

@@ -1,4 +1,7 @@
-// The button record, the registry and the working set.
+// The button records (Caracteristiques) and the registry that holds them
+// (Bouton, EnumerationBouton), each record's side entry (what a button has
+// beyond its record), each window's keyboard state, and the working set
+// (the ...Temps variables) the painters work on.
 #pragma once
 
 #include <bouton/bouton.h>
@@ -17,12 +20,12 @@ namespace bouton {
 
 // One button: common fields, then the normal, hovered and pressed groups.
 struct Caracteristiques {
-#define BOUTON_DECLARER_COMMUN(k, name) BOUTON_TYPE_##k name{};
-    BOUTON_CHAMPS_COMMUNS(BOUTON_DECLARER_COMMUN)
-#undef BOUTON_DECLARER_COMMUN
-#define BOUTON_DECLARER_ETAT(k, souche, temps, S) BOUTON_TYPE_##k souche##S{};
-    BOUTON_ETATS(BOUTON_DECLARER_ETAT)
-#undef BOUTON_DECLARER_ETAT
+#define BOUTON_DECLARE_COMMON(k, name) BOUTON_TYPE_##k name{};
+    BOUTON_CHAMPS_COMMUNS(BOUTON_DECLARE_COMMON)
+#undef BOUTON_DECLARE_COMMON
+#define BOUTON_DECLARE_STATE(k, stem, working, S) BOUTON_TYPE_##k stem##S{};
+    BOUTON_ETATS(BOUTON_DECLARE_STATE)
+#undef BOUTON_DECLARE_STATE
 };
 
 
@@ -159,9 +162,9 @@ struct WindowKeys {
 WindowKeys& window_keys(std::int64_t window);
 
 // The working set: one state's properties while a painter works.
-#define BOUTON_DECLARER_TEMPS(k, souche, temps, S) extern BOUTON_TYPE_##k temps;
-BOUTON_CHAMPS_ETAT(BOUTON_DECLARER_TEMPS, Normale)
-#undef BOUTON_DECLARER_TEMPS
+#define BOUTON_DECLARE_WORKING(k, stem, working, S) extern BOUTON_TYPE_##k working;
+BOUTON_CHAMPS_ETAT(BOUTON_DECLARE_WORKING, Normale)
+#undef BOUTON_DECLARE_WORKING
 
 
 // The record of a button number, nullptr when the number names no record.

@@ -1,5 +1,7 @@
 // The state image renderer: interior, borders, picture and text of one
-// state, drawn into a new image that then replaces the state's image.
+// state, drawn into a new image that then replaces the state's image; and
+// the looks kept beside the record, with the states rendered again when
+// they change the button's body or its window's colour changes.
 #include "core/render.h"
 
 #include <bouton/bouton.h>
@@ -88,16 +90,17 @@ std::int64_t centring_field(const std::string& text, std::int64_t field) {
 
 namespace {
 
-std::uint32_t Couleur(std::int64_t c) { return static_cast<std::uint32_t>(c) & 0xFFFFFF; }
+// A colour as drawing takes it: its low 24 bits.
+std::uint32_t rgb(std::int64_t c) { return static_cast<std::uint32_t>(c) & 0xFFFFFF; }
 
 // v + d without overflowing (d is small).
-std::int64_t Decaler(std::int64_t v, std::int64_t d) {
+std::int64_t shifted(std::int64_t v, std::int64_t d) {
     if (d > 0 && v > std::numeric_limits<std::int64_t>::max() - d) return std::numeric_limits<std::int64_t>::max();
     if (d < 0 && v < std::numeric_limits<std::int64_t>::min() - d) return std::numeric_limits<std::int64_t>::min();
     return v + d;
 }
 
-void DessinerInterieur(const StateLook& p, std::int64_t L, std::int64_t H) {
+void draw_interior(const StateLook& p, std::int64_t L, std::int64_t H) {
     const std::int64_t c1 = p.fill, c2 = p.fill_to;
     if (p.gradient == 1) {
         platform::drawing_mode(platform::kModeGradient);
@@ -105,37 +108,37 @@ void DessinerInterieur(const StateLook& p, std::int64_t L, std::int64_t H) {
             // Horizontal: what counts is the second segment, from x = L to
             // x = 1; c1 at columns 0 and 1, moving evenly towards c2.
             platform::linear_gradient(1, 1, L, 1);
-            platform::gradient_color(1.0, Couleur(c1));
+            platform::gradient_color(1.0, rgb(c1));
             platform::linear_gradient(L, 1, 1, 1);
-            platform::gradient_color(0.0, Couleur(c2));
+            platform::gradient_color(0.0, rgb(c2));
         } else if (p.direction == 1) {
             // Vertical over a length equal to the width: c2 at the top,
             // c1 at 0.6, then towards white.
             platform::linear_gradient(1, L, 1, 1);
-            platform::gradient_color(0.6, Couleur(c1));
+            platform::gradient_color(0.6, rgb(c1));
             platform::linear_gradient(1, 1, 1, L);
-            platform::gradient_color(0.0, Couleur(c2));
+            platform::gradient_color(0.0, rgb(c2));
         }
         platform::box(0, 0, L, H, 0);
         platform::drawing_mode(platform::kModeDefault);
     } else if (p.direction == 0) {
-        platform::box(0, 0, L / 2, H, Couleur(c1));
-        platform::box(L / 2, 0, L / 2, H, Couleur(c2));
+        platform::box(0, 0, L / 2, H, rgb(c1));
+        platform::box(L / 2, 0, L / 2, H, rgb(c2));
     } else if (p.direction == 1) {
-        platform::box(0, 0, L, H / 2, Couleur(c1));
-        platform::box(0, H / 2, L, H, Couleur(c2));
+        platform::box(0, 0, L, H / 2, rgb(c1));
+        platform::box(0, H / 2, L, H, rgb(c2));
     }
 }
 
 // Four bands meeting like a pinwheel: top, right, bottom, left. With a
 // thickness above half the size, sizes come out negative and the boxes reach
 // left or upwards; later bands paint over earlier ones.
-void DessinerBordures(const StateLook& p, std::int64_t L, std::int64_t H, std::int64_t T) {
+void draw_borders(const StateLook& p, std::int64_t L, std::int64_t H, std::int64_t T) {
     // L, H and T are at least 0 here, so L - T and H - T cannot overflow.
-    platform::box(0, 0, L - T, T, Couleur(p.border_top));
-    platform::box(L - T, 0, T, H - T, Couleur(p.border_right));
-    platform::box(T, H - T, L - T, T, Couleur(p.border_bottom));
-    platform::box(0, T, T, H - T, Couleur(p.border_left));
+    platform::box(0, 0, L - T, T, rgb(p.border_top));
+    platform::box(L - T, 0, T, H - T, rgb(p.border_right));
+    platform::box(T, H - T, L - T, T, rgb(p.border_bottom));
+    platform::box(0, T, T, H - T, rgb(p.border_left));
 }
 
 }  // namespace
@@ -165,81 +168,81 @@ bool render_state(RenderJob& r) {
                                      platform::gadget_window(r.button));
     // A gradient, or two halves one above the other, covers every pixel of
     // the image: it need not be cleared first.
-    const bool couvert = !body.enabled && (p.gradient == 1 || p.direction == 1);
-    const std::int64_t ImageEtasBouton =
-        couvert ? platform::detail::create_image_to_overwrite(Ld, Hd, 24) : platform::create_image(Ld, Hd, 24);
+    const bool covered = !body.enabled && (p.gradient == 1 || p.direction == 1);
+    const std::int64_t new_image =
+        covered ? platform::detail::create_image_to_overwrite(Ld, Hd, 24) : platform::create_image(Ld, Hd, 24);
     const std::int64_t target =
-        !body.enabled ? ImageEtasBouton : body.device_width > 0 && body.device_height > 0 ? platform::create_image(body.device_width, body.device_height, 24) : 0;
+        !body.enabled ? new_image : body.device_width > 0 && body.device_height > 0 ? platform::create_image(body.device_width, body.device_height, 24) : 0;
 
-    auto position_texte = [&](std::int64_t donnee, std::int64_t field, const std::string& centrage) {
-        return donnee != 0 ? donnee : centring_field(centrage, field);
+    auto text_position = [&](std::int64_t given, std::int64_t field, const std::string& centring) {
+        return given != 0 ? given : centring_field(centring, field);
     };
 
-    if (ImageEtasBouton == 0 || target == 0 || !platform::start_drawing_image(target)) {
+    if (new_image == 0 || target == 0 || !platform::start_drawing_image(target)) {
         // No image: nothing is drawn; the text painter still works out where
         // its text goes, measured in its own font.
         if (r.mode == RenderMode::Text) {
             platform::draw_font(r.font);
-            const std::string centrage = CentreTexteSurMonBouton(r.button, p.text);
-            r.drawn_text_x = position_texte(p.text_x, 1, centrage);
-            r.drawn_text_y = position_texte(p.text_y, 2, centrage);
+            const std::string centring = CentreTexteSurMonBouton(r.button, p.text);
+            r.drawn_text_x = text_position(p.text_x, 1, centring);
+            r.drawn_text_y = text_position(p.text_y, 2, centring);
             if (state == 2) {
                 r.drawn_text_x = pressed_offset(r.drawn_text_x);
                 r.drawn_text_y = pressed_offset(r.drawn_text_y);
             }
             platform::draw_font(0);
         }
-        platform::free_image(ImageEtasBouton);
-        if (target != ImageEtasBouton) platform::free_image(target);
+        platform::free_image(new_image);
+        if (target != new_image) platform::free_image(target);
         return true;
     }
 
-    if (scale != 1.0) platform::detail::find_image(ImageEtasBouton)->scale = scale;
+    if (scale != 1.0) platform::detail::find_image(new_image)->scale = scale;
     if (scale != 1.0) platform::detail::find_image(target)->scale = scale;
     // 4: the gradient's formula over device pixels (a skin instead).
-    if (!body.enabled || !draw_skin(p.shape, body, target)) DessinerInterieur(p, body.device_width, body.device_height);
+    if (!body.enabled || !draw_skin(p.shape, body, target)) draw_interior(p, body.device_width, body.device_height);
     // From here on logical coordinates: borders, picture and text are scaled
     // by the output (borders thicken, the picture is resampled, the text is
     // rasterised at its scaled size).
     platform::detail::set_drawing_scale(scale);
     // 5. On a body of its own, a border wider than half of it fills it.
     if (!body.enabled)
-        DessinerBordures(p, L, H, p.border_width);
+        draw_borders(p, L, H, p.border_width);
     else if (!draw_shaped_borders(p.shape,
                                     {p.border_top, p.border_right, p.border_bottom, p.border_left, p.border_width},
                                     body, target))
-        DessinerBordures(p, body.width, body.height, filling_border(p.border_width, body.width, body.height));
+        draw_borders(p, body.width, body.height, filling_border(p.border_width, body.width, body.height));
     platform::draw_font(r.font);  // 6: the default font when loading failed
 
     // 7. The picture.
     if (platform::is_image(p.picture) && (r.mode != RenderMode::Picture || state >= 0)) {
         std::int64_t x = p.picture_x, y = p.picture_y;
         if (r.mode == RenderMode::Painters && (x == 0 || y == 0)) {
-            const std::string centrage = CentreImageSurMonBouton(r.button, p.picture);
-            if (x == 0) x = centring_field(centrage, 1);
-            if (y == 0) y = centring_field(centrage, 2);
+            const std::string centring = CentreImageSurMonBouton(r.button, p.picture);
+            if (x == 0) x = centring_field(centring, 1);
+            if (y == 0) y = centring_field(centring, 2);
         }
         if (picture_painted && state == 2) {
             x = pressed_offset(x);
             y = pressed_offset(y);
         }
         platform::drawing_mode(platform::kModeAlphaBlend);
-        platform::draw_image(p.picture, Decaler(x, body.dx), Decaler(y, body.dy));
+        platform::draw_image(p.picture, shifted(x, body.dx), shifted(y, body.dy));
         platform::drawing_mode(platform::kModeDefault);
     }
 
-    std::int64_t x_texte = p.text_x, y_texte = p.text_y;
+    std::int64_t text_x = p.text_x, text_y = p.text_y;
     if (text_painted) {
-        const bool centrer = p.text_x == 0 || p.text_y == 0;
-        const std::string centrage = centrer ? CentreTexteSurMonBouton(r.button, p.text) : std::string();
-        x_texte = position_texte(p.text_x, 1, centrage);
-        y_texte = position_texte(p.text_y, 2, centrage);
+        const bool centre = p.text_x == 0 || p.text_y == 0;
+        const std::string centring = centre ? CentreTexteSurMonBouton(r.button, p.text) : std::string();
+        text_x = text_position(p.text_x, 1, centring);
+        text_y = text_position(p.text_y, 2, centring);
         if (state == 2) {
-            x_texte = pressed_offset(x_texte);
-            y_texte = pressed_offset(y_texte);
+            text_x = pressed_offset(text_x);
+            text_y = pressed_offset(text_y);
         }
-        r.drawn_text_x = x_texte;
-        r.drawn_text_y = y_texte;
+        r.drawn_text_x = text_x;
+        r.drawn_text_y = text_y;
     }
 
     // 8. Transparent text when the interior has two colours or the flag says so.
@@ -248,45 +251,45 @@ bool render_state(RenderJob& r) {
 
     // 9. The text, with its mnemonic underlined.
     if (r.mode != RenderMode::Text || state >= 0) {
-        platform::draw_text(Decaler(x_texte, body.dx), Decaler(y_texte, body.dy), p.text, Couleur(p.text_colour),
-                            Couleur(p.text_background));
+        platform::draw_text(shifted(text_x, body.dx), shifted(text_y, body.dy), p.text, rgb(p.text_colour),
+                            rgb(p.text_background));
         if (p.underline.active() && p.underline.text == p.text)
-            platform::detail::draw_text_underline(Decaler(x_texte, body.dx), Decaler(y_texte, body.dy), p.text,
-                                                  p.underline.at, Couleur(p.text_colour));
+            platform::detail::draw_text_underline(shifted(text_x, body.dx), shifted(text_y, body.dy), p.text,
+                                                  p.underline.at, rgb(p.text_colour));
     }
 
     platform::stop_drawing();  // 10
     if (body.enabled) {
-        compose_shape(ImageEtasBouton, target, p.shape, body);
+        compose_shape(new_image, target, p.shape, body);
         platform::free_image(target);
     }
 
     // The default button's frame, over everything.
-    if (state >= 0) draw_default_frame(r.button, ImageEtasBouton, p.shape, looks_of);
+    if (state >= 0) draw_default_frame(r.button, new_image, p.shape, looks_of);
 
     // 11. Store the image; the normal one is shown at once.
     Caracteristiques* record = record_of(r.button);
     if (state < 0 || !record) {
-        platform::free_image(ImageEtasBouton);
+        platform::free_image(new_image);
         return true;
     }
     if (r.checked_state >= 0) {
         SideEntry* e = side_entry(r.button);
         if (!e || !e->checkable() || r.checked_state >= kCheckedStates) {
-            platform::free_image(ImageEtasBouton);
+            platform::free_image(new_image);
             return true;
         }
         std::int64_t& slot = e->checked_looks->images[static_cast<std::size_t>(r.checked_state)];
-        const std::int64_t replaced = std::exchange(slot, ImageEtasBouton);
-        if (replaced != ImageEtasBouton) platform::free_image(replaced);
+        const std::int64_t replaced = std::exchange(slot, new_image);
+        if (replaced != new_image) platform::free_image(replaced);
         checked_image_replaced(r.button, r.checked_state);
         return true;
     }
     std::int64_t& field = state_image(*record, state);
     const std::int64_t old_image = field;
-    field = ImageEtasBouton;
-    if (old_image != ImageEtasBouton) platform::free_image(old_image);
-    state_image_replaced(r.button, state, old_image, ImageEtasBouton);
+    field = new_image;
+    if (old_image != new_image) platform::free_image(old_image);
+    state_image_replaced(r.button, state, old_image, new_image);
     return true;
 }
 
@@ -304,13 +307,13 @@ int states_of(std::int64_t button) {
 
 // The working set, kept across renders of other states.
 struct WorkingSetCopy {
-#define BOUTON_COPIER(k, souche, temps, S) decltype(temps) souche = temps;
-    BOUTON_CHAMPS_ETAT(BOUTON_COPIER, Normale)
-#undef BOUTON_COPIER
+#define BOUTON_COPY(k, stem, working, S) decltype(working) stem = working;
+    BOUTON_CHAMPS_ETAT(BOUTON_COPY, Normale)
+#undef BOUTON_COPY
     void restore() const {
-#define BOUTON_REMETTRE(k, souche, temps, S) temps = souche;
-        BOUTON_CHAMPS_ETAT(BOUTON_REMETTRE, Normale)
-#undef BOUTON_REMETTRE
+#define BOUTON_RESTORE(k, stem, working, S) working = stem;
+        BOUTON_CHAMPS_ETAT(BOUTON_RESTORE, Normale)
+#undef BOUTON_RESTORE
     }
 };
 

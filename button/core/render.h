@@ -1,4 +1,6 @@
-// The state image renderer shared by the four painters.
+// The state image renderer shared by the four painters, and the looks kept
+// beside the record (shapes, checked looks, mnemonic underlines) with the
+// states rendered again when they change.
 #pragma once
 
 #include "core/shapes.h"

@@ -1,8 +1,10 @@
 // Shapes, shadows and skins in a render: where the body lies (inset by the
 // widest reach of the button's shadows), the skin, the borders and the
-// composition of a shaped state, its focus indicator, and the states
-// rendered again when the body moves or the window's colour changes. The
-// pixels are platform/draw/'s; the procedures are procedures/rayon_ombre_habillage.cpp.
+// composition of a shaped state; the focus indicator of every state, plain
+// or shaped, and the default button's frame. The pixels are
+// platform/draw/'s; the procedures are procedures/rayon_ombre_habillage.cpp,
+// and render.cpp renders the states again when the body moves or the
+// window's colour changes.
 #include "core/shapes.h"
 
 #include <bouton/bouton.h>
@@ -50,14 +52,14 @@ Underline underline_of(std::int64_t button, int state) {
 
 namespace {
 
-// Two insets that together leave at least `reste` of `taille`, reduced in
+// Two insets that together leave at least `keep` of `size`, reduced in
 // proportion when they do not.
-void Ajuster(std::int64_t& a, std::int64_t& b, std::int64_t taille, std::int64_t reste) {
-    const std::int64_t place = std::max<std::int64_t>(0, taille - reste);
-    if (a + b <= place) return;
+void fit_insets(std::int64_t& a, std::int64_t& b, std::int64_t size, std::int64_t keep) {
+    const std::int64_t room = std::max<std::int64_t>(0, size - keep);
+    if (a + b <= room) return;
     const std::int64_t total = a + b;
-    a = total > 0 ? a * place / total : 0;
-    b = place - a;
+    a = total > 0 ? a * room / total : 0;
+    b = room - a;
 }
 
 }  // namespace
@@ -118,17 +120,17 @@ Body body_of(const look::Shape& shape, const Reach& reach, std::int64_t L, std::
     c.device_height = scale == 1.0 ? H : pd::to_device(H, scale);
     if (!shape.active() && reach.none()) return c;
     c.enabled = true;
-    std::int64_t g = reach.left, d = reach.right, h = reach.top, b = reach.bottom;
-    Ajuster(g, d, L, smallest_body(L));
-    Ajuster(h, b, H, smallest_body(H));
-    c.left = g;
-    c.top = h;
-    c.width = std::max<std::int64_t>(0, L - g - d);
-    c.height = std::max<std::int64_t>(0, H - h - b);
-    c.device_width = pd::to_device(g + c.width, scale) - pd::to_device(g, scale);
-    c.device_height = pd::to_device(h + c.height, scale) - pd::to_device(h, scale);
-    c.dx = (g - d) / 2 - g;
-    c.dy = (h - b) / 2 - h;
+    std::int64_t left = reach.left, right = reach.right, top = reach.top, bottom = reach.bottom;
+    fit_insets(left, right, L, smallest_body(L));
+    fit_insets(top, bottom, H, smallest_body(H));
+    c.left = left;
+    c.top = top;
+    c.width = std::max<std::int64_t>(0, L - left - right);
+    c.height = std::max<std::int64_t>(0, H - top - bottom);
+    c.device_width = pd::to_device(left + c.width, scale) - pd::to_device(left, scale);
+    c.device_height = pd::to_device(top + c.height, scale) - pd::to_device(top, scale);
+    c.dx = (left - right) / 2 - left;
+    c.dy = (top - bottom) / 2 - top;
     c.radius = std::min(static_cast<double>(shape.radius) * scale,
                        static_cast<double>(std::min(c.device_width, c.device_height)) / 2.0);
     c.backdrop = platform::window_color(window) & 0xFFFFFF;
@@ -147,8 +149,8 @@ bool draw_skin(const look::Shape& shape, const Body& body, std::int64_t target) 
     std::int64_t l = dev(h.left), r = dev(h.right), t = dev(h.top), b = dev(h.bottom);
     // A column and a row of the picture are left to stretch over the
     // body's middle: without them it would not be drawn at all.
-    Ajuster(l, r, image->width, 1);
-    Ajuster(t, b, image->height, 1);
+    fit_insets(l, r, image->width, 1);
+    fit_insets(t, b, image->height, 1);
     // Corners at the window's scale (1:1 when the picture has it), reduced
     // to fit the body.
     pd::NineSlice s;
@@ -156,8 +158,8 @@ bool draw_skin(const look::Shape& shape, const Body& body, std::int64_t target) 
     s.ratio = body.scale / sp;
     auto out_dev = [&](std::int64_t v) { return std::llround(static_cast<double>(v) * s.ratio); };
     s.d_left = out_dev(l), s.d_right = out_dev(r), s.d_top = out_dev(t), s.d_bottom = out_dev(b);
-    Ajuster(s.d_left, s.d_right, body.device_width, 0);
-    Ajuster(s.d_top, s.d_bottom, body.device_height, 0);
+    fit_insets(s.d_left, s.d_right, body.device_width, 0);
+    fit_insets(s.d_top, s.d_bottom, body.device_height, 0);
     s.tile = h.tile;
     pd::draw_nine_slice(*out, 0, 0, body.device_width, body.device_height, *image, s);
     return true;
@@ -166,7 +168,7 @@ bool draw_skin(const look::Shape& shape, const Body& body, std::int64_t target) 
 namespace {
 
 // A shadow in the device pixels of a body at scale e.
-pd::ShadowPaint Peinture(const look::Shadow& o, double e) {
+pd::ShadowPaint shadow_paint(const look::Shadow& o, double e) {
     pd::ShadowPaint s;
     s.dx = std::llround(static_cast<double>(o.dx) * e);
     s.dy = std::llround(static_cast<double>(o.dy) * e);
@@ -176,20 +178,21 @@ pd::ShadowPaint Peinture(const look::Shadow& o, double e) {
     return s;
 }
 
-std::uint32_t Couleur(std::int64_t c) { return static_cast<std::uint32_t>(c) & 0xFFFFFF; }
+// A colour as drawing takes it: its low 24 bits.
+std::uint32_t rgb(std::int64_t c) { return static_cast<std::uint32_t>(c) & 0xFFFFFF; }
 
 }  // namespace
 
-bool draw_shaped_borders(const look::Shape& f, const Borders& b, const Body& body, std::int64_t target) {
+bool draw_shaped_borders(const look::Shape& shape, const Borders& borders, const Body& body, std::int64_t target) {
     pd::ImageRecord* out = pd::find_image(target);
     if (!out) return false;
-    if (f.shadow.active() && f.shadow.inset)
-        pd::draw_inset_shadow(*out, body.device_width, body.device_height, body.radius, Peinture(f.shadow, body.scale));
-    if (f.has_skin()) return true;  // the skin has its own edges
+    if (shape.shadow.active() && shape.shadow.inset)
+        pd::draw_inset_shadow(*out, body.device_width, body.device_height, body.radius, shadow_paint(shape.shadow, body.scale));
+    if (shape.has_skin()) return true;  // the skin has its own edges
     if (body.radius <= 0) return false;  // square: the plain bands
-    const std::int64_t T = body.scale == 1.0 ? b.width : pd::to_device(b.width, body.scale);
-    const std::uint32_t cotes[4] = {Couleur(b.top), Couleur(b.right), Couleur(b.bottom), Couleur(b.left)};
-    pd::draw_rounded_borders(*out, body.device_width, body.device_height, body.radius, T, cotes);
+    const std::int64_t T = body.scale == 1.0 ? borders.width : pd::to_device(borders.width, body.scale);
+    const std::uint32_t colours[4] = {rgb(borders.top), rgb(borders.right), rgb(borders.bottom), rgb(borders.left)};
+    pd::draw_rounded_borders(*out, body.device_width, body.device_height, body.radius, T, colours);
     return true;
 }
 
@@ -197,12 +200,12 @@ bool draw_shaped_borders(const look::Shape& f, const Borders& b, const Body& bod
 
 void compose_shape(std::int64_t image, std::int64_t target, const look::Shape& shape, const Body& body) {
     pd::ImageRecord* out = pd::find_image(image);
-    const pd::ImageRecord* corps_image = pd::find_image(target);
-    if (!out || !corps_image) return;
+    const pd::ImageRecord* body_image = pd::find_image(target);
+    if (!out || !body_image) return;
     const double e = body.scale;
     const look::Shadow& o = shape.shadow;
-    const pd::ShadowPaint shadow = Peinture(o, e);
-    pd::compose_rounded_body(*out, *corps_image, pd::to_device(body.left, e), pd::to_device(body.top, e),
+    const pd::ShadowPaint shadow = shadow_paint(o, e);
+    pd::compose_rounded_body(*out, *body_image, pd::to_device(body.left, e), pd::to_device(body.top, e),
                              body.radius, body.backdrop, o.active() && !o.inset ? &shadow : nullptr);
 }
 

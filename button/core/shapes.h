@@ -3,11 +3,12 @@
 // Each state of each button may have a corner radius, a shadow and a
 // nine-slice skin (looks.h). They live in the button's side entry (the
 // record stays as it is) and reach the renderer as part of the state's properties,
-// a value like the others. A state that has none of them renders exactly as
-// before; one that has any draws its body apart (interior, borders, picture
-// and text) and composes it with its shape and shadow over the window's
-// colour into the state image, which then carries an alpha plane for hosts
-// that blend.
+// a value like the others. A state that has none of them is drawn straight
+// into its image; one that has any draws its body apart (interior, borders,
+// picture and text) and composes it with its shape and shadow over the
+// window's colour into the state image, which then carries an alpha plane
+// for hosts that blend. The focus indicator and the default button's frame
+// follow the body.
 #pragma once
 
 #include "core/looks.h"
@@ -84,7 +85,7 @@ struct Borders {
     std::int64_t top = 0, right = 0, bottom = 0, left = 0;  // colours
     std::int64_t width = 0;                                 // thickness, logical pixels
 };
-bool draw_shaped_borders(const look::Shape& shape, const Borders& bordures, const Body& body, std::int64_t target);
+bool draw_shaped_borders(const look::Shape& shape, const Borders& borders, const Body& body, std::int64_t target);
 
 // Composes the body image into the state image: the shadow, then the body
 // through its shape, over the window's colour; the state image gets the

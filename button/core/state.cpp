@@ -113,10 +113,10 @@ behaviour::State read_state(const ButtonRef& b) {
     if (!b.record) return s;
     const Caracteristiques* f = b.record;
     const SideEntry& e = *b.side;
-    s.left = f->EtasBoutonGaucheSouris == 1;
-    s.pressed = s.left && f->EtasBouton == f->ImageAppuyer;
+    s.left_pending = f->EtasBoutonGaucheSouris == 1;
+    s.pressed = s.left_pending && f->EtasBouton == f->ImageAppuyer;
     if (e.finger) {
-        s.left = true;
+        s.left_pending = true;
         s.pressed = e.finger_over;
     }
     s.hovered = e.hovered;
@@ -129,7 +129,7 @@ behaviour::State read_state(const ButtonRef& b) {
     s.wants_long_press = e.long_press;
     s.repeats = e.repeat_delay > 0;
     s.timer = e.timer;
-    s.spent = e.spent & (s.left | s.space);  // a press given up elsewhere is over
+    s.spent = e.spent & (s.left_pending | s.space);  // a press given up elsewhere is over
     s.right = right_pressed == b.id;
     return s;
 }
@@ -140,17 +140,17 @@ void write_state(const ButtonRef& b, const behaviour::State& s, bool record) {
     SideEntry& e = *b.side;
     if (e.finger) {
         // A finger's press is kept here; the record says the mouse has none.
-        e.finger = s.left;
-        e.finger_over = s.left && s.pressed;
+        e.finger = s.left_pending;
+        e.finger_over = s.left_pending && s.pressed;
         if (record) {
             f->EtasBouton = f->ImageNormale;
             f->EtasBoutonGaucheSouris = 0;
         }
     } else {
-        const bool left = f->EtasBoutonGaucheSouris == 1;
-        if (record || left != s.left || (left && (f->EtasBouton == f->ImageAppuyer) != s.pressed)) {
+        const bool left_pending = f->EtasBoutonGaucheSouris == 1;
+        if (record || left_pending != s.left_pending || (left_pending && (f->EtasBouton == f->ImageAppuyer) != s.pressed)) {
             f->EtasBouton = s.pressed ? f->ImageAppuyer : f->ImageNormale;
-            f->EtasBoutonGaucheSouris = s.left ? 1 : 0;
+            f->EtasBoutonGaucheSouris = s.left_pending ? 1 : 0;
         }
     }
     e.hovered = s.hovered;
@@ -185,7 +185,7 @@ behaviour::Outcome apply_pointer(const ButtonRef& b, behaviour::Input input, Poi
     const bool finger = pointer == Pointer::Finger;
     const bool finger_press = b.side && b.side->finger;
     behaviour::Outcome r;
-    if (finger && !(finger_press || (input == Input::Down && !before.left))) {
+    if (finger && !(finger_press || (input == Input::Down && !before.left_pending))) {
         // A finger that holds no press here: another pointer's press, or
         // one a release or a new canvas ended.
         r.state = before;
@@ -204,7 +204,7 @@ behaviour::Outcome apply_pointer(const ButtonRef& b, behaviour::Input input, Poi
         r = behaviour::transition(seen, input);
         // Hover is the mouse's: a finger leaves it as it was.
         if (finger) r.state.hovered = before.hovered;
-        if (finger && !finger_press && r.state.left && b.side) b.side->finger = true;
+        if (finger && !finger_press && r.state.left_pending && b.side) b.side->finger = true;
     }
     const bool record = before.enabled && !finger;
     write_state(b, r.state, record);

@@ -11,7 +11,7 @@ std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEt
                                  std::int64_t CouleurBordureHaut, std::int64_t CouleurBordureBas,
                                  std::int64_t CouleurBordureGauche, std::int64_t CouleurBordureDroite,
                                  std::int64_t TailleDesBordures) {
-    FailureReport suivi("BordureBoutonGadget");
+    FailureReport report("BordureBoutonGadget");
     if (diagnostics_on())
         diagnose_border(BoutonID, NomEtasImage, CouleurBordureHaut, CouleurBordureBas, CouleurBordureGauche,
                              CouleurBordureDroite, TailleDesBordures);
@@ -30,9 +30,9 @@ std::int64_t BordureBoutonGadget(std::int64_t BoutonID, const std::string& NomEt
             p.border_right = CouleurBordureDroite;
             p.border_width = TailleDesBordures;
         },
-        [&](const RenderJob& rendu) {
-            platform::free_font(rendu.font);  // recorded nowhere
-            set_working_set(rendu.look);        // the state's values with the new borders
+        [&](const RenderJob& render) {
+            platform::free_font(render.font);  // recorded nowhere
+            set_working_set(render.look);        // the state's values with the new borders
         });
     return 0;
 }

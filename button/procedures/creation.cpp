@@ -9,19 +9,18 @@
 #include "core/rules.h"
 #include "core/render.h"
 
-#include <algorithm>
-
 namespace bouton {
 
 namespace {
 
-constexpr std::uint32_t kBlanc = 0xFFFFFF;
-constexpr std::uint32_t kGris = 160 | (160 << 8) | (160 << 16);
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kGrey = 160 | (160 << 8) | (160 << 16);
 
-std::uint32_t Couleur(std::int64_t c) { return static_cast<std::uint32_t>(c) & 0xFFFFFF; }
+// A colour as drawing takes it: its low 24 bits.
+std::uint32_t rgb(std::int64_t c) { return static_cast<std::uint32_t>(c) & 0xFFFFFF; }
 
 // The arguments after normalisation.
-struct Creation {
+struct CreationArguments {
     std::int64_t BoutonID, Largeur, Hauteur;
     const std::string& Texte;
     const std::string& PoliceTexte;
@@ -31,18 +30,18 @@ struct Creation {
 };
 
 // Renders one state (0 normal, 1 hovered, 2 pressed) in the default look.
-void RendreEtatParDefaut(Creation& c, Caracteristiques& f, int etat) {
-#define BOUTON_CHAMP_ETAT(souche) (etat == 0 ? f.souche##Normale : etat == 1 ? f.souche##Survoler : f.souche##Appuyer)
-    if (etat != 0) {
-        BOUTON_CHAMP_ETAT(TexteBouton) = c.Texte;
-        BOUTON_CHAMP_ETAT(CouleurTexteBouton) = c.CouleurTexte;
-        BOUTON_CHAMP_ETAT(CouleurFondTexteBouton) = c.CouleurFondTexte;
-        BOUTON_CHAMP_ETAT(CouleurDegrader1InterieurBouton) = c.CouleurBouton;
-        BOUTON_CHAMP_ETAT(CouleurDegrader2InterieurBouton) = c.CouleurBouton;
-        BOUTON_CHAMP_ETAT(ActiverDegraderBouton) = 1;
-        BOUTON_CHAMP_ETAT(OptionDegraderInterieurBouton) = 0;
-        BOUTON_CHAMP_ETAT(TexteTransparentBouton) = c.TexteTransparent;
-        BOUTON_CHAMP_ETAT(OptionTexteBouton) = c.OptionTexte;
+void render_default_state(CreationArguments& c, Caracteristiques& f, int state) {
+#define BOUTON_STATE_FIELD(stem) (state == 0 ? f.stem##Normale : state == 1 ? f.stem##Survoler : f.stem##Appuyer)
+    if (state != 0) {
+        BOUTON_STATE_FIELD(TexteBouton) = c.Texte;
+        BOUTON_STATE_FIELD(CouleurTexteBouton) = c.CouleurTexte;
+        BOUTON_STATE_FIELD(CouleurFondTexteBouton) = c.CouleurFondTexte;
+        BOUTON_STATE_FIELD(CouleurDegrader1InterieurBouton) = c.CouleurBouton;
+        BOUTON_STATE_FIELD(CouleurDegrader2InterieurBouton) = c.CouleurBouton;
+        BOUTON_STATE_FIELD(ActiverDegraderBouton) = 1;
+        BOUTON_STATE_FIELD(OptionDegraderInterieurBouton) = 0;
+        BOUTON_STATE_FIELD(TexteTransparentBouton) = c.TexteTransparent;
+        BOUTON_STATE_FIELD(OptionTexteBouton) = c.OptionTexte;
     }
 
     const std::int64_t L = c.Largeur, H = c.Hauteur;
@@ -50,7 +49,7 @@ void RendreEtatParDefaut(Creation& c, Caracteristiques& f, int etat) {
     if (image == 0) return;
 
     std::int64_t style = c.OptionTexte;
-    if (etat == 0) {
+    if (state == 0) {
         if (c.OptionTexte == -1) {
             style = 796;
             c.OptionTexte = 796;
@@ -59,23 +58,23 @@ void RendreEtatParDefaut(Creation& c, Caracteristiques& f, int etat) {
         }
         f.OptionTexteBoutonNormale = style;
     }
-    const std::int64_t police = platform::load_font(c.PoliceTexte, c.TailleTexte, style);
+    const std::int64_t font = platform::load_font(c.PoliceTexte, c.TailleTexte, style);
 
     if (!platform::start_drawing_image(image)) {
         platform::free_image(image);
-        platform::free_font(police);
+        platform::free_font(font);
         return;
     }
 
     // Interior: the horizontal gradient with both colours equal, a flat fill.
     platform::drawing_mode(platform::kModeGradient);
     platform::linear_gradient(1, 1, L, 1);
-    platform::gradient_color(1.0, Couleur(c.CouleurBouton));
+    platform::gradient_color(1.0, rgb(c.CouleurBouton));
     platform::linear_gradient(L, 1, 1, 1);
-    platform::gradient_color(0.0, Couleur(c.CouleurBouton));
-    platform::box(0, 0, L, H, Couleur(c.CouleurBouton));
+    platform::gradient_color(0.0, rgb(c.CouleurBouton));
+    platform::box(0, 0, L, H, rgb(c.CouleurBouton));
     platform::drawing_mode(platform::kModeDefault);
-    if (etat == 0) {
+    if (state == 0) {
         f.CouleurDegrader1InterieurBoutonNormale = c.CouleurBouton;
         f.CouleurDegrader2InterieurBoutonNormale = c.CouleurBouton;
         f.ActiverDegraderBoutonNormale = 1;
@@ -84,80 +83,80 @@ void RendreEtatParDefaut(Creation& c, Caracteristiques& f, int etat) {
     }
 
     // Borders: light top and left, dark bottom and right; swapped when pressed.
-    const std::uint32_t haut_gauche = etat == 2 ? kGris : kBlanc;
-    const std::uint32_t bas_droite = etat == 2 ? kBlanc : kGris;
-    platform::line(0, 0, L - 2, 0, haut_gauche);
-    platform::line(L - 1, 0, L - 1, H - 2, bas_droite);
-    platform::line(1, H - 1, L - 1, H - 1, bas_droite);
-    platform::line(0, 1, 0, H - 1, haut_gauche);
+    const std::uint32_t top_left = state == 2 ? kGrey : kWhite;
+    const std::uint32_t bottom_right = state == 2 ? kWhite : kGrey;
+    platform::line(0, 0, L - 2, 0, top_left);
+    platform::line(L - 1, 0, L - 1, H - 2, bottom_right);
+    platform::line(1, H - 1, L - 1, H - 1, bottom_right);
+    platform::line(0, 1, 0, H - 1, top_left);
 
     // Font.
-    const std::int64_t ancienne_police = BOUTON_CHAMP_ETAT(NumeroPoliceBouton);
-    if (platform::is_font(police)) {
-        platform::draw_font(police);
-        BOUTON_CHAMP_ETAT(PocileTexteBouton) = c.PoliceTexte;
-        BOUTON_CHAMP_ETAT(TailleTexteBouton) = c.TailleTexte;
-        BOUTON_CHAMP_ETAT(NumeroPoliceBouton) = police;
+    const std::int64_t old_font = BOUTON_STATE_FIELD(NumeroPoliceBouton);
+    if (platform::is_font(font)) {
+        platform::draw_font(font);
+        BOUTON_STATE_FIELD(PocileTexteBouton) = c.PoliceTexte;
+        BOUTON_STATE_FIELD(TailleTexteBouton) = c.TailleTexte;
+        BOUTON_STATE_FIELD(NumeroPoliceBouton) = font;
     } else {
         platform::draw_font(0);
-        BOUTON_CHAMP_ETAT(PocileTexteBouton) = "Inconnue";
-        BOUTON_CHAMP_ETAT(TailleTexteBouton) = 0;
-        BOUTON_CHAMP_ETAT(NumeroPoliceBouton) = 0;
+        BOUTON_STATE_FIELD(PocileTexteBouton) = "Inconnue";
+        BOUTON_STATE_FIELD(TailleTexteBouton) = 0;
+        BOUTON_STATE_FIELD(NumeroPoliceBouton) = 0;
     }
-    if (ancienne_police != BOUTON_CHAMP_ETAT(NumeroPoliceBouton)) platform::free_font(ancienne_police);
+    if (old_font != BOUTON_STATE_FIELD(NumeroPoliceBouton)) platform::free_font(old_font);
 
     // Text position: 0 centres that axis.
-    std::int64_t x_texte = c.XTexte, y_texte = c.YTexte;
-    if (x_texte == 0 || y_texte == 0) {
-        const std::string centrage = CentreTexteSurMonBouton(c.BoutonID, c.Texte);
-        if (x_texte == 0) x_texte = centring_field(centrage, 1);
-        if (y_texte == 0) y_texte = centring_field(centrage, 2);
+    std::int64_t text_x = c.XTexte, text_y = c.YTexte;
+    if (text_x == 0 || text_y == 0) {
+        const std::string centring = CentreTexteSurMonBouton(c.BoutonID, c.Texte);
+        if (text_x == 0) text_x = centring_field(centring, 1);
+        if (text_y == 0) text_y = centring_field(centring, 2);
     }
-    if (etat == 2) {
-        x_texte = pressed_offset(x_texte);
-        y_texte = pressed_offset(y_texte);
+    if (state == 2) {
+        text_x = pressed_offset(text_x);
+        text_y = pressed_offset(text_y);
     }
 
     // Picture, then text.
     if (platform::is_image(c.ImageBouton)) {
-        std::int64_t x_image = c.XImage, y_image = c.YImage;
-        if (x_image == 0 || y_image == 0) {
-            const std::string centrage = CentreImageSurMonBouton(c.BoutonID, c.ImageBouton);
-            if (x_image == 0) x_image = centring_field(centrage, 1);
-            if (y_image == 0) y_image = centring_field(centrage, 2);
+        std::int64_t picture_x = c.XImage, picture_y = c.YImage;
+        if (picture_x == 0 || picture_y == 0) {
+            const std::string centring = CentreImageSurMonBouton(c.BoutonID, c.ImageBouton);
+            if (picture_x == 0) picture_x = centring_field(centring, 1);
+            if (picture_y == 0) picture_y = centring_field(centring, 2);
         }
-        if (etat == 2) {
-            x_image = pressed_offset(x_image);
-            y_image = pressed_offset(y_image);
+        if (state == 2) {
+            picture_x = pressed_offset(picture_x);
+            picture_y = pressed_offset(picture_y);
         }
         platform::drawing_mode(platform::kModeAlphaBlend);
-        platform::draw_image(c.ImageBouton, x_image, y_image);
+        platform::draw_image(c.ImageBouton, picture_x, picture_y);
         platform::drawing_mode(platform::kModeDefault);
-        BOUTON_CHAMP_ETAT(ImageBoutonBouton) = c.ImageBouton;
-        BOUTON_CHAMP_ETAT(XImageBouton) = x_image;
-        BOUTON_CHAMP_ETAT(YImageBouton) = y_image;
+        BOUTON_STATE_FIELD(ImageBoutonBouton) = c.ImageBouton;
+        BOUTON_STATE_FIELD(XImageBouton) = picture_x;
+        BOUTON_STATE_FIELD(YImageBouton) = picture_y;
     }
     if (c.TexteTransparent == 1) platform::drawing_mode(platform::kModeTransparent);
-    platform::draw_text(x_texte, y_texte, c.Texte, Couleur(c.CouleurTexte), Couleur(c.CouleurFondTexte));
+    platform::draw_text(text_x, text_y, c.Texte, rgb(c.CouleurTexte), rgb(c.CouleurFondTexte));
     platform::stop_drawing();
 
-    BOUTON_CHAMP_ETAT(CouleurBordureHautBouton) = haut_gauche;
-    BOUTON_CHAMP_ETAT(CouleurBordureGaucheBouton) = haut_gauche;
-    BOUTON_CHAMP_ETAT(CouleurBordureBasBouton) = bas_droite;
-    BOUTON_CHAMP_ETAT(CouleurBordureDroiteBouton) = bas_droite;
-    BOUTON_CHAMP_ETAT(XTexteBouton) = x_texte;
-    BOUTON_CHAMP_ETAT(YTexteBouton) = y_texte;
-    BOUTON_CHAMP_ETAT(TailleDesBorduresBouton) = 1;
+    BOUTON_STATE_FIELD(CouleurBordureHautBouton) = top_left;
+    BOUTON_STATE_FIELD(CouleurBordureGaucheBouton) = top_left;
+    BOUTON_STATE_FIELD(CouleurBordureBasBouton) = bottom_right;
+    BOUTON_STATE_FIELD(CouleurBordureDroiteBouton) = bottom_right;
+    BOUTON_STATE_FIELD(XTexteBouton) = text_x;
+    BOUTON_STATE_FIELD(YTexteBouton) = text_y;
+    BOUTON_STATE_FIELD(TailleDesBorduresBouton) = 1;
 
-    if (etat == 0) platform::set_gadget_attribute(c.BoutonID, platform::kAttributeCursor, c.CurseurSurBouton);
+    if (state == 0) platform::set_gadget_attribute(c.BoutonID, platform::kAttributeCursor, c.CurseurSurBouton);
 
-    std::int64_t& champ = state_image(f, etat);
-    const std::int64_t ancienne = champ;
-    champ = image;
-    if (ancienne != image) platform::free_image(ancienne);
+    std::int64_t& field = state_image(f, state);
+    const std::int64_t old_image = field;
+    field = image;
+    if (old_image != image) platform::free_image(old_image);
 
-    state_image_replaced(c.BoutonID, etat, ancienne, image, true);
-#undef BOUTON_CHAMP_ETAT
+    state_image_replaced(c.BoutonID, state, old_image, image, true);
+#undef BOUTON_STATE_FIELD
 }
 
 }  // namespace
@@ -169,7 +168,7 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
                           std::int64_t OptionTexte, std::int64_t CouleurBouton, std::int64_t CurseurSurBouton,
                           std::int64_t ImageBouton, std::int64_t XImage, std::int64_t YImage,
                           std::int64_t OptionBouton) {
-    FailureReport suivi("BoutonGadget");
+    FailureReport report("BoutonGadget");
     // A program with buttons is followed by the accessibility module from
     // its first button on (the windows already open included).
     a11y::follow_windows();
@@ -180,11 +179,11 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
                               TailleTexte, TexteTransparent, OptionTexte, CouleurBouton, CurseurSurBouton,
                               ImageBouton, XImage, YImage, OptionBouton);
     BoutonID = VerificationValeurVariable(BoutonID);
-    Caracteristiques* fiche = record_for_creation(BoutonID);
-    if (!fiche) return 0;
-    const bool deja_cree = !list_button(BoutonID);
+    Caracteristiques* record = record_for_creation(BoutonID);
+    if (!record) return 0;
+    const bool listed_before = !list_button(BoutonID);
 
-    Creation c{BoutonID,
+    CreationArguments c{BoutonID,
                VerificationValeurVariable(Largeur),
                VerificationValeurVariable(Hauteur),
                Texte,
@@ -205,22 +204,22 @@ std::int64_t BoutonGadget(std::int64_t BoutonID, std::int64_t X, std::int64_t Y,
     Y = VerificationValeurVariable(Y);
     OptionBouton = VerificationValeurVariable(OptionBouton);
 
-    fiche->BoutonID = BoutonID;
-    fiche->X = X;
-    fiche->Y = Y;
-    fiche->Largeur = c.Largeur;
-    fiche->Hauteur = c.Hauteur;
-    fiche->TexteBoutonNormale = Texte;
-    fiche->CouleurTexteBoutonNormale = c.CouleurTexte;
-    fiche->CouleurFondTexteBoutonNormale = c.CouleurFondTexte;
-    fiche->Curseur = static_cast<std::int32_t>(static_cast<std::uint32_t>(CurseurSurBouton));
-    fiche->OptionBouton = OptionBouton;
+    record->BoutonID = BoutonID;
+    record->X = X;
+    record->Y = Y;
+    record->Largeur = c.Largeur;
+    record->Hauteur = c.Hauteur;
+    record->TexteBoutonNormale = Texte;
+    record->CouleurTexteBoutonNormale = c.CouleurTexte;
+    record->CouleurFondTexteBoutonNormale = c.CouleurFondTexte;
+    record->Curseur = static_cast<std::int32_t>(static_cast<std::uint32_t>(CurseurSurBouton));
+    record->OptionBouton = OptionBouton;
 
     platform::canvas_gadget(BoutonID, X, Y, c.Largeur, c.Hauteur, OptionBouton | platform::kCanvasClipMouse);
     new_canvas(BoutonID);
 
-    for (int etat = 0; etat < 3; ++etat) RendreEtatParDefaut(c, *fiche, etat);
-    if (deja_cree)
+    for (int state = 0; state < 3; ++state) render_default_state(c, *record, state);
+    if (listed_before)
         model::notify_moved(BoutonID);
     else
         model::notify_created(BoutonID);

@@ -11,7 +11,7 @@ std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& Nom
                                    std::int64_t CouleurDegrader1, std::int64_t CouleurDegrader2,
                                    std::int64_t ActiverDegrader, std::int64_t OptionDegrader,
                                    std::int64_t TexteTransparent) {
-    FailureReport suivi("InterieurBoutonGadget");
+    FailureReport report("InterieurBoutonGadget");
     if (diagnostics_on())
         diagnose_interior(BoutonID, NomEtasImage, CouleurDegrader1, CouleurDegrader2, ActiverDegrader,
                                OptionDegrader, TexteTransparent);
@@ -30,9 +30,9 @@ std::int64_t InterieurBoutonGadget(std::int64_t BoutonID, const std::string& Nom
             p.direction = OptionDegrader;
             p.text_transparent = TexteTransparent;
         },
-        [&](const RenderJob& rendu) {
-            platform::free_font(rendu.font);  // recorded nowhere
-            set_working_set(rendu.look);        // the state's values with the new interior
+        [&](const RenderJob& render) {
+            platform::free_font(render.font);  // recorded nowhere
+            set_working_set(render.look);        // the state's values with the new interior
         });
     return 0;
 }

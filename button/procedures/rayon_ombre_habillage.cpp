@@ -14,21 +14,19 @@ namespace bouton {
 namespace {
 
 // Insets and offsets beyond this many logical pixels are clamped.
-constexpr std::int64_t kMaxDecalage = 1000;
-
-std::int64_t Borne(std::int64_t v, std::int64_t lo, std::int64_t hi) { return std::clamp(v, lo, hi); }
+constexpr std::int64_t kLongestOffset = 1000;
 
 // The common path of the three procedures: the state's looks with one part
 // changed, rendered again and kept.
 template <class Changer>
-void Restyler(std::int64_t BoutonID, const std::string& NomEtasImage, Changer changer) {
-    const int etat = state_from_name(NomEtasImage);
-    if (etat < 0) return;  // no state: nothing restyled, as the painters do
+void restyle(std::int64_t BoutonID, const std::string& NomEtasImage, Changer changer) {
+    const int state = state_from_name(NomEtasImage);
+    if (state < 0) return;  // no state: nothing restyled, as the painters do
     paint_state(
         BoutonID, NomEtasImage, RenderMode::Plain, [&](StateLook& p) { changer(p.shape); },
-        [&](const RenderJob& rendu) {
-            platform::free_font(rendu.font);  // recorded nowhere
-            set_shape(BoutonID, etat, rendu.look.shape);
+        [&](const RenderJob& render) {
+            platform::free_font(render.font);  // recorded nowhere
+            set_shape(BoutonID, state, render.look.shape);
         });
 }
 
@@ -37,8 +35,8 @@ void Restyler(std::int64_t BoutonID, const std::string& NomEtasImage, Changer ch
 std::int64_t RayonBoutonGadget(std::int64_t BoutonID, const std::string& NomEtasImage, std::int64_t Rayon) {
     if (diagnostics_on()) diagnose_radius(BoutonID, NomEtasImage, Rayon);
     BoutonID = VerificationValeurVariable(BoutonID);
-    Rayon = Borne(Rayon, 0, kMaxDecalage * 16);
-    Restyler(BoutonID, NomEtasImage, [&](look::Shape& f) { f.radius = Rayon; });
+    Rayon = std::clamp<std::int64_t>(Rayon, 0, kLongestOffset * 16);
+    restyle(BoutonID, NomEtasImage, [&](look::Shape& shape) { shape.radius = Rayon; });
     return 0;
 }
 
@@ -48,15 +46,15 @@ std::int64_t OmbreBoutonGadget(std::int64_t BoutonID, const std::string& NomEtas
     if (diagnostics_on())
         diagnose_shadow(BoutonID, NomEtasImage, DX, DY, Flou, CouleurOmbre, Opacite, Interieure);
     BoutonID = VerificationValeurVariable(BoutonID);
-    look::Shadow o;
-    o.dx = Borne(DX, -kMaxDecalage, kMaxDecalage);
-    o.dy = Borne(DY, -kMaxDecalage, kMaxDecalage);
-    o.blur = Borne(Flou, 0, kMaxDecalage);
-    o.colour = VerificationValeurVariable(CouleurOmbre) & 0xFFFFFF;
-    o.opacity = Borne(Opacite, 0, 255);
-    o.inset = Interieure == 1;
-    if (!o.active()) o = look::Shadow{};
-    Restyler(BoutonID, NomEtasImage, [&](look::Shape& f) { f.shadow = o; });
+    look::Shadow shadow;
+    shadow.dx = std::clamp<std::int64_t>(DX, -kLongestOffset, kLongestOffset);
+    shadow.dy = std::clamp<std::int64_t>(DY, -kLongestOffset, kLongestOffset);
+    shadow.blur = std::clamp<std::int64_t>(Flou, 0, kLongestOffset);
+    shadow.colour = VerificationValeurVariable(CouleurOmbre) & 0xFFFFFF;
+    shadow.opacity = std::clamp<std::int64_t>(Opacite, 0, 255);
+    shadow.inset = Interieure == 1;
+    if (!shadow.active()) shadow = look::Shadow{};
+    restyle(BoutonID, NomEtasImage, [&](look::Shape& shape) { shape.shadow = shadow; });
     return 0;
 }
 
@@ -66,16 +64,16 @@ std::int64_t HabillageBoutonGadget(std::int64_t BoutonID, const std::string& Nom
     if (diagnostics_on())
         diagnose_skin(BoutonID, NomEtasImage, Image, Gauche, Haut, Droite, Bas, Repeter);
     BoutonID = VerificationValeurVariable(BoutonID);
-    look::Skin h;
+    look::Skin skin;
     if (platform::is_image(Image)) {
-        h.image = Image;
-        h.left = Borne(Gauche, 0, platform::kMaxImageSide);
-        h.top = Borne(Haut, 0, platform::kMaxImageSide);
-        h.right = Borne(Droite, 0, platform::kMaxImageSide);
-        h.bottom = Borne(Bas, 0, platform::kMaxImageSide);
-        h.tile = Repeter == 1;
+        skin.image = Image;
+        skin.left = std::clamp<std::int64_t>(Gauche, 0, platform::kMaxImageSide);
+        skin.top = std::clamp<std::int64_t>(Haut, 0, platform::kMaxImageSide);
+        skin.right = std::clamp<std::int64_t>(Droite, 0, platform::kMaxImageSide);
+        skin.bottom = std::clamp<std::int64_t>(Bas, 0, platform::kMaxImageSide);
+        skin.tile = Repeter == 1;
     }
-    Restyler(BoutonID, NomEtasImage, [&](look::Shape& f) { f.skin = h; });
+    restyle(BoutonID, NomEtasImage, [&](look::Shape& shape) { shape.skin = skin; });
     return 0;
 }
 

@@ -8,16 +8,16 @@
 namespace bouton {
 
 std::int64_t SupprimerBouton(std::int64_t BoutonID) {
-    Caracteristiques* fiche = record_of(BoutonID);
-    if (!fiche || !is_created(BoutonID)) return 0;
+    Caracteristiques* record = record_of(BoutonID);
+    if (!record || !is_created(BoutonID)) return 0;
 
     // The state images and the fonts the library loaded for them; pictures
     // (ImageBoutonBouton...) belong to the caller and stay.
-    for (const std::int64_t image : {fiche->ImageNormale, fiche->ImageSurvoler, fiche->ImageAppuyer})
+    for (const std::int64_t image : {record->ImageNormale, record->ImageSurvoler, record->ImageAppuyer})
         platform::free_image(image);
-    for (const std::int64_t police :
-         {fiche->NumeroPoliceBoutonNormale, fiche->NumeroPoliceBoutonSurvoler, fiche->NumeroPoliceBoutonAppuyer})
-        platform::free_font(police);
+    for (const std::int64_t font :
+         {record->NumeroPoliceBoutonNormale, record->NumeroPoliceBoutonSurvoler, record->NumeroPoliceBoutonAppuyer})
+        platform::free_font(font);
     // The canvas: its area gets the window's background again.
     platform::free_gadget(BoutonID);
 
@@ -26,7 +26,7 @@ std::int64_t SupprimerBouton(std::int64_t BoutonID) {
     forget_button(BoutonID);
 
     unlist_button(BoutonID);
-    *fiche = Caracteristiques{};
+    *record = Caracteristiques{};
     model::notify_removed(BoutonID);
     return 1;
 }

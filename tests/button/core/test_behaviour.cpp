@@ -30,7 +30,7 @@ State E(const char* letters) {
     State e;
     e.hovered = true;
     for (const char* c = letters; *c; ++c) switch (*c) {
-        case 'g': e.left = true; break;
+        case 'g': e.left_pending = true; break;
         case 'e': e.pressed = true; break;
         case 's': e.space = true; break;
         case 'f': e.focus = true; break;
@@ -48,7 +48,7 @@ State E(const char* letters) {
 
 std::string Lettres(const State& e) {
     std::string s;
-    if (e.left) s += 'g';
+    if (e.left_pending) s += 'g';
     if (e.pressed) s += 'e';
     if (e.space) s += 's';
     if (e.focus) s += 'f';
@@ -204,7 +204,7 @@ TEST(KindsTransition, AnActivationFlipsACheckableButton) {
 // A hidden button takes no input; hiding gives up what it held.
 TEST(KindsTransition, AHiddenButtonTakesNoInput) {
     Behaviour held;
-    held.hovered = held.left = held.pressed = held.space = held.focus = true;
+    held.hovered = held.left_pending = held.pressed = held.space = held.focus = true;
     held.checkable = true;
     const auto hidden = behaviour::transition(held, Input::Hide);
     EXPECT_FALSE(hidden.click);
