@@ -65,25 +65,22 @@ bool time_passes() {
 
 }  // namespace
 
-FadeStart prepare_fade(std::int64_t button, std::int64_t image, bool indicator) {
-    SideEntry* e = side_entry(button);
-    if (!e) return FadeStart::Instant;
-    Fade& f = e->fade;
+FadeStart prepare_fade(std::int64_t button, SideEntry& e, std::int64_t image, bool indicator) {
+    Fade& f = e.fade;
     if (f.timer && f.to_image == image && f.to_indicator == indicator) return FadeStart::Keep;
     const bool was_fading = f.timer != 0;
     forget(f);
     // Nothing on the canvas yet, or the same picture again: a copy does.
-    if (e->transition_ms <= 0 || e->shown_image == 0 || (!was_fading && image == e->shown_image) || !time_passes())
+    if (e.transition_ms <= 0 || e.shown_image == 0 || (!was_fading && image == e.shown_image) || !time_passes())
         return FadeStart::Instant;
     // What is on screen now, a blend when another fade was running.
     if (!platform::detail::read_canvas_pixels(button, f.from, f.width, f.height)) return FadeStart::Instant;
     return FadeStart::Begin;
 }
 
-void begin_fade(std::int64_t button, std::int64_t image, bool indicator) {
-    SideEntry* e = side_entry(button);
-    if (!e || e->fade.from.empty()) return;
-    Fade& f = e->fade;
+void begin_fade(std::int64_t button, SideEntry& e, std::int64_t image, bool indicator) {
+    if (e.fade.from.empty()) return;
+    Fade& f = e.fade;
     // The new view as just drawn is where the fade ends; the canvas goes
     // back to where it starts.
     std::int64_t width = 0, height = 0;
@@ -91,7 +88,7 @@ void begin_fade(std::int64_t button, std::int64_t image, bool indicator) {
         height != f.height || !platform::detail::show_canvas_pixels(button, f.from.data(), width, height))
         return forget(f);
     f.start_ms = platform::now_ms();
-    f.duration_ms = std::min(e->transition_ms, kLongestTransitionMs);
+    f.duration_ms = std::min(e.transition_ms, kLongestTransitionMs);
     f.weight = 0;
     f.to_image = image;
     f.to_indicator = indicator;
@@ -101,8 +98,12 @@ void begin_fade(std::int64_t button, std::int64_t image, bool indicator) {
     ++fades_maybe_running();
 }
 
+void stop_fade(SideEntry& e) {
+    if (e.fade.timer) forget(e.fade);
+}
+
 void stop_fade(std::int64_t button) {
-    if (SideEntry* e = side_entry(button); e && e->fade.timer) forget(e->fade);
+    if (SideEntry* e = side_entry(button)) stop_fade(*e);
 }
 
 bool fading(std::int64_t button) {

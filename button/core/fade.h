@@ -19,13 +19,16 @@
 
 namespace bouton {
 
+struct SideEntry;
+
 // The longest fade: longer transition times are cut to it.
 constexpr std::int64_t kLongestTransitionMs = 10000;
 // The time between two frames of a fade.
 constexpr std::int64_t kFadeFrameMs = 16;
 
 // Showing `image` on a button's canvas (with the focus indicator when
-// `indicator`), in two steps around the drawing of the new view:
+// `indicator`), in two steps around the drawing of the new view (`side` is
+// the button's side entry, looked up by the caller):
 //  - prepare_fade, before: Keep when a fade towards that same picture runs
 //    (nothing to draw); Begin when a fade is to start, the picture on the
 //    canvas (a blend, when another fade was running) kept as where it
@@ -36,9 +39,10 @@ constexpr std::int64_t kFadeFrameMs = 16;
 //    as where the fade ends, the canvas goes back to where it starts, and
 //    the frames follow.
 enum class FadeStart { Instant, Keep, Begin };
-FadeStart prepare_fade(std::int64_t button, std::int64_t image, bool indicator);
-void begin_fade(std::int64_t button, std::int64_t image, bool indicator);
+FadeStart prepare_fade(std::int64_t button, SideEntry& side, std::int64_t image, bool indicator);
+void begin_fade(std::int64_t button, SideEntry& side, std::int64_t image, bool indicator);
 // Ends the button's fade where it is (the caller draws what comes next).
+void stop_fade(SideEntry& side);
 void stop_fade(std::int64_t button);
 // Whether a fade runs on the button.
 bool fading(std::int64_t button);

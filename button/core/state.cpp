@@ -37,7 +37,7 @@ void new_canvas(std::int64_t button) {
     if (!e) return;
     e->hovered = false;
     e->space = false;
-    stop_fade(button);
+    stop_fade(*e);
     e->spent = false;
     e->timer = behaviour::Timer::None;
     platform::stop_timer(e->timer_id);
@@ -93,17 +93,17 @@ Picture picture_of(const ButtonRef& b, behaviour::View view) {
 void show(const ButtonRef& b, Picture picture, bool may_fade = false) {
     const bool indicator = indicator_visible(b);
     FadeStart fade = FadeStart::Instant;
-    if (may_fade)
-        fade = prepare_fade(b.id, picture.image, indicator);
-    else
-        stop_fade(b.id);
+    if (b.side && may_fade)
+        fade = prepare_fade(b.id, *b.side, picture.image, indicator);
+    else if (b.side)
+        stop_fade(*b.side);
     if (fade == FadeStart::Keep) return;
     if (!platform::start_drawing_canvas(b.id)) return;
     platform::draw_image(picture.image, 0, 0);
     if (indicator) draw_focus_indicator(*b.record, *b.side, b.window, picture.image, picture.looks);
     platform::stop_drawing();
     if (b.side) b.side->shown_image = picture.image;
-    if (fade == FadeStart::Begin) begin_fade(b.id, picture.image, indicator);
+    if (fade == FadeStart::Begin) begin_fade(b.id, *b.side, picture.image, indicator);
 }
 
 }  // namespace
@@ -293,7 +293,7 @@ void set_button_visible(std::int64_t button, bool visible) {
     // Hidden, its press is over, and so are the press's timer, a fade and a
     // tooltip (as when the pointer leaves it).
     if (!visible) {
-        stop_fade(button);
+        stop_fade(*b.side);
         hide_tooltip_of(button);
     }
     if (r.timer_changed) {
