@@ -44,7 +44,7 @@ void move_focus(std::int64_t window, int step) {
     std::vector<std::int64_t> order;
     std::ptrdiff_t current = -1;
     for (const std::int32_t n : EnumerationBouton) {
-        if (!focusable(look_up_created(n), window)) continue;
+        if (!focusable(n, window)) continue;
         if (n == focus) current = static_cast<std::ptrdiff_t>(order.size());
         order.push_back(n);
     }
@@ -67,12 +67,11 @@ void navigate_focus(std::int64_t window, navigation::Direction direction) {
     const std::int64_t focus = window_keys(window).focus;
     std::ptrdiff_t current = -1;
     for (const std::int32_t n : EnumerationBouton) {
-        const ButtonRef b = look_up_created(n);
         platform::Rect r;
-        if (!b || platform::gadget_window(n) != window || !platform::gadget_screen_rect(n, r)) continue;
+        if (!is_created(n) || platform::gadget_window(n) != window || !platform::gadget_screen_rect(n, r)) continue;
         if (n == focus) current = static_cast<std::ptrdiff_t>(buttons.size());
         buttons.push_back(n);
-        places.push_back({r, focusable(b, window)});  // skipped as Tab skips them
+        places.push_back({r, focusable(n, window)});  // skipped as Tab skips them
     }
     const std::ptrdiff_t next = navigation::next_focus(places, current, direction);
     if (next >= 0) change_focus(window, look_up_created(buttons[static_cast<std::size_t>(next)]));
@@ -122,8 +121,7 @@ std::int64_t mnemonic_key(std::int64_t window, WindowKeys& keys, const ButtonRef
     if (letter == 0) return -1;
     std::vector<std::int64_t> candidates;
     for (const std::int32_t n : EnumerationBouton)
-        if (const ButtonRef b = look_up_created(n); focusable(b, window) && mnemonic_of(b) == letter)
-            candidates.push_back(n);
+        if (focusable(n, window) && mnemonic_of(n) == letter) candidates.push_back(n);
     if (candidates.empty()) return -1;
     mark_keyboard_used(keys, focused);
     if (candidates.size() == 1) {
@@ -164,10 +162,17 @@ char32_t lower_case_letter(char32_t c) {
 
 }  // namespace
 
-bool focusable(const ButtonRef& b, std::int64_t window) {
-    if (!b || !b.side->created || platform::gadget_window(b.id) != window) return false;
-    return b.side->enabled && b.side->visible;
+namespace {
+
+bool can_take_focus(const SideEntry* e, std::int64_t button, std::int64_t window) {
+    return e && e->created && e->enabled && e->visible && platform::gadget_window(button) == window;
 }
+
+}  // namespace
+
+bool focusable(std::int64_t button, std::int64_t window) { return can_take_focus(side_entry(button), button, window); }
+
+bool focusable(const ButtonRef& b, std::int64_t window) { return can_take_focus(b.side, b.id, window); }
 
 bool give_focus(std::int64_t button) {
     const ButtonRef b = look_up_created(button);

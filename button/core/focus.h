@@ -21,6 +21,7 @@ namespace bouton {
 // Whether a button can take a window's focus: created, on that window,
 // enabled and shown.
 bool focusable(const ButtonRef& button, std::int64_t window);
+bool focusable(std::int64_t button, std::int64_t window);
 
 // Gives a created, enabled, shown button its window's focus, as a click or Tab
 // would (the indicator shows once the keyboard was used in the window);

@@ -209,6 +209,27 @@ void compose_shape(std::int64_t image, std::int64_t target, const look::Shape& s
                              body.radius, body.backdrop, o.active() && !o.inset ? &shadow : nullptr);
 }
 
+// ------------------------------------------------------------------ outlines
+
+namespace {
+
+// The pixels of a rounded rectangle's outline (pd::rounded_outline). With
+// no radius, the same pixels in the same order, from the top-right corner
+// down the right side, back along the bottom, up the left side and along
+// the top, walked without the corners' arcs.
+pd::Outline outline(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, double radius) {
+    if (radius > 0 || x1 <= x0 || y1 <= y0) return pd::rounded_outline(x0, y0, x1, y1, radius);
+    pd::Outline points;
+    points.reserve(static_cast<std::size_t>(2 * ((x1 - x0) + (y1 - y0))));
+    for (std::int64_t y = y0; y <= y1; ++y) points.emplace_back(x1, y);
+    for (std::int64_t x = x1 - 1; x >= x0; --x) points.emplace_back(x, y1);
+    for (std::int64_t y = y1 - 1; y >= y0; --y) points.emplace_back(x0, y);
+    for (std::int64_t x = x0 + 1; x < x1; ++x) points.emplace_back(x, y0);
+    return points;
+}
+
+}  // namespace
+
 // ------------------------------------------------------------------ focus indicator
 
 void draw_focus_indicator(const Caracteristiques& record, const SideEntry& side, std::int64_t window,
@@ -228,8 +249,8 @@ void draw_focus_indicator(const Caracteristiques& record, const SideEntry& side,
     }
     if (body.width < 6 || body.height < 6) return;
     const pd::Outline points =
-        pd::rounded_outline(body.left + 2, body.top + 2, body.left + body.width - 3, body.top + body.height - 3,
-                            std::max(0.0, body.radius / e - 2.0));
+        outline(body.left + 2, body.top + 2, body.left + body.width - 3, body.top + body.height - 3,
+                std::max(0.0, body.radius / e - 2.0));
     const std::uint32_t colour = pd::outline_colour(*img, points);
     // Every other pixel of the outline: on the whole image, those where x + y
     // is even (the outline is a rectangle: x + y changes parity at each
@@ -249,11 +270,11 @@ void draw_default_frame(std::int64_t button, std::int64_t image, const look::Sha
     pd::Outline points;
     if (!shape.active() && reach.none()) {
         if (f->Largeur < 1 || f->Hauteur < 1) return;
-        points = pd::rounded_outline(0, 0, f->Largeur - 1, f->Hauteur - 1, 0);
+        points = outline(0, 0, f->Largeur - 1, f->Hauteur - 1, 0);
     } else {
         const Body c = body_of(shape, reach, f->Largeur, f->Hauteur, e, window);
         if (c.width < 1 || c.height < 1) return;
-        points = pd::rounded_outline(c.left, c.top, c.left + c.width - 1, c.top + c.height - 1, std::max(0.0, c.radius / e));
+        points = outline(c.left, c.top, c.left + c.width - 1, c.top + c.height - 1, std::max(0.0, c.radius / e));
     }
     const std::uint32_t colour = pd::outline_colour(*img, points);
     if (!platform::start_drawing_image(image)) return;
