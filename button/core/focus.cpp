@@ -2,7 +2,6 @@
 // controller do to the focused button, the default one and the cancel one.
 #include "core/focus.h"
 
-#include <bouton/bouton.h>
 #include "core/input.h"
 #include "core/navigation.h"
 #include "core/registry.h"

@@ -12,8 +12,6 @@
 #include "core/registry.h"
 #include "runtime_internal.h"
 
-#include <algorithm>
-
 namespace bouton {
 
 using behaviour::Input;

@@ -6,7 +6,8 @@
 // gestures' settings, and the presses given up by a release away from the
 // buttons.
 //
-// Each function takes a button looked up once by its caller (look_up_created).
+// The functions on a button take it as their caller looked it up, once
+// (look_up_created: a created button).
 #pragma once
 
 #include "core/behaviour.h"
