@@ -370,94 +370,94 @@ BENCHMARK(BM_InputTabFocusMove);
 // list. They are removed again at the end of each benchmark, so that the
 // others run among the demonstration's buttons alone.
 
-constexpr std::int64_t kFenetreMille = 50;
-constexpr std::size_t kMille = 1000;
+constexpr std::int64_t kThousandWindow = 50;
+constexpr std::size_t kThousand = 1000;
 
-class MilleBoutons {
+class ThousandButtons {
 public:
-    MilleBoutons() {
+    ThousandButtons() {
         const std::int64_t courante = platform::current_window();
-        if (!platform::is_window(kFenetreMille) &&
-            !platform::open_window(kFenetreMille, 0, 0, 500, 320, "mille", platform::kWindowTitleBar))
+        if (!platform::is_window(kThousandWindow) &&
+            !platform::open_window(kThousandWindow, 0, 0, 500, 320, "a thousand", platform::kWindowTitleBar))
             return;
-        platform::use_window(kFenetreMille);
+        platform::use_window(kThousandWindow);
         std::int64_t k = 0;
-        for (std::int64_t n = 0; n < NombreBoutonMax && EnumerationBouton.size() < kMille; ++n) {
+        for (std::int64_t n = 0; n < NombreBoutonMax && EnumerationBouton.size() < kThousand; ++n) {
             if (std::find(EnumerationBouton.begin(), EnumerationBouton.end(), n) != EnumerationBouton.end()) continue;
             BoutonGadget(n, (k % 40) * 12, (k / 40) * 12, 8, 8, "", "", 0, 0, 0, 0, 9, 1, 0, RGB(240, 240, 240), 0, 0,
                          0, 0, 0);
             crees.push_back(n);
             ++k;
         }
-        dernier = crees.empty() ? -1 : crees.back();
+        last = crees.empty() ? -1 : crees.back();
         platform::use_window(courante);
     }
-    ~MilleBoutons() {
+    ~ThousandButtons() {
         for (const std::int64_t n : crees) SupprimerBouton(n);
         Drain();
     }
-    bool pret() const { return EnumerationBouton.size() == kMille && dernier == EnumerationBouton.back(); }
+    bool ready() const { return EnumerationBouton.size() == kThousand && last == EnumerationBouton.back(); }
 
     std::vector<std::int64_t> crees;
-    std::int64_t dernier = -1;  // the last created
+    std::int64_t last = -1;  // the last created
 };
 
 // The pointer's events of one button among 1000, the last created: the
 // number looked up (EventBouton, then the whole event routine).
-void BM_MilleEventEnterLeave(benchmark::State& state) {
-    MilleBoutons mille;
-    if (!mille.pret()) return state.SkipWithError("the thousand buttons could not be made");
+void BM_ThousandEventEnterLeave(benchmark::State& state) {
+    ThousandButtons thousand;
+    if (!thousand.ready()) return state.SkipWithError("the thousand buttons could not be made");
     AllocationCounter count(state);
     for (auto _ : state) {
-        EventBouton(mille.dernier, platform::kTypeMouseEnter);
-        EventBouton(mille.dernier, platform::kTypeMouseLeave);
+        EventBouton(thousand.last, platform::kTypeMouseEnter);
+        EventBouton(thousand.last, platform::kTypeMouseLeave);
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
-BENCHMARK(BM_MilleEventEnterLeave);
+BENCHMARK(BM_ThousandEventEnterLeave);
 
-void BM_MilleRoutineEnterLeave(benchmark::State& state) {
-    MilleBoutons mille;
-    if (!mille.pret()) return state.SkipWithError("the thousand buttons could not be made");
+void BM_ThousandRoutineEnterLeave(benchmark::State& state) {
+    ThousandButtons thousand;
+    if (!thousand.ready()) return state.SkipWithError("the thousand buttons could not be made");
     AllocationCounter count(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            TraiterEvenementBouton(platform::kEventGadget, mille.dernier, platform::kTypeMouseEnter));
+            TraiterEvenementBouton(platform::kEventGadget, thousand.last, platform::kTypeMouseEnter));
         benchmark::DoNotOptimize(
-            TraiterEvenementBouton(platform::kEventGadget, mille.dernier, platform::kTypeMouseLeave));
+            TraiterEvenementBouton(platform::kEventGadget, thousand.last, platform::kTypeMouseLeave));
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
-BENCHMARK(BM_MilleRoutineEnterLeave);
+BENCHMARK(BM_ThousandRoutineEnterLeave);
 
 // A left release away from every button: the pending presses given up.
-void BM_MilleReleaseAway(benchmark::State& state) {
-    MilleBoutons mille;
-    if (!mille.pret()) return state.SkipWithError("the thousand buttons could not be made");
-    platform::headless::move(kFenetreMille, 495, 315);
+void BM_ThousandReleaseAway(benchmark::State& state) {
+    ThousandButtons thousand;
+    if (!thousand.ready()) return state.SkipWithError("the thousand buttons could not be made");
+    platform::headless::move(kThousandWindow, 495, 315);
     Drain();
     AllocationCounter count(state);
     for (auto _ : state)
-        benchmark::DoNotOptimize(TraiterEvenementBouton(platform::kEventLeftButtonUp, mille.dernier, 0));
+        benchmark::DoNotOptimize(TraiterEvenementBouton(platform::kEventLeftButtonUp, thousand.last, 0));
 }
-BENCHMARK(BM_MilleReleaseAway);
+BENCHMARK(BM_ThousandReleaseAway);
 
 // Tab and Shift+Tab in the window of 1000 buttons.
-void BM_MilleTabFocusMove(benchmark::State& state) {
-    MilleBoutons mille;
-    if (!mille.pret()) return state.SkipWithError("the thousand buttons could not be made");
-    platform::headless::key(kFenetreMille, platform::kKeyTab);
+void BM_ThousandTabFocusMove(benchmark::State& state) {
+    ThousandButtons thousand;
+    if (!thousand.ready()) return state.SkipWithError("the thousand buttons could not be made");
+    platform::headless::key(kThousandWindow, platform::kKeyTab);
     Drain();
     AllocationCounter count(state);
     for (auto _ : state) {
-        platform::headless::key(kFenetreMille, platform::kKeyTab);
+        platform::headless::key(kThousandWindow, platform::kKeyTab);
         Drain();
-        platform::headless::key(kFenetreMille, platform::kKeyTab, platform::kKeyShift);
+        platform::headless::key(kThousandWindow, platform::kKeyTab, platform::kKeyShift);
         Drain();
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
-BENCHMARK(BM_MilleTabFocusMove);
+BENCHMARK(BM_ThousandTabFocusMove);
 
 // Restyles every state of a button with the four painters for a bounded time
 // and reports the resident memory before and after.
@@ -629,8 +629,8 @@ int main(int argc, char** argv) {
                                   {"BM_InputGamepadFocusMove", 0, 2}, {"BM_InputKeyFocusMove", 0, 2},
                                   {"BM_InputTabFocusMove", 0, 2},     {"BM_InputGamepadPress", 0, 2},
                                   {"BM_InputKeySpace", 0, 2},         {"BM_InputMousePressRelease", 0, 2},
-                                  {"BM_MilleEventEnterLeave", 0, 2},  {"BM_MilleRoutineEnterLeave", 0, 2},
-                                  {"BM_MilleTabFocusMove", 0, 2}};
+                                  {"BM_ThousandEventEnterLeave", 0, 2},  {"BM_ThousandRoutineEnterLeave", 0, 2},
+                                  {"BM_ThousandTabFocusMove", 0, 2}};
         std::printf("\nSummary (floor: %.1f ns for a 9,600-byte copy)\n", floor->second.ns);
         std::printf("%-30s %14s %10s %8s %12s\n", "benchmark", "ns/iter", "x floor", "target", "allocs/iter");
         for (const std::string& name : reporter.order) {
