@@ -8,7 +8,7 @@
 #include "gamepad.h"
 #include "keyboard.h"
 #include "pointer.h"
-#include "runtime_internal.h"
+#include "inside.h"
 #include "touch.h"
 
 #include <cstddef>

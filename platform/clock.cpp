@@ -11,7 +11,7 @@
 // Pending work is kept in microseconds of the clock, and waits for it are
 // rounded up to whole milliseconds, so that nothing runs early.
 #include "clock.h"
-#include "runtime_internal.h"
+#include "inside.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 // The work waiting for the runtime's clock, for the event wait (clock.cpp):
 // defer()'s work and the timers. The clock itself is public (now_ms(),
-// runtime.h), its virtual mode the test driver's (runtime_internal.h).
+// runtime.h), its virtual mode the test driver's (inside.h).
 // Private to platform/.
 #pragma once
 

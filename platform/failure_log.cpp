@@ -1,6 +1,6 @@
 // What drawing could not make though it was asked: counted, the latest kept
 // with its words (noted through failure_log.h, read through
-// runtime_internal.h).
+// inside.h).
 #include "failure_log.h"
 
 namespace bouton::platform::detail {

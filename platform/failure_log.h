@@ -1,9 +1,9 @@
 // The runtime's side of the failure log (failure_log.cpp): what drawing
-// could not make is noted here; runtime_internal.h gives the count, the
+// could not make is noted here; inside.h gives the count, the
 // latest kind and its words to the layer above. Private to platform/.
 #pragma once
 
-#include "runtime_internal.h"
+#include "inside.h"
 
 #include <cstdint>
 #include <string>

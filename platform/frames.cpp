@@ -146,7 +146,7 @@ bool shows_pictures() {
 namespace {
 
 // The canvas's block in its window's frame: the first pixel, the pitch and
-// the size; false when there is none (see runtime_internal.h).
+// the size; false when there is none (see inside.h).
 struct CanvasBlock {
     WindowRecord* window = nullptr;
     const GadgetRecord* gadget = nullptr;

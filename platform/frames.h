@@ -5,7 +5,7 @@
 #pragma once
 
 #include "draw/draw.h"
-#include "runtime_internal.h"
+#include "inside.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // platform/.
 #pragma once
 
-#include "runtime_internal.h"
+#include "inside.h"
 
 #include <cstdint>
 #include <memory>

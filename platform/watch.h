@@ -1,6 +1,6 @@
 // The event wait's side of watched descriptors (watch_poll.cpp,
 // watch_portable.cpp): watch_fd() and unwatch_fd() are in
-// runtime_internal.h, with what a watch does. Private to platform/.
+// inside.h, with what a watch does. Private to platform/.
 #pragma once
 
 namespace bouton::platform::detail {

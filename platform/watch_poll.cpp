@@ -5,7 +5,7 @@
 // thread has not read yet does not keep the watcher busy.
 #include "watch.h"
 
-#include "runtime_internal.h"
+#include "inside.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,7 +1,7 @@
 // Watched descriptors on platforms without poll(): none can be watched.
 #include "watch.h"
 
-#include "runtime_internal.h"
+#include "inside.h"
 
 namespace bouton::platform::detail {
 

@@ -7,7 +7,7 @@
 #include "failure_log.h"
 #include "frames.h"
 #include "image/resample.h"
-#include "runtime_internal.h"
+#include "inside.h"
 #include "scale.h"
 #include "text/font.h"
 

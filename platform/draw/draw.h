@@ -3,7 +3,7 @@
 // Private to platform/.
 #pragma once
 
-#include "runtime_internal.h"
+#include "inside.h"
 
 #include <cstdint>
 

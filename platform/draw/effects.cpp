@@ -5,7 +5,7 @@
 #include "draw/pixel.h"
 #include "image/resample.h"
 #include "objects.h"
-#include "runtime_internal.h"
+#include "inside.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // or square rectangle and the colour that shows on it, and a faded copy of
 // an image. Plain functions over images and numbers: the caller decides
 // what to draw and where. The layer above uses all of it
-// (runtime_internal.h includes this header).
+// (the door, runtime_internal.h, includes this header).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 namespace bouton::platform::detail {
 
-struct ImageRecord;  // runtime_internal.h
+struct ImageRecord;  // inside.h
 
 // A shadow, in the device pixels of the image it falls on.
 struct ShadowPaint {

@@ -2,7 +2,7 @@
 // to platform/.
 #pragma once
 
-#include "runtime_internal.h"
+#include "inside.h"
 
 #include <cstdint>
 #include <memory>

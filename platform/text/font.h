@@ -4,7 +4,7 @@
 #pragma once
 
 #include "draw/draw.h"
-#include "runtime_internal.h"
+#include "inside.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // and matched here, and unhinted glyphs.
 #include "text/pinned.h"
 
-#include "runtime_internal.h"
+#include "inside.h"
 #include "text/font.h"
 
 #include <ft2build.h>

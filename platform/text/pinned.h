@@ -19,7 +19,7 @@
 
 namespace bouton::platform::detail {
 
-// The pinned directory, chosen by pin_fonts() (runtime_internal.h); "" when
+// The pinned directory, chosen by pin_fonts() (inside.h); "" when
 // the system's faces are used.
 const std::string& pinned_fonts();
 
