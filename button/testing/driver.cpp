@@ -6,6 +6,7 @@
 #include <bouton/headless.h>
 #include <bouton/testing.hpp>
 
+#include "core/accessible_text.h"
 #include "core/state.h"
 #include "runtime_internal.h"
 #include "core/registry.h"
