@@ -60,8 +60,8 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-constexpr std::int64_t kLargeur = 128, kHauteur = 25;
-constexpr std::int64_t kBouton = MonBouton4;
+constexpr std::int64_t kWidth = 128, kHeight = 25;
+constexpr std::int64_t kButton = MonBouton4;
 
 std::int64_t RGB(std::int64_t r, std::int64_t g, std::int64_t b) { return r + g * 256 + b * 65536; }
 
@@ -89,7 +89,7 @@ std::size_t ResidentBytes() {
 // ------------------------------------------------------------ benchmarks
 
 void BM_Floor(benchmark::State& state) {
-    std::vector<std::uint8_t> from(kLargeur * kHauteur * 3, 0x5A), to(from.size());
+    std::vector<std::uint8_t> from(kWidth * kHeight * 3, 0x5A), to(from.size());
     for (auto _ : state) {
         benchmark::DoNotOptimize(from.data());
         std::memcpy(to.data(), from.data(), from.size());
@@ -101,20 +101,20 @@ void BM_Floor(benchmark::State& state) {
 BENCHMARK(BM_Floor);
 
 // The normal state of button 4 as the demonstration styles it.
-RenderJob RenduBouton4() {
+RenderJob render_job_of_button4() {
     RenderJob r;
-    r.button = kBouton;
+    r.button = kButton;
     r.state_name = "normal";
-    r.width = kLargeur;
-    r.height = kHauteur;
-    ChargerEtasBoutonTemps(kBouton, "normal");
+    r.width = kWidth;
+    r.height = kHeight;
+    ChargerEtasBoutonTemps(kButton, "normal");
     r.look = looks_from_working_set();
     return r;
 }
 
 // The render alone: font, image, interior, borders, picture, text, store.
 void BM_Render(benchmark::State& state) {
-    RenderJob r = RenduBouton4();
+    RenderJob r = render_job_of_button4();
     AllocationCounter count(state);
     for (auto _ : state) {
         render_state(r);
@@ -126,15 +126,15 @@ BENCHMARK(BM_Render);
 // The pieces of a render, each on its own: the interior's vertical gradient,
 // the text line and the picture, on a 128 x 25 image.
 void BM_PieceGradient(benchmark::State& state) {
-    const std::int64_t image = platform::create_image(kLargeur, kHauteur, 24);
+    const std::int64_t image = platform::create_image(kWidth, kHeight, 24);
     for (auto _ : state) {
         platform::start_drawing_image(image);
         platform::drawing_mode(platform::kModeGradient);
-        platform::linear_gradient(1, kLargeur, 1, 1);
+        platform::linear_gradient(1, kWidth, 1, 1);
         platform::gradient_color(0.6, RGB(255, 0, 0));
-        platform::linear_gradient(1, 1, 1, kLargeur);
+        platform::linear_gradient(1, 1, 1, kWidth);
         platform::gradient_color(0.0, RGB(255, 198, 0));
-        platform::box(0, 0, kLargeur, kHauteur, 0);
+        platform::box(0, 0, kWidth, kHeight, 0);
         platform::stop_drawing();
     }
     platform::free_image(image);
@@ -142,7 +142,7 @@ void BM_PieceGradient(benchmark::State& state) {
 BENCHMARK(BM_PieceGradient);
 
 void BM_PieceText(benchmark::State& state) {
-    const std::int64_t image = platform::create_image(kLargeur, kHauteur, 24);
+    const std::int64_t image = platform::create_image(kWidth, kHeight, 24);
     const std::int64_t font = platform::load_font("", 9, 0);
     for (auto _ : state) {
         platform::start_drawing_image(image);
@@ -157,7 +157,7 @@ void BM_PieceText(benchmark::State& state) {
 BENCHMARK(BM_PieceText);
 
 void BM_PiecePicture(benchmark::State& state) {
-    const std::int64_t image = platform::create_image(kLargeur, kHauteur, 24);
+    const std::int64_t image = platform::create_image(kWidth, kHeight, 24);
     for (auto _ : state) {
         platform::start_drawing_image(image);
         platform::drawing_mode(platform::kModeAlphaBlend);
@@ -172,7 +172,7 @@ BENCHMARK(BM_PiecePicture);
 void BM_Painter(benchmark::State& state) {
     AllocationCounter count(state);
     for (auto _ : state)
-        InterieurBoutonGadget(kBouton, "normal", RGB(255, 0, 0), RGB(255, 198, 0), 1, 1, 1);
+        InterieurBoutonGadget(kButton, "normal", RGB(255, 0, 0), RGB(255, 198, 0), 1, 1, 1);
 }
 BENCHMARK(BM_Painter);
 
@@ -180,7 +180,7 @@ BENCHMARK(BM_Painter);
 void BM_TextPainter(benchmark::State& state) {
     AllocationCounter count(state);
     for (auto _ : state)
-        TexteBoutonGadget(kBouton, "normal", 24, 0, "", 9, RGB(255, 0, 0), RGB(240, 240, 240), "Bouton normal", 0);
+        TexteBoutonGadget(kButton, "normal", 24, 0, "", 9, RGB(255, 0, 0), RGB(240, 240, 240), "Bouton normal", 0);
 }
 BENCHMARK(BM_TextPainter);
 
@@ -188,19 +188,19 @@ BENCHMARK(BM_TextPainter);
 void BM_Create(benchmark::State& state) {
     AllocationCounter count(state);
     for (auto _ : state)
-        BoutonGadget(5, 10, 120, kLargeur, kHauteur, "Un simple bouton", "", 0, 0, 0, 0, 9, 1, 0, RGB(240, 240, 240),
+        BoutonGadget(5, 10, 120, kWidth, kHeight, "Un simple bouton", "", 0, 0, 0, 0, 9, 1, 0, RGB(240, 240, 240),
                      3, Image2, 0, 0, 0);
 }
 BENCHMARK(BM_Create);
 
 // What EventBouton does on a state change: one ready image onto the canvas.
 void BM_StateSwitch(benchmark::State& state) {
-    const Caracteristiques* b = record_of(kBouton);
+    const Caracteristiques* b = record_of(kButton);
     const std::int64_t images[2] = {b->ImageSurvoler, b->ImageNormale};
     int i = 0;
     AllocationCounter count(state);
     for (auto _ : state) {
-        platform::start_drawing_canvas(kBouton);
+        platform::start_drawing_canvas(kButton);
         platform::draw_image(images[i ^= 1], 0, 0);
         platform::stop_drawing();
     }
@@ -211,8 +211,8 @@ BENCHMARK(BM_StateSwitch);
 void BM_EventEnterLeave(benchmark::State& state) {
     AllocationCounter count(state);
     for (auto _ : state) {
-        EventBouton(kBouton, platform::kTypeMouseEnter);
-        EventBouton(kBouton, platform::kTypeMouseLeave);
+        EventBouton(kButton, platform::kTypeMouseEnter);
+        EventBouton(kButton, platform::kTypeMouseLeave);
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
@@ -223,8 +223,8 @@ BENCHMARK(BM_EventEnterLeave);
 void BM_EventPressRelease(benchmark::State& state) {
     AllocationCounter count(state);
     for (auto _ : state) {
-        EventBouton(kBouton, platform::kTypeLeftButtonDown);
-        EventBouton(kBouton, platform::kTypeLeftButtonUp);
+        EventBouton(kButton, platform::kTypeLeftButtonDown);
+        EventBouton(kButton, platform::kTypeLeftButtonUp);
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
@@ -233,8 +233,8 @@ BENCHMARK(BM_EventPressRelease);
 void BM_EventTouchDownUp(benchmark::State& state) {
     AllocationCounter count(state);
     for (auto _ : state) {
-        EventBouton(kBouton, platform::kTypeTouchDown);
-        EventBouton(kBouton, platform::kTypeTouchUp);
+        EventBouton(kButton, platform::kTypeTouchDown);
+        EventBouton(kButton, platform::kTypeTouchUp);
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
@@ -376,7 +376,7 @@ constexpr std::size_t kThousand = 1000;
 class ThousandButtons {
 public:
     ThousandButtons() {
-        const std::int64_t courante = platform::current_window();
+        const std::int64_t current = platform::current_window();
         if (!platform::is_window(kThousandWindow) &&
             !platform::open_window(kThousandWindow, 0, 0, 500, 320, "a thousand", platform::kWindowTitleBar))
             return;
@@ -386,19 +386,19 @@ public:
             if (std::find(EnumerationBouton.begin(), EnumerationBouton.end(), n) != EnumerationBouton.end()) continue;
             BoutonGadget(n, (k % 40) * 12, (k / 40) * 12, 8, 8, "", "", 0, 0, 0, 0, 9, 1, 0, RGB(240, 240, 240), 0, 0,
                          0, 0, 0);
-            crees.push_back(n);
+            created.push_back(n);
             ++k;
         }
-        last = crees.empty() ? -1 : crees.back();
-        platform::use_window(courante);
+        last = created.empty() ? -1 : created.back();
+        platform::use_window(current);
     }
     ~ThousandButtons() {
-        for (const std::int64_t n : crees) SupprimerBouton(n);
+        for (const std::int64_t n : created) SupprimerBouton(n);
         Drain();
     }
     bool ready() const { return EnumerationBouton.size() == kThousand && last == EnumerationBouton.back(); }
 
-    std::vector<std::int64_t> crees;
+    std::vector<std::int64_t> created;
     std::int64_t last = -1;  // the last created
 };
 
@@ -464,22 +464,22 @@ BENCHMARK(BM_ThousandTabFocusMove);
 void BM_RestyleMemory(benchmark::State& state) {
     double seconds = 20;
     if (const char* e = std::getenv("BOUTON_BENCH_RESTYLE_SECONDS")) seconds = std::max(0.1, std::atof(e));
-    const char* etats[3] = {"normal", "survolé", "appuyé"};
+    const char* state_names[3] = {"normal", "survolé", "appuyé"};
     const std::int64_t images[3] = {Image2, Image1, Image3};
     std::int64_t restyles = 0;
     const std::size_t images_before = platform::live_image_count(), fonts_before = platform::live_font_count();
     const std::size_t before = ResidentBytes();
     for (auto _ : state) {
-        const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (std::int64_t k = 0; std::chrono::steady_clock::now() < fin; ++k) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (std::int64_t k = 0; std::chrono::steady_clock::now() < deadline; ++k) {
             for (int e = 0; e < 3; ++e) {
-                const std::string etat = etats[e];
-                BordureBoutonGadget(kBouton, etat, RGB(255, 0, 0), RGB(255, 198, 0), RGB(0, 150, 0), RGB(0, 0, 255),
+                const std::string name = state_names[e];
+                BordureBoutonGadget(kButton, name, RGB(255, 0, 0), RGB(255, 198, 0), RGB(0, 150, 0), RGB(0, 0, 255),
                                     1 + (k + e) % 3);
-                InterieurBoutonGadget(kBouton, etat, RGB(255, 0, 0), RGB(255, 198, 0), 1, (k + e) % 2, 1);
-                TexteBoutonGadget(kBouton, etat, 24, 0, "", 9, RGB(255, 0, 0), RGB(240, 240, 240), "Bouton normal",
+                InterieurBoutonGadget(kButton, name, RGB(255, 0, 0), RGB(255, 198, 0), 1, (k + e) % 2, 1);
+                TexteBoutonGadget(kButton, name, 24, 0, "", 9, RGB(255, 0, 0), RGB(240, 240, 240), "Bouton normal",
                                   (k % 2) ? 256 : 0);
-                ImageBoutonGadget(kBouton, etat, images[(k + e) % 3], 5, 5);
+                ImageBoutonGadget(kButton, name, images[(k + e) % 3], 5, 5);
                 restyles += 4;
             }
         }
@@ -503,46 +503,46 @@ BENCHMARK(BM_RestyleMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 // pixels: the ready image onto the frame, then that rectangle copied out in
 // the host's order (what update() does once per loop turn).
 
-constexpr std::int64_t kHotePixels = 10, kHoteSurface = 11, kHoteTexture = 12;
-std::vector<std::uint8_t> g_tampon(500 * 300 * 4);
-SDL_Window* g_fenetre_surface = nullptr;
-SDL_Window* g_fenetre_texture = nullptr;
-SDL_Renderer* g_rendu = nullptr;
+constexpr std::int64_t kHostPixels = 10, kHostSurface = 11, kHostTexture = 12;
+std::vector<std::uint8_t> g_buffer(500 * 300 * 4);
+SDL_Window* g_surface_window = nullptr;
+SDL_Window* g_texture_window = nullptr;
+SDL_Renderer* g_renderer = nullptr;
 
 // A button of the benchmark's size in a host window (button number = window + 10).
-bool BoutonDansHote(std::int64_t fenetre) {
-    if (!platform::use_window(fenetre)) return false;
-    BoutonGadget(fenetre + 10, 10, 10, kLargeur, kHauteur, "Un simple bouton", "", 0, 0, 0, 0, 9, 1, 0,
+bool button_in_host(std::int64_t window) {
+    if (!platform::use_window(window)) return false;
+    BoutonGadget(window + 10, 10, 10, kWidth, kHeight, "Un simple bouton", "", 0, 0, 0, 0, 9, 1, 0,
                  RGB(240, 240, 240), 3, 0, 0, 0, 0);
-    InterieurBoutonGadget(fenetre + 10, "survolé", RGB(0, 0, 255), RGB(0, 198, 255), 1, 0, 1);
+    InterieurBoutonGadget(window + 10, "survolé", RGB(0, 0, 255), RGB(0, 198, 255), 1, 0, 1);
     return true;
 }
 
-bool PreparerHotes() {
-    if (!pixels::attach(kHotePixels, g_tampon.data(), 500, 300, 500 * 4, pixels::Order::BGRA)) return false;
+bool prepare_hosts() {
+    if (!pixels::attach(kHostPixels, g_buffer.data(), 500, 300, 500 * 4, pixels::Order::BGRA)) return false;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    g_fenetre_surface = SDL_CreateWindow("surface", 0, 0, 500, 300, 0);
-    g_fenetre_texture = SDL_CreateWindow("texture", 0, 0, 500, 300, 0);
-    g_rendu = g_fenetre_texture ? SDL_CreateRenderer(g_fenetre_texture, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    if (!g_rendu || !sdl::attach_surface(kHoteSurface, g_fenetre_surface) ||
-        !sdl::attach_renderer(kHoteTexture, g_fenetre_texture, g_rendu))
+    g_surface_window = SDL_CreateWindow("surface", 0, 0, 500, 300, 0);
+    g_texture_window = SDL_CreateWindow("texture", 0, 0, 500, 300, 0);
+    g_renderer = g_texture_window ? SDL_CreateRenderer(g_texture_window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (!g_renderer || !sdl::attach_surface(kHostSurface, g_surface_window) ||
+        !sdl::attach_renderer(kHostTexture, g_texture_window, g_renderer))
         return false;
-    const bool ok = BoutonDansHote(kHotePixels) && BoutonDansHote(kHoteSurface) && BoutonDansHote(kHoteTexture);
-    pixels::update(kHotePixels);
-    sdl::update(kHoteSurface);
-    sdl::update(kHoteTexture);
+    const bool ok = button_in_host(kHostPixels) && button_in_host(kHostSurface) && button_in_host(kHostTexture);
+    pixels::update(kHostPixels);
+    sdl::update(kHostSurface);
+    sdl::update(kHostTexture);
     return ok;
 }
 
 template <typename Flush>
-void ChangementDansHote(benchmark::State& state, std::int64_t fenetre, Flush flush) {
-    const Caracteristiques* b = record_of(fenetre + 10);
+void change_in_host(benchmark::State& state, std::int64_t window, Flush flush) {
+    const Caracteristiques* b = record_of(window + 10);
     const std::int64_t images[2] = {b->ImageSurvoler, b->ImageNormale};
     int i = 0;
     AllocationCounter count(state);
     for (auto _ : state) {
-        platform::start_drawing_canvas(fenetre + 10);
+        platform::start_drawing_canvas(window + 10);
         platform::draw_image(images[i ^= 1], 0, 0);
         platform::stop_drawing();
         flush();
@@ -550,17 +550,17 @@ void ChangementDansHote(benchmark::State& state, std::int64_t fenetre, Flush flu
 }
 
 void BM_HostPixelsSwitch(benchmark::State& state) {
-    ChangementDansHote(state, kHotePixels, [] { benchmark::DoNotOptimize(pixels::update(kHotePixels).size()); });
+    change_in_host(state, kHostPixels, [] { benchmark::DoNotOptimize(pixels::update(kHostPixels).size()); });
 }
 BENCHMARK(BM_HostPixelsSwitch);
 
 void BM_HostSurfaceSwitch(benchmark::State& state) {
-    ChangementDansHote(state, kHoteSurface, [] { benchmark::DoNotOptimize(sdl::update(kHoteSurface)); });
+    change_in_host(state, kHostSurface, [] { benchmark::DoNotOptimize(sdl::update(kHostSurface)); });
 }
 BENCHMARK(BM_HostSurfaceSwitch);
 
 void BM_HostTextureSwitch(benchmark::State& state) {
-    ChangementDansHote(state, kHoteTexture, [] { benchmark::DoNotOptimize(sdl::update(kHoteTexture)); });
+    change_in_host(state, kHostTexture, [] { benchmark::DoNotOptimize(sdl::update(kHostTexture)); });
 }
 BENCHMARK(BM_HostTextureSwitch);
 
@@ -609,7 +609,7 @@ int main(int argc, char** argv) {
     DemarrerDemonstration();
     if (!platform::open_window(Fenetre, 0, 0, 500, 300, "Fenêtre windows", platform::kWindowTitleBar)) return 1;
     CreerBoutonsDemonstration();
-    if (!PreparerHotes()) {
+    if (!prepare_hosts()) {
         std::fprintf(stderr, "bouton-bench: the host windows could not be set up: %s\n", SDL_GetError());
         return 1;
     }
@@ -656,9 +656,9 @@ int main(int argc, char** argv) {
     }
     benchmark::Shutdown();
     platform::shutdown();
-    SDL_DestroyRenderer(g_rendu);
-    SDL_DestroyWindow(g_fenetre_texture);
-    SDL_DestroyWindow(g_fenetre_surface);
+    SDL_DestroyRenderer(g_renderer);
+    SDL_DestroyWindow(g_texture_window);
+    SDL_DestroyWindow(g_surface_window);
     SDL_Quit();
     return 0;
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kLargeur = 128, kHauteur = 25;
+constexpr int kWidth = 128, kHeight = 25;
 
 void SetSource(cairo_t* cr, int r, int g, int b) { cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0); }
 
@@ -46,11 +46,11 @@ cairo_surface_t* PictureSurface(std::int64_t image) {
 }
 
 void BM_RenderCairo(benchmark::State& state) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kLargeur, kHauteur);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
     // From y = 1 to y = 128: (255, 198, 0) at the top, (255, 0, 0) at 0.6,
     // then towards white; the button shows its first 25 rows.
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 1, 0, kLargeur);
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 1, 0, kWidth);
     cairo_pattern_add_color_stop_rgb(gradient, 0.0, 1.0, 198 / 255.0, 0.0);
     cairo_pattern_add_color_stop_rgb(gradient, 0.6, 1.0, 0.0, 0.0);
     cairo_pattern_add_color_stop_rgb(gradient, 1.0, 1.0, 1.0, 1.0);
@@ -63,24 +63,24 @@ void BM_RenderCairo(benchmark::State& state) {
     pango_cairo_update_layout(cr, layout);
     int text_w = 0, text_h = 0;
     pango_layout_get_pixel_size(layout, &text_w, &text_h);
-    const double text_y = (kHauteur - text_h) / 2;
+    const double text_y = (kHeight - text_h) / 2;
 
     for (auto _ : state) {
         cairo_set_source(cr, gradient);
-        cairo_rectangle(cr, 0, 0, kLargeur, kHauteur);
+        cairo_rectangle(cr, 0, 0, kWidth, kHeight);
         cairo_fill(cr);
         // Top, right, bottom, left.
         SetSource(cr, 255, 0, 0);
-        cairo_rectangle(cr, 0, 0, kLargeur - 1, 1);
+        cairo_rectangle(cr, 0, 0, kWidth - 1, 1);
         cairo_fill(cr);
         SetSource(cr, 0, 0, 255);
-        cairo_rectangle(cr, kLargeur - 1, 0, 1, kHauteur - 1);
+        cairo_rectangle(cr, kWidth - 1, 0, 1, kHeight - 1);
         cairo_fill(cr);
         SetSource(cr, 255, 198, 0);
-        cairo_rectangle(cr, 1, kHauteur - 1, kLargeur - 1, 1);
+        cairo_rectangle(cr, 1, kHeight - 1, kWidth - 1, 1);
         cairo_fill(cr);
         SetSource(cr, 0, 150, 0);
-        cairo_rectangle(cr, 0, 1, 1, kHauteur - 1);
+        cairo_rectangle(cr, 0, 1, 1, kHeight - 1);
         cairo_fill(cr);
         cairo_set_source_surface(cr, picture, 5, 5);
         cairo_paint(cr);

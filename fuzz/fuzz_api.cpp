@@ -45,7 +45,7 @@ void Setup() {
 }
 
 // Mostly small values; sometimes anything at all.
-std::int64_t Nombre(FuzzedDataProvider& in) {
+std::int64_t any_number(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 7)) {
     case 0: return in.ConsumeIntegral<std::int64_t>();
     case 1: {
@@ -60,7 +60,7 @@ std::int64_t Nombre(FuzzedDataProvider& in) {
 
 // A size: 0..64 most of the time, up to 300 sometimes; also refused ones
 // (negative, above the largest image side).
-std::int64_t Taille(FuzzedDataProvider& in) {
+std::int64_t any_size(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 15)) {
     case 0: return in.ConsumeIntegralInRange<std::int64_t>(std::numeric_limits<std::int64_t>::min(), -1);
     case 1: return in.ConsumeIntegralInRange<std::int64_t>(platform::kMaxImageSide + 1,
@@ -71,7 +71,7 @@ std::int64_t Taille(FuzzedDataProvider& in) {
     }
 }
 
-std::int64_t NumeroBouton(FuzzedDataProvider& in) {
+std::int64_t any_button_number(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 9)) {
     case 0: return in.ConsumeIntegral<std::int64_t>();
     case 1: return in.ConsumeIntegralInRange<std::int64_t>(-2, NombreBoutonMax + 1);
@@ -79,35 +79,35 @@ std::int64_t NumeroBouton(FuzzedDataProvider& in) {
     }
 }
 
-std::string Nom(FuzzedDataProvider& in) {
-    static const char* const noms[] = {"normal", "survolé", "appuyé", "NORMAL", "SURVOLÉ", "Appuyé", "APPUYÉ", "",
+std::string any_state_name(FuzzedDataProvider& in) {
+    static const char* const names[] = {"normal", "survolé", "appuyé", "NORMAL", "SURVOLÉ", "Appuyé", "APPUYÉ", "",
                                        "survole", "normal ", "survol\xC3", "appuy\xC3\x89"};
     if (in.ConsumeIntegralInRange<int>(0, 4) == 0) return in.ConsumeRandomLengthString(12);
-    return noms[in.ConsumeIntegralInRange<std::size_t>(0, std::size(noms) - 1)];
+    return names[in.ConsumeIntegralInRange<std::size_t>(0, std::size(names) - 1)];
 }
 
-std::string Police(FuzzedDataProvider& in) {
-    static const char* const polices[] = {"", "Cambria", "DejaVu Sans", "Arial", "monospace"};
+std::string any_font_name(FuzzedDataProvider& in) {
+    static const char* const fonts[] = {"", "Cambria", "DejaVu Sans", "Arial", "monospace"};
     if (in.ConsumeIntegralInRange<int>(0, 63) == 0) return in.ConsumeRandomLengthString(10);
-    return polices[in.ConsumeIntegralInRange<std::size_t>(0, std::size(polices) - 1)];
+    return fonts[in.ConsumeIntegralInRange<std::size_t>(0, std::size(fonts) - 1)];
 }
 
 // Point sizes: a few common ones, so that faces stay cached; other sizes
 // now and then, and very large ones (slow glyphs) rarely.
-std::int64_t Points(FuzzedDataProvider& in) {
+std::int64_t any_points(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 1023)) {
     case 0: return in.ConsumeIntegral<std::int64_t>();
     case 1 ... 63: return in.ConsumeIntegralInRange<std::int64_t>(-2, 40);
     default: {
-        constexpr std::int64_t usuelles[] = {9, 8, 0, -1};
-        return usuelles[in.ConsumeIntegralInRange<std::size_t>(0, std::size(usuelles) - 1)];
+        constexpr std::int64_t usual[] = {9, 8, 0, -1};
+        return usual[in.ConsumeIntegralInRange<std::size_t>(0, std::size(usual) - 1)];
     }
     }
 }
 
-std::int64_t Image(FuzzedDataProvider& in) {
+std::int64_t any_picture(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 5)) {
-    case 0: return Nombre(in);
+    case 0: return any_number(in);
     case 1: {  // a state image of some button
         const Caracteristiques* b = record_of(in.ConsumeIntegralInRange<std::int64_t>(0, 6));
         return b ? b->ImageNormale : 0;
@@ -116,14 +116,14 @@ std::int64_t Image(FuzzedDataProvider& in) {
     }
 }
 
-std::int64_t Type(FuzzedDataProvider& in) {
+std::int64_t any_type(FuzzedDataProvider& in) {
     if (in.ConsumeBool()) return in.ConsumeIntegralInRange<std::int64_t>(platform::kTypeMouseEnter - 1,
                                                                           platform::kTypeMouseWheel + 1);
-    return Nombre(in);
+    return any_number(in);
 }
 
 // Frees what the library owns and empties the registry.
-void Nettoyer() {
+void clean_up() {
     for (const std::int32_t N : EnumerationBouton) {
         Caracteristiques* b = record_of(N);
         if (!b) std::abort();  // the list names only numbers with a record
@@ -143,7 +143,7 @@ void Nettoyer() {
 // A button whose size can be drawn has state images of that size. (A
 // re-creation with a size that cannot be drawn renders nothing and leaves
 // the earlier images in place.)
-void Verifier() {
+void check_invariants() {
     for (const std::int32_t N : EnumerationBouton) {
         const Caracteristiques* b = record_of(N);
         if (b->Largeur < 1 || b->Hauteur < 1 || b->Largeur > platform::kMaxImageSide ||
@@ -167,49 +167,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
         switch (in.ConsumeIntegralInRange<int>(0, 22)) {
         case 0: {
-            const std::int64_t id = NumeroBouton(in), x = Nombre(in), y = Nombre(in), w = Taille(in), h = Taille(in);
-            const std::string texte = in.ConsumeRandomLengthString(24), police = Police(in);
-            const std::int64_t xt = Nombre(in), yt = Nombre(in), ct = Nombre(in), cf = Nombre(in), pt = Points(in),
-                               tr = Nombre(in), opt = Nombre(in), cb = Nombre(in), cur = Nombre(in), img = Image(in),
-                               xi = Nombre(in), yi = Nombre(in), ob = Nombre(in);
-            BoutonGadget(id, x, y, w, h, texte, police, xt, yt, ct, cf, pt, tr, opt, cb, cur, img, xi, yi, ob);
+            const std::int64_t id = any_button_number(in), x = any_number(in), y = any_number(in), w = any_size(in), h = any_size(in);
+            const std::string text = in.ConsumeRandomLengthString(24), font = any_font_name(in);
+            const std::int64_t xt = any_number(in), yt = any_number(in), ct = any_number(in), cf = any_number(in), pt = any_points(in),
+                               tr = any_number(in), opt = any_number(in), cb = any_number(in), cur = any_number(in), img = any_picture(in),
+                               xi = any_number(in), yi = any_number(in), ob = any_number(in);
+            BoutonGadget(id, x, y, w, h, text, font, xt, yt, ct, cf, pt, tr, opt, cb, cur, img, xi, yi, ob);
             break;
         }
         case 1: {
-            const std::int64_t id = NumeroBouton(in);
-            const std::string nom = Nom(in);
-            const std::int64_t a = Nombre(in), b = Nombre(in), c = Nombre(in), d = Nombre(in);
-            BordureBoutonGadget(id, nom, a, b, c, d, in.ConsumeIntegralInRange<int>(0, 7) ? Nombre(in) % 40 : Nombre(in));
+            const std::int64_t id = any_button_number(in);
+            const std::string state = any_state_name(in);
+            const std::int64_t a = any_number(in), b = any_number(in), c = any_number(in), d = any_number(in);
+            BordureBoutonGadget(id, state, a, b, c, d, in.ConsumeIntegralInRange<int>(0, 7) ? any_number(in) % 40 : any_number(in));
             break;
         }
         case 2: {
-            const std::int64_t id = NumeroBouton(in);
-            const std::string nom = Nom(in);
-            const std::int64_t a = Nombre(in), b = Nombre(in), c = Nombre(in), d = Nombre(in), e = Nombre(in);
-            InterieurBoutonGadget(id, nom, a, b, c, d, e);
+            const std::int64_t id = any_button_number(in);
+            const std::string state = any_state_name(in);
+            const std::int64_t a = any_number(in), b = any_number(in), c = any_number(in), d = any_number(in), e = any_number(in);
+            InterieurBoutonGadget(id, state, a, b, c, d, e);
             break;
         }
         case 3: {
-            const std::int64_t id = NumeroBouton(in);
-            const std::string nom = Nom(in);
-            const std::int64_t x = Nombre(in), y = Nombre(in);
-            const std::string police = Police(in);
-            const std::int64_t pt = Points(in), ct = Nombre(in), cf = Nombre(in);
-            const std::string texte = in.ConsumeRandomLengthString(24);
-            TexteBoutonGadget(id, nom, x, y, police, pt, ct, cf, texte, Nombre(in));
+            const std::int64_t id = any_button_number(in);
+            const std::string state = any_state_name(in);
+            const std::int64_t x = any_number(in), y = any_number(in);
+            const std::string font = any_font_name(in);
+            const std::int64_t pt = any_points(in), ct = any_number(in), cf = any_number(in);
+            const std::string text = in.ConsumeRandomLengthString(24);
+            TexteBoutonGadget(id, state, x, y, font, pt, ct, cf, text, any_number(in));
             break;
         }
         case 4: {
-            const std::int64_t id = NumeroBouton(in);
-            const std::string nom = Nom(in);
-            const std::int64_t img = Image(in), x = Nombre(in);
-            ImageBoutonGadget(id, nom, img, x, Nombre(in));
+            const std::int64_t id = any_button_number(in);
+            const std::string state = any_state_name(in);
+            const std::int64_t img = any_picture(in), x = any_number(in);
+            ImageBoutonGadget(id, state, img, x, any_number(in));
             break;
         }
         case 5: {
-            const std::int64_t id = NumeroBouton(in);
-            const std::int64_t clic = EventBouton(id, Type(in));
-            if (clic != 0 && clic != 1) std::abort();
+            const std::int64_t id = any_button_number(in);
+            const std::int64_t click = EventBouton(id, any_type(in));
+            if (click != 0 && click != 1) std::abort();
             break;
         }
         case 6: {
@@ -219,25 +219,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 7: platform::headless::press(in.ConsumeIntegralInRange<int>(0, 4)); break;
         case 8: platform::headless::release(in.ConsumeIntegralInRange<int>(0, 4)); break;
-        case 9: platform::headless::leave(in.ConsumeBool() ? kWindow : Nombre(in)); break;
+        case 9: platform::headless::leave(in.ConsumeBool() ? kWindow : any_number(in)); break;
         case 10: {
             // Deliver the queued events the way a program's loop does.
             for (int n = 0; n < 16; ++n) {
                 const std::int64_t event = platform::wait_event(0);
                 if (event == 0) break;
                 const std::int64_t gadget = platform::event_gadget(), type = platform::event_type();
-                const std::int64_t clic = TraiterEvenementBouton(event, gadget, type);
-                if (clic < -1 || clic >= NombreBoutonMax || (clic >= 0 && LireActifBouton(clic) != 1)) std::abort();
+                const std::int64_t click = TraiterEvenementBouton(event, gadget, type);
+                if (click < -1 || click >= NombreBoutonMax || (click >= 0 && LireActifBouton(click) != 1)) std::abort();
             }
             break;
         }
         case 11: {
-            const std::int64_t r = IsMouseOverGadget(NumeroBouton(in));
+            const std::int64_t r = IsMouseOverGadget(any_button_number(in));
             if (r != 0 && r != 1) std::abort();
             break;
         }
         case 12: {
-            const std::int64_t id = NumeroBouton(in);
+            const std::int64_t id = any_button_number(in);
             // A sample of the accessors: numbers, texts, per-state fields.
             (void)LireBoutonID(id);
             (void)LireLargeur(id);
@@ -250,66 +250,66 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 13: {
-            const std::int64_t id = NumeroBouton(in);
-            const std::string texte = in.ConsumeRandomLengthString(24);
-            const std::string c = CentreTexteSurMonBouton(id, texte);
+            const std::int64_t id = any_button_number(in);
+            const std::string text = in.ConsumeRandomLengthString(24);
+            const std::string c = CentreTexteSurMonBouton(id, text);
             if (c.find('|') == std::string::npos) std::abort();
-            (void)CentreImageSurMonBouton(id, Image(in));
+            (void)CentreImageSurMonBouton(id, any_picture(in));
             break;
         }
         case 14: {
             // Removing a canvas without the library knowing: later calls must cope.
-            if (in.ConsumeIntegralInRange<int>(0, 3) == 0) platform::free_gadget(NumeroBouton(in));
+            if (in.ConsumeIntegralInRange<int>(0, 3) == 0) platform::free_gadget(any_button_number(in));
             break;
         }
         case 16: {
-            const std::int64_t id = NumeroBouton(in);
-            const std::int64_t r = ActiverBouton(id, Nombre(in));
+            const std::int64_t id = any_button_number(in);
+            const std::int64_t r = ActiverBouton(id, any_number(in));
             if ((r != 0 && r != 1) || (r == 0 && LireActifBouton(id) != 0)) std::abort();
             break;
         }
         case 17: {
             // Keys: the ones the buttons use, or any number.
-            static const std::int64_t touches[] = {platform::kKeyTab,    platform::kKeySpace, platform::kKeyReturn,
+            static const std::int64_t keys[] = {platform::kKeyTab,    platform::kKeySpace, platform::kKeyReturn,
                                                    platform::kKeyKeypadEnter, platform::kKeyEscape, 'a',
                                                    platform::kKeyMenu,   platform::kKeyF10};
-            const std::int64_t touche = in.ConsumeBool() ? touches[in.ConsumeIntegralInRange<int>(0, 7)] : Nombre(in);
-            const std::int64_t modificateurs = in.ConsumeBool() ? platform::kKeyShift : Nombre(in);
+            const std::int64_t key = in.ConsumeBool() ? keys[in.ConsumeIntegralInRange<int>(0, 7)] : any_number(in);
+            const std::int64_t modifiers = in.ConsumeBool() ? platform::kKeyShift : any_number(in);
             switch (in.ConsumeIntegralInRange<int>(0, 3)) {
-            case 0: platform::headless::key_down(kWindow, touche, modificateurs); break;
-            case 1: platform::headless::key_up(kWindow, touche, modificateurs); break;
-            case 2: platform::headless::key(kWindow, touche, modificateurs); break;
+            case 0: platform::headless::key_down(kWindow, key, modifiers); break;
+            case 1: platform::headless::key_up(kWindow, key, modifiers); break;
+            case 2: platform::headless::key(kWindow, key, modifiers); break;
             default: platform::headless::keyboard_lost(kWindow); break;
             }
             break;
         }
         case 18: {
-            const std::int64_t id = NumeroBouton(in);
-            const std::string nom = Nom(in);
-            RayonBoutonGadget(id, nom, in.ConsumeBool() ? Nombre(in) % 64 : Nombre(in));
+            const std::int64_t id = any_button_number(in);
+            const std::string state = any_state_name(in);
+            RayonBoutonGadget(id, state, in.ConsumeBool() ? any_number(in) % 64 : any_number(in));
             break;
         }
         case 19: {
-            const std::int64_t id = NumeroBouton(in);
-            const std::string nom = Nom(in);
-            const std::int64_t dx = Nombre(in) % 16, dy = Nombre(in) % 16, flou = in.ConsumeBool() ? Nombre(in) % 24 : Nombre(in);
-            OmbreBoutonGadget(id, nom, dx, dy, flou, Nombre(in), Nombre(in), Nombre(in));
+            const std::int64_t id = any_button_number(in);
+            const std::string state = any_state_name(in);
+            const std::int64_t dx = any_number(in) % 16, dy = any_number(in) % 16, blur = in.ConsumeBool() ? any_number(in) % 24 : any_number(in);
+            OmbreBoutonGadget(id, state, dx, dy, blur, any_number(in), any_number(in), any_number(in));
             break;
         }
         case 20: {
-            const std::int64_t id = NumeroBouton(in);
-            const std::string nom = Nom(in);
-            const std::int64_t img = Image(in), g = Nombre(in), h = Nombre(in), d = Nombre(in), b = Nombre(in);
-            HabillageBoutonGadget(id, nom, img, g, h, d, b, Nombre(in));
+            const std::int64_t id = any_button_number(in);
+            const std::string state = any_state_name(in);
+            const std::int64_t img = any_picture(in), g = any_number(in), h = any_number(in), d = any_number(in), b = any_number(in);
+            HabillageBoutonGadget(id, state, img, g, h, d, b, any_number(in));
             break;
         }
         case 21: {
             // Press gestures asked for, and clicks from the program.
-            const std::int64_t id = NumeroBouton(in);
+            const std::int64_t id = any_button_number(in);
             std::int64_t r = 0;
             switch (in.ConsumeIntegralInRange<int>(0, 2)) {
-            case 0: r = AppuiLongBouton(id, in.ConsumeBool() ? Nombre(in) % 1000 : Nombre(in)); break;
-            case 1: r = RepetitionBouton(id, Nombre(in) % 500, in.ConsumeBool() ? Nombre(in) % 100 : Nombre(in)); break;
+            case 0: r = AppuiLongBouton(id, in.ConsumeBool() ? any_number(in) % 1000 : any_number(in)); break;
+            case 1: r = RepetitionBouton(id, any_number(in) % 500, in.ConsumeBool() ? any_number(in) % 100 : any_number(in)); break;
             default:
                 r = CliquerBouton(id);
                 if (r == 1 && LireActifBouton(id) != 1) std::abort();
@@ -329,7 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 15: {
             // Restyle while a drawing output is open elsewhere (it must not break it).
             if (platform::start_drawing_image(g_pictures[1])) {
-                InterieurBoutonGadget(NumeroBouton(in), Nom(in), Nombre(in), Nombre(in), 1, 1, 1);
+                InterieurBoutonGadget(any_button_number(in), any_state_name(in), any_number(in), any_number(in), 1, 1, 1);
                 platform::stop_drawing();
             }
             break;
@@ -338,8 +338,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (platform::drawing()) std::abort();  // no painter leaves an output open
     }
 
-    Verifier();
-    Nettoyer();
+    check_invariants();
+    clean_up();
     if (platform::live_image_count() != g_base_images || platform::live_font_count() != 0) std::abort();
     return 0;
 }

@@ -54,17 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lower != reference_lower(text)) std::abort();
     if (platform::lower_case(lower) != lower) std::abort();
 
-    const int etat = state_from_name(text);
-    const int attendu = lower == "normal" ? 0 : lower == "survol\xC3\xA9" ? 1 : lower == "appuy\xC3\xA9" ? 2 : -1;
-    if (etat != attendu) std::abort();
+    const int state = state_from_name(text);
+    const int expected = lower == "normal" ? 0 : lower == "survol\xC3\xA9" ? 1 : lower == "appuy\xC3\xA9" ? 2 : -1;
+    if (state != expected) std::abort();
 
     if (platform::value(text) != reference_value(text)) std::abort();
     // A centring string built from two numbers reads back as those numbers.
     const std::int64_t a = reference_value(text), b = static_cast<std::int64_t>(size) - 7;
-    const std::string centrage = platform::str(a) + "|" + platform::str(b);
-    if (platform::value(platform::string_field(centrage, 1, "|")) != a ||
-        platform::value(platform::string_field(centrage, 2, "|")) != b ||
-        !platform::string_field(centrage, 3, "|").empty())
+    const std::string pair_text = platform::str(a) + "|" + platform::str(b);
+    if (platform::value(platform::string_field(pair_text, 1, "|")) != a ||
+        platform::value(platform::string_field(pair_text, 2, "|")) != b ||
+        !platform::string_field(pair_text, 3, "|").empty())
         std::abort();
     return 0;
 }
