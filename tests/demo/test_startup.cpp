@@ -41,12 +41,12 @@ TEST_F(Startup, PictureWindowWaitsForACloseAndClosesItself) {
 TEST_F(Startup, ImageGadgetShowsThePicture) {
     DemarrerDemonstration();
     ASSERT_TRUE(platform::image_gadget(ImageFenetreImage, 10, 10, Image1));
-    const std::int64_t copie = platform::grab_window(Fenetre);
+    const std::int64_t grab = platform::grab_window(Fenetre);
     // Transparent corner: the window's background; the middle of the disc: opaque.
-    EXPECT_EQ(platform::image_pixel(copie, 10, 10), kFond);
-    EXPECT_NE(platform::image_pixel(copie, 18, 18), kFond);
-    EXPECT_EQ(platform::image_pixel(copie, 9, 9), kFond);
-    EXPECT_EQ(platform::image_pixel(copie, 26, 26), kFond);
+    EXPECT_EQ(platform::image_pixel(grab, 10, 10), kFond);
+    EXPECT_NE(platform::image_pixel(grab, 18, 18), kFond);
+    EXPECT_EQ(platform::image_pixel(grab, 9, 9), kFond);
+    EXPECT_EQ(platform::image_pixel(grab, 26, 26), kFond);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 using platform::Event;
 using platform::RawKey;
 
-std::string Decrire(const std::vector<Event>& events) {
+std::string describe(const std::vector<Event>& events) {
     std::string out;
     for (const Event& e : events) {
         if (!out.empty()) out += ", ";
@@ -33,40 +33,40 @@ std::string Decrire(const std::vector<Event>& events) {
 }
 
 TEST(KeyTranslator, EventsForEachRawInput) {
-    struct Cas {
-        const char* quoi;
-        RawKey entree;
-        const char* attendu;
+    struct Case {
+        const char* what;
+        RawKey input;
+        const char* expected;
     };
-    const std::int64_t tab = platform::kKeyTab, espace = platform::kKeySpace;
+    const std::int64_t tab = platform::kKeyTab, space = platform::kKeySpace;
     // One sequence: each step's events, in order.
-    const Cas cas[] = {
+    const Case cases[] = {
         {"Tab with Shift", {RawKey::Down, 0, tab, platform::kKeyShift}, "down 9+shift w0 g-1"},
         {"held: a repeat", {RawKey::Down, 0, tab, platform::kKeyShift}, "down 9+shift repeat w0 g-1"},
         {"up", {RawKey::Up, 0, tab, 0}, "up 9 w0 g-1"},
         {"an up with no down", {RawKey::Up, 0, tab, 0}, ""},
         {"an unknown key", {RawKey::Down, 0, 0, 0}, ""},
         {"a value that is no key code", {RawKey::Down, 0, platform::kKeyShift | 9, 0}, ""},
-        {"space in window 0", {RawKey::Down, 0, espace, platform::kKeyControl}, "down 32+ctrl w0 g-1"},
-        {"space in window 1 too", {RawKey::Down, 1, espace, 0}, "down 32 w1 g-1"},
+        {"space in window 0", {RawKey::Down, 0, space, platform::kKeyControl}, "down 32+ctrl w0 g-1"},
+        {"space in window 1 too", {RawKey::Down, 1, space, 0}, "down 32 w1 g-1"},
         {"modifiers outside the three are dropped", {RawKey::Down, 0, 'a', 0x7000000}, "down 97 w0 g-1"},
         {"window 0 loses the keyboard", {RawKey::KeyboardLost, 0, 0, 0}, "up 32 lost w0 g-1, up 97 lost w0 g-1"},
         {"nothing held there any more", {RawKey::KeyboardLost, 0, 0, 0}, ""},
-        {"window 1 keeps its key", {RawKey::Up, 1, espace, 0}, "up 32 w1 g-1"},
+        {"window 1 keeps its key", {RawKey::Up, 1, space, 0}, "up 32 w1 g-1"},
     };
     platform::KeyTranslator t;
-    for (const Cas& c : cas) {
+    for (const Case& c : cases) {
         std::vector<Event> out;
-        t.feed(c.entree, out);
-        EXPECT_EQ(Decrire(out), c.attendu) << c.quoi;
+        t.feed(c.input, out);
+        EXPECT_EQ(describe(out), c.expected) << c.what;
     }
     EXPECT_TRUE(t.held().empty());
     std::vector<Event> out;
-    t.feed({RawKey::Down, 3, espace, 0}, out);
+    t.feed({RawKey::Down, 3, space, 0}, out);
     t.forget_window(3);
     out.clear();
-    t.feed({RawKey::Up, 3, espace, 0}, out);
-    EXPECT_EQ(Decrire(out), "") << "a forgotten window's key";
+    t.feed({RawKey::Up, 3, space, 0}, out);
+    EXPECT_EQ(describe(out), "") << "a forgotten window's key";
 }
 
 TEST(KeyTranslator, HeadlessKeysReachTheQueueAndKeepTheGadget) {

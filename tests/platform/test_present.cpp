@@ -26,7 +26,7 @@ std::string Presents(std::int64_t window = 0) {
     return out;
 }
 
-void Dessiner(std::int64_t canvas) {
+void draw_box(std::int64_t canvas) {
     ASSERT_TRUE(platform::start_drawing_canvas(canvas)) << canvas;
     platform::box(0, 0, 5, 5, kRouge);
     platform::stop_drawing();
@@ -71,12 +71,12 @@ TEST_F(Presentation, DirtyRectanglesAreClippedAndMergedIntoOnePresent) {
     ASSERT_TRUE(platform::canvas_gadget(6, 300, 10, 20, 20, platform::kCanvasBorder));
     platform::wait_event(0);
     Presents();
-    struct Cas {
-        const char* quoi;
-        std::vector<std::int64_t> canevas;
-        const char* attendu;
+    struct Case {
+        const char* what;
+        std::vector<std::int64_t> canvases;
+        const char* expected;
     };
-    const Cas cas[] = {
+    const Case cases[] = {
         {"one canvas", {1}, "(10,10,30,30)"},
         {"the same canvas twice", {1, 1}, "(10,10,30,30)"},
         {"two canvases", {1, 2}, "(10,10,30,30)(40,10,60,30)"},
@@ -85,10 +85,10 @@ TEST_F(Presentation, DirtyRectanglesAreClippedAndMergedIntoOnePresent) {
         {"clipped to the window", {5}, "(480,0,500,10)"},
         {"inside the sunken frame", {6}, "(302,12,318,28)"},
     };
-    for (const Cas& c : cas) {
-        for (std::int64_t canvas : c.canevas) Dessiner(canvas);
+    for (const Case& c : cases) {
+        for (std::int64_t canvas : c.canvases) draw_box(canvas);
         platform::wait_event(0);
-        EXPECT_EQ(Presents(), c.attendu) << c.quoi;
+        EXPECT_EQ(Presents(), c.expected) << c.what;
     }
     // Freeing a gadget repaints the background where it was.
     platform::free_gadget(2);
@@ -102,22 +102,22 @@ TEST_F(Presentation, ManySeparateRectanglesBecomeTheirBoundingBox) {
     Presents();
     // The 33rd separate rectangle turns the list into the box around all 33;
     // the next ones are added beside it.
-    for (std::int64_t n = 0; n < 40; ++n) Dessiner(n);
+    for (std::int64_t n = 0; n < 40; ++n) draw_box(n);
     platform::wait_event(0);
-    std::string attendu = "(10,50,404,60)";
+    std::string expected = "(10,50,404,60)";
     for (std::int64_t n = 33; n < 40; ++n)
-        attendu += "(" + std::to_string(10 + n * 12) + ",50," + std::to_string(20 + n * 12) + ",60)";
-    EXPECT_EQ(Presents(), attendu);
+        expected += "(" + std::to_string(10 + n * 12) + ",50," + std::to_string(20 + n * 12) + ",60)";
+    EXPECT_EQ(Presents(), expected);
 }
 
 TEST_F(Presentation, PresentShowsWithoutWaitingAndAClosedWindowDropsWhatWasPending) {
     ASSERT_TRUE(platform::canvas_gadget(1, 10, 10, 20, 20, 0));
     platform::present();
     EXPECT_EQ(Presents(), "(0,0,500,300)");
-    Dessiner(1);
+    draw_box(1);
     platform::present();
     EXPECT_EQ(Presents(), "(10,10,30,30)");
-    Dessiner(1);
+    draw_box(1);
     platform::close_window(0);
     EXPECT_EQ(platform::wait_event(0), 0);
     EXPECT_EQ(Presents(), "");

@@ -649,7 +649,7 @@ TEST_F(X11Demo, APublicLoopReportsNoClickForPressesGivenUp) {
     xtest::Watchdog watchdog(60, "X11Demo.APublicLoopReportsNoClickForPressesGivenUp");
     Demo program;
     Demo::Options options;
-    options.program = BOUTON_BOUCLE_PUBLIQUE;
+    options.program = BOUTON_PUBLIC_LOOP_PROGRAM;
     const unsigned long id = launch(program, options);
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(wait_look(id, kButton2, no_indicator(kButton2, kFace)));

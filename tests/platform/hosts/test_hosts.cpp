@@ -18,7 +18,7 @@ namespace {
 
 using namespace bouton_test;
 
-std::vector<std::int64_t> Clics() {
+std::vector<std::int64_t> clicks() {
     std::vector<std::int64_t> out;
     while (const std::int64_t code = platform::poll_event())
         if (const std::int64_t b = TraiterEvenementBouton(code, platform::event_gadget(), platform::event_type());
@@ -27,7 +27,7 @@ std::vector<std::int64_t> Clics() {
     return out;
 }
 
-void Boutons() {
+void make_two_buttons() {
     AllouerRegistreBouton();
     BoutonGadget(1, 10, 10, 100, 30, "Un", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
     BoutonGadget(2, 10, 50, 100, 30, "Deux", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
@@ -37,29 +37,29 @@ void Boutons() {
     }
 }
 
-void Fin() {
+void finish() {
     platform::shutdown();
     Bouton.clear();
     EnumerationBouton.clear();
 }
 
-void SetGadgetCurseur() { platform::set_gadget_attribute(1, platform::kAttributeCursor, platform::kCursorHand); }
+void set_hand_cursor() { platform::set_gadget_attribute(1, platform::kAttributeCursor, platform::kCursorHand); }
 
-struct Ordre {
-    pixels::Order ordre;
-    int octets;
+struct ChannelOrder {
+    pixels::Order order;
+    int bytes;
     int r, g, b;  // byte index of each channel
 };
 
 // Whether the buffer's block at (x, y) holds `image`, in the buffer's order.
-bool Montre(const std::vector<std::uint8_t>& buffer, std::int64_t pitch, const Ordre& o, std::int64_t image,
+bool shows(const std::vector<std::uint8_t>& buffer, std::int64_t pitch, const ChannelOrder& o, std::int64_t image,
             std::int64_t x, std::int64_t y) {
     for (std::int64_t j = 0; j < platform::image_height(image); ++j)
         for (std::int64_t i = 0; i < platform::image_width(image); ++i) {
-            const std::uint8_t* p = buffer.data() + (y + j) * pitch + (x + i) * o.octets;
+            const std::uint8_t* p = buffer.data() + (y + j) * pitch + (x + i) * o.bytes;
             const std::uint32_t c = Pixel(image, i, j);
             if (p[o.r] != Rouge(c) || p[o.g] != Vert(c) || p[o.b] != Bleu(c)) return false;
-            if (o.octets == 4 && p[3] != 255) return false;
+            if (o.bytes == 4 && p[3] != 255) return false;
         }
     return true;
 }
@@ -68,78 +68,78 @@ bool Montre(const std::vector<std::uint8_t>& buffer, std::int64_t pitch, const O
 // first update fills it all, each state change gives back only the button's
 // rectangle, the padding is never written, and clicks come through the
 // public input calls.
-TEST(Hosts, TamponDePixelsDansChaqueOrdre) {
-    const Ordre ordres[] = {{pixels::Order::RGBA, 4, 0, 1, 2}, {pixels::Order::BGRA, 4, 2, 1, 0},
+TEST(Hosts, PixelBufferInEachChannelOrder) {
+    const ChannelOrder orders[] = {{pixels::Order::RGBA, 4, 0, 1, 2}, {pixels::Order::BGRA, 4, 2, 1, 0},
                             {pixels::Order::RGB, 3, 0, 1, 2}};
-    for (const Ordre& o : ordres) {
-        SCOPED_TRACE(o.octets * 10 + o.r);
+    for (const ChannelOrder& o : orders) {
+        SCOPED_TRACE(o.bytes * 10 + o.r);
         platform::shutdown();
         constexpr std::int64_t L = 200, H = 100;
-        const std::int64_t pitch = L * o.octets + 13;
-        std::vector<std::uint8_t> tampon(static_cast<std::size_t>(pitch * H), 0xAB);
-        std::string raison;
-        ASSERT_TRUE(pixels::attach(0, tampon.data(), L, H, pitch, o.ordre, &raison)) << raison;
+        const std::int64_t pitch = L * o.bytes + 13;
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(pitch * H), 0xAB);
+        std::string reason;
+        ASSERT_TRUE(pixels::attach(0, buffer.data(), L, H, pitch, o.order, &reason)) << reason;
         EXPECT_EQ(platform::backend_name(), "host");
-        Boutons();
-        const auto& tout = pixels::update(0);
-        ASSERT_EQ(tout.size(), 1u);
-        EXPECT_EQ(tout[0].right - tout[0].left, L);
-        EXPECT_EQ(tout[0].bottom - tout[0].top, H);
-        EXPECT_TRUE(Montre(tampon, pitch, o, LireImageNormale(1), 10, 10));
-        EXPECT_TRUE(Montre(tampon, pitch, o, LireImageNormale(2), 10, 50));
+        make_two_buttons();
+        const auto& whole = pixels::update(0);
+        ASSERT_EQ(whole.size(), 1u);
+        EXPECT_EQ(whole[0].right - whole[0].left, L);
+        EXPECT_EQ(whole[0].bottom - whole[0].top, H);
+        EXPECT_TRUE(shows(buffer, pitch, o, LireImageNormale(1), 10, 10));
+        EXPECT_TRUE(shows(buffer, pitch, o, LireImageNormale(2), 10, 50));
         EXPECT_TRUE(pixels::update(0).empty());
 
-        SetGadgetCurseur();
+        set_hand_cursor();
         pixels::pointer_move(0, 40, 20);
         EXPECT_TRUE(pixels::pointer_taken());
         EXPECT_EQ(pixels::cursor(0), platform::kCursorHand);
         EXPECT_TRUE(pixels::update(0).empty()) << "nothing drawn before the program handles the events";
-        EXPECT_TRUE(Clics().empty());
-        const auto& survol = pixels::update(0);
-        ASSERT_EQ(survol.size(), 1u);
-        EXPECT_EQ(survol[0].left, 10);
-        EXPECT_EQ(survol[0].top, 10);
-        EXPECT_EQ(survol[0].right, 110);
-        EXPECT_EQ(survol[0].bottom, 40);
-        EXPECT_TRUE(Montre(tampon, pitch, o, LireImageSurvoler(1), 10, 10));
+        EXPECT_TRUE(clicks().empty());
+        const auto& hover = pixels::update(0);
+        ASSERT_EQ(hover.size(), 1u);
+        EXPECT_EQ(hover[0].left, 10);
+        EXPECT_EQ(hover[0].top, 10);
+        EXPECT_EQ(hover[0].right, 110);
+        EXPECT_EQ(hover[0].bottom, 40);
+        EXPECT_TRUE(shows(buffer, pitch, o, LireImageSurvoler(1), 10, 10));
         pixels::pointer_button(0, 1, true);
-        EXPECT_TRUE(Clics().empty());
+        EXPECT_TRUE(clicks().empty());
         pixels::update(0);
-        EXPECT_TRUE(Montre(tampon, pitch, o, LireImageAppuyer(1), 10, 10));
+        EXPECT_TRUE(shows(buffer, pitch, o, LireImageAppuyer(1), 10, 10));
         pixels::pointer_button(0, 1, false);
-        EXPECT_EQ(Clics(), (std::vector<std::int64_t>{1}));
+        EXPECT_EQ(clicks(), (std::vector<std::int64_t>{1}));
         pixels::pointer_move(0, 40, 60);
         pixels::pointer_button(0, 1, true);
         pixels::pointer_button(0, 1, false);
-        EXPECT_EQ(Clics(), (std::vector<std::int64_t>{2}));
+        EXPECT_EQ(clicks(), (std::vector<std::int64_t>{2}));
         pixels::update(0);
-        EXPECT_TRUE(Montre(tampon, pitch, o, LireImageNormale(1), 10, 10));
-        EXPECT_TRUE(Montre(tampon, pitch, o, LireImageSurvoler(2), 10, 50));
+        EXPECT_TRUE(shows(buffer, pitch, o, LireImageNormale(1), 10, 10));
+        EXPECT_TRUE(shows(buffer, pitch, o, LireImageSurvoler(2), 10, 50));
         pixels::pointer_move(0, 150, 90);
         EXPECT_FALSE(pixels::pointer_taken());
         EXPECT_EQ(pixels::cursor(0), platform::kCursorDefault);
-        Clics();
+        clicks();
         pixels::close_request(0);
         EXPECT_EQ(platform::poll_event(), platform::kEventCloseWindow);
         for (std::int64_t y = 0; y < H; ++y)
-            for (std::int64_t k = L * o.octets; k < pitch; ++k)
-                ASSERT_EQ(tampon[static_cast<std::size_t>(y * pitch + k)], 0xAB) << y << " " << k;
-        Fin();
+            for (std::int64_t k = L * o.bytes; k < pitch; ++k)
+                ASSERT_EQ(buffer[static_cast<std::size_t>(y * pitch + k)], 0xAB) << y << " " << k;
+        finish();
     }
 }
 
-TEST(Hosts, TamponRefuse) {
+TEST(Hosts, RefusedBuffers) {
     platform::shutdown();
     std::vector<std::uint8_t> t(64);
-    struct Cas {
+    struct Case {
         void* p;
         std::int64_t l, h, pitch;
-    } cas[] = {{nullptr, 4, 4, 16}, {t.data(), 0, 4, 16}, {t.data(), 4, -1, 16}, {t.data(), 4, 4, 15},
+    } cases[] = {{nullptr, 4, 4, 16}, {t.data(), 0, 4, 16}, {t.data(), 4, -1, 16}, {t.data(), 4, 4, 15},
                {t.data(), 40000, 1, 160000}, {t.data(), 4, 4, INT64_MAX}};
-    for (const Cas& c : cas) {
-        std::string raison;
-        EXPECT_FALSE(pixels::attach(0, c.p, c.l, c.h, c.pitch, pixels::Order::RGBA, &raison)) << c.l << " " << c.pitch;
-        EXPECT_NE(raison, "");
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_FALSE(pixels::attach(0, c.p, c.l, c.h, c.pitch, pixels::Order::RGBA, &reason)) << c.l << " " << c.pitch;
+        EXPECT_NE(reason, "");
         EXPECT_FALSE(platform::is_window(0));
     }
     // Calls on windows that are no pixel buffer do nothing.
@@ -154,31 +154,31 @@ TEST(Hosts, TamponRefuse) {
 // Keys through the public input calls: Tab gives button 1 the focus, Space
 // clicks it on release, Shift+Tab wraps to button 2 and Return clicks it;
 // losing the keyboard while Space is held cancels.
-TEST(Hosts, ClavierDuTamponDePixels) {
+TEST(Hosts, PixelBufferKeyboard) {
     platform::shutdown();
     constexpr std::int64_t L = 200, H = 100;
-    std::vector<std::uint8_t> tampon(static_cast<std::size_t>(L * 4 * H));
-    std::string raison;
-    ASSERT_TRUE(pixels::attach(0, tampon.data(), L, H, L * 4, pixels::Order::RGBA, &raison)) << raison;
-    Boutons();
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(L * 4 * H));
+    std::string reason;
+    ASSERT_TRUE(pixels::attach(0, buffer.data(), L, H, L * 4, pixels::Order::RGBA, &reason)) << reason;
+    make_two_buttons();
     pixels::key(0, platform::kKeyTab, true);
     pixels::key(0, platform::kKeyTab, false);
     pixels::key(0, platform::kKeySpace, true);
-    EXPECT_TRUE(Clics().empty());
+    EXPECT_TRUE(clicks().empty());
     pixels::key(0, platform::kKeySpace, false);
-    EXPECT_EQ(Clics(), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(clicks(), (std::vector<std::int64_t>{1}));
     pixels::key(0, platform::kKeyTab, true, platform::kKeyShift);
     pixels::key(0, platform::kKeyTab, false, platform::kKeyShift);
     pixels::key(0, platform::kKeyReturn, true);
     pixels::key(0, platform::kKeyReturn, false);
-    EXPECT_EQ(Clics(), (std::vector<std::int64_t>{2}));
+    EXPECT_EQ(clicks(), (std::vector<std::int64_t>{2}));
     pixels::key(0, platform::kKeySpace, true);
     pixels::keyboard_lost(0);
     pixels::key(0, platform::kKeySpace, false);
-    EXPECT_TRUE(Clics().empty());
+    EXPECT_TRUE(clicks().empty());
     pixels::key(5, platform::kKeySpace, true);  // no such window: nothing
     EXPECT_EQ(platform::poll_event(), 0);
-    Fin();
+    finish();
 }
 
 class SdlHost : public ::testing::Test {
@@ -187,18 +187,18 @@ protected:
         platform::shutdown();
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        fenetre = SDL_CreateWindow("hote", 0, 0, 200, 100, 0);
-        autre = SDL_CreateWindow("autre", 0, 0, 200, 100, 0);
-        ASSERT_TRUE(fenetre && autre) << SDL_GetError();
+        window = SDL_CreateWindow("hote", 0, 0, 200, 100, 0);
+        other = SDL_CreateWindow("autre", 0, 0, 200, 100, 0);
+        ASSERT_TRUE(window && other) << SDL_GetError();
     }
     void TearDown() override {
-        Fin();
-        if (rendu) SDL_DestroyRenderer(rendu);
-        SDL_DestroyWindow(fenetre);
-        SDL_DestroyWindow(autre);
+        finish();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_DestroyWindow(other);
         SDL_Quit();
     }
-    SDL_Event Souris(Uint32 type, SDL_Window* w, int x, int y) const {
+    SDL_Event mouse_event(Uint32 type, SDL_Window* w, int x, int y) const {
         SDL_Event e{};
         e.type = type;
         if (type == SDL_MOUSEMOTION) {
@@ -214,28 +214,28 @@ protected:
         return e;
     }
     // A click at (x, y) of an SDL window; whether handle_event took each step.
-    std::vector<bool> Clic(SDL_Window* w, int x, int y) const {
-        return {sdl::handle_event(Souris(SDL_MOUSEMOTION, w, x, y)),
-                sdl::handle_event(Souris(SDL_MOUSEBUTTONDOWN, w, x, y)),
-                sdl::handle_event(Souris(SDL_MOUSEBUTTONUP, w, x, y))};
+    std::vector<bool> click(SDL_Window* w, int x, int y) const {
+        return {sdl::handle_event(mouse_event(SDL_MOUSEMOTION, w, x, y)),
+                sdl::handle_event(mouse_event(SDL_MOUSEBUTTONDOWN, w, x, y)),
+                sdl::handle_event(mouse_event(SDL_MOUSEBUTTONUP, w, x, y))};
     }
-    SDL_Window* fenetre = nullptr;
-    SDL_Window* autre = nullptr;
-    SDL_Renderer* rendu = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_Window* other = nullptr;
+    SDL_Renderer* renderer = nullptr;
 };
 
 // The window surface: clicks from the program's SDL events, events of other
 // windows left alone, the surface showing each state, and the runtime
 // opening nothing of its own.
-TEST_F(SdlHost, SurfaceDeLaFenetre) {
-    std::string raison;
-    ASSERT_TRUE(sdl::attach_surface(0, fenetre, &raison)) << raison;
+TEST_F(SdlHost, WindowSurface) {
+    std::string reason;
+    ASSERT_TRUE(sdl::attach_surface(0, window, &reason)) << reason;
     EXPECT_EQ(platform::backend_name(), "host");
-    Boutons();
+    make_two_buttons();
     EXPECT_EQ(sdl::update(0), 1u);
-    SDL_Surface* s = SDL_GetWindowSurface(fenetre);
+    SDL_Surface* s = SDL_GetWindowSurface(window);
     ASSERT_NE(s, nullptr);
-    auto lire = [&](int x, int y) {
+    auto read = [&](int x, int y) {
         Uint32 v = 0;
         std::memcpy(&v, static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
                     static_cast<std::size_t>(s->format->BytesPerPixel));
@@ -243,40 +243,40 @@ TEST_F(SdlHost, SurfaceDeLaFenetre) {
         SDL_GetRGB(v, s->format, &r, &g, &b);
         return RGB(r, g, b);
     };
-    EXPECT_EQ(lire(150, 90), kFond);
-    EXPECT_EQ(lire(50, 15), Pixel(LireImageNormale(1), 40, 5));
+    EXPECT_EQ(read(150, 90), kFond);
+    EXPECT_EQ(read(50, 15), Pixel(LireImageNormale(1), 40, 5));
 
-    EXPECT_EQ(Clic(autre, 40, 20), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(click(other, 40, 20), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(platform::poll_event(), 0);
-    EXPECT_EQ(Clic(fenetre, 40, 20), (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(Clics(), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(click(window, 40, 20), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(clicks(), (std::vector<std::int64_t>{1}));
     EXPECT_EQ(sdl::update(0), 1u);
-    EXPECT_EQ(lire(50, 15), Pixel(LireImageSurvoler(1), 40, 5));
-    EXPECT_EQ(Clic(fenetre, 150, 90), (std::vector<bool>{false, false, false}));  // beside the buttons
-    EXPECT_EQ(Clic(fenetre, 40, 60), (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(Clics(), (std::vector<std::int64_t>{2}));
+    EXPECT_EQ(read(50, 15), Pixel(LireImageSurvoler(1), 40, 5));
+    EXPECT_EQ(click(window, 150, 90), (std::vector<bool>{false, false, false}));  // beside the buttons
+    EXPECT_EQ(click(window, 40, 60), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(clicks(), (std::vector<std::int64_t>{2}));
 
     // Keys: Tab and Space are the buttons' (and click button 1), a letter is not.
-    auto touche = [&](SDL_Keycode k, Uint32 type) {
+    auto key = [&](SDL_Keycode k, Uint32 type) {
         SDL_Event e{};
         e.type = type;
-        e.key.windowID = SDL_GetWindowID(fenetre);
+        e.key.windowID = SDL_GetWindowID(window);
         e.key.keysym.sym = k;
         return sdl::handle_event(e);
     };
-    EXPECT_TRUE(touche(SDLK_TAB, SDL_KEYDOWN));
-    EXPECT_TRUE(touche(SDLK_TAB, SDL_KEYUP));
-    EXPECT_TRUE(touche(SDLK_SPACE, SDL_KEYDOWN));
-    EXPECT_TRUE(touche(SDLK_SPACE, SDL_KEYUP));
-    EXPECT_FALSE(touche(SDLK_a, SDL_KEYDOWN));
-    EXPECT_FALSE(touche(SDLK_a, SDL_KEYUP));
-    EXPECT_EQ(Clics(), (std::vector<std::int64_t>{1}));
+    EXPECT_TRUE(key(SDLK_TAB, SDL_KEYDOWN));
+    EXPECT_TRUE(key(SDLK_TAB, SDL_KEYUP));
+    EXPECT_TRUE(key(SDLK_SPACE, SDL_KEYDOWN));
+    EXPECT_TRUE(key(SDLK_SPACE, SDL_KEYUP));
+    EXPECT_FALSE(key(SDLK_a, SDL_KEYDOWN));
+    EXPECT_FALSE(key(SDLK_a, SDL_KEYUP));
+    EXPECT_EQ(clicks(), (std::vector<std::int64_t>{1}));
 
-    SDL_Event fermer{};
-    fermer.type = SDL_WINDOWEVENT;
-    fermer.window.event = SDL_WINDOWEVENT_CLOSE;
-    fermer.window.windowID = SDL_GetWindowID(fenetre);
-    EXPECT_FALSE(sdl::handle_event(fermer));
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(window);
+    EXPECT_FALSE(sdl::handle_event(close));
     EXPECT_EQ(platform::poll_event(), platform::kEventCloseWindow);
     EXPECT_EQ(platform::event_window(), 0);
 }
@@ -341,13 +341,13 @@ bool take_keypad_enter(const platform::detail::KeyNotice& key) {
 // the host claims it and the program gets no event; other keys go on; the
 // window is active between the focus events.
 TEST_F(SdlHost, AKeyTheScreenReaderTakesIsNotThePrograms) {
-    std::string raison;
-    ASSERT_TRUE(sdl::attach_surface(0, fenetre, &raison)) << raison;
-    Boutons();
+    std::string reason;
+    ASSERT_TRUE(sdl::attach_surface(0, window, &reason)) << reason;
+    make_two_buttons();
     auto event = [&](Uint32 type, SDL_Keycode k) {
         SDL_Event e{};
         e.type = type;
-        e.key.windowID = SDL_GetWindowID(fenetre);
+        e.key.windowID = SDL_GetWindowID(window);
         e.key.keysym.sym = k;
         return sdl::handle_event(e);
     };
@@ -355,7 +355,7 @@ TEST_F(SdlHost, AKeyTheScreenReaderTakesIsNotThePrograms) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = what;
-        e.window.windowID = SDL_GetWindowID(fenetre);
+        e.window.windowID = SDL_GetWindowID(window);
         sdl::handle_event(e);
     };
     focus(SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -381,28 +381,28 @@ TEST_F(SdlHost, AKeyTheScreenReaderTakesIsNotThePrograms) {
 // The renderer's streaming texture: updated in the dirty rectangles only,
 // drawn under the program's control; a wake from another thread arrives as
 // an SDL event the host recognises.
-TEST_F(SdlHost, TextureDuRendu) {
-    rendu = SDL_CreateRenderer(fenetre, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(rendu, nullptr) << SDL_GetError();
-    std::string raison;
-    ASSERT_TRUE(sdl::attach_renderer(0, fenetre, rendu, &raison)) << raison;
-    EXPECT_FALSE(sdl::attach_renderer(1, fenetre, nullptr, &raison));
+TEST_F(SdlHost, RendererTexture) {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    std::string reason;
+    ASSERT_TRUE(sdl::attach_renderer(0, window, renderer, &reason)) << reason;
+    EXPECT_FALSE(sdl::attach_renderer(1, window, nullptr, &reason));
     EXPECT_EQ(sdl::texture(5), nullptr);
     ASSERT_NE(sdl::texture(0), nullptr);
-    Boutons();
+    make_two_buttons();
     EXPECT_EQ(sdl::update(0), 1u);
     EXPECT_EQ(sdl::update(0), 0u);
-    EXPECT_EQ(Clic(fenetre, 40, 20), (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(Clics(), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(click(window, 40, 20), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(clicks(), (std::vector<std::int64_t>{1}));
     EXPECT_EQ(sdl::update(0), 1u) << "only button 1's rectangle";
 
     // The program's scene in green, the buttons over it.
-    SDL_SetRenderDrawColor(rendu, 0, 150, 0, 255);
-    SDL_RenderClear(rendu);
+    SDL_SetRenderDrawColor(renderer, 0, 150, 0, 255);
+    SDL_RenderClear(renderer);
     sdl::render_gadgets(0);
-    std::vector<Uint32> lu(200 * 100);
-    ASSERT_EQ(SDL_RenderReadPixels(rendu, nullptr, SDL_PIXELFORMAT_ABGR8888, lu.data(), 200 * 4), 0) << SDL_GetError();
-    auto pixel = [&](int x, int y) { return lu[static_cast<std::size_t>(y * 200 + x)] & 0xFFFFFF; };
+    std::vector<Uint32> read_back(200 * 100);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, read_back.data(), 200 * 4), 0) << SDL_GetError();
+    auto pixel = [&](int x, int y) { return read_back[static_cast<std::size_t>(y * 200 + x)] & 0xFFFFFF; };
     EXPECT_EQ(pixel(150, 90), kVert);
     EXPECT_EQ(pixel(50, 15), Pixel(LireImageSurvoler(1), 40, 5));
     EXPECT_EQ(pixel(50, 55), Pixel(LireImageNormale(2), 40, 5));
@@ -410,13 +410,13 @@ TEST_F(SdlHost, TextureDuRendu) {
     // wake() on another thread: the program's own SDL wait ends with an
     // event that handle_event claims.
     ASSERT_NE(sdl::wake_event_type(), 0u);
-    std::thread fil([] { platform::wake(); });
+    std::thread waker([] { platform::wake(); });
     SDL_Event e{};
-    bool reveil = false;
-    for (int i = 0; i < 50 && !reveil; ++i)
-        if (SDL_WaitEventTimeout(&e, 100) && e.type == sdl::wake_event_type()) reveil = sdl::handle_event(e);
-    fil.join();
-    EXPECT_TRUE(reveil);
+    bool woken = false;
+    for (int i = 0; i < 50 && !woken; ++i)
+        if (SDL_WaitEventTimeout(&e, 100) && e.type == sdl::wake_event_type()) woken = sdl::handle_event(e);
+    waker.join();
+    EXPECT_TRUE(woken);
 }
 
 }  // namespace
