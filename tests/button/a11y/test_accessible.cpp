@@ -38,21 +38,21 @@ protected:
         Bouton.clear();
         EnumerationBouton.clear();
     }
-    static void Creer(std::int64_t id, std::int64_t x, const std::string& texte) {
-        BoutonGadget(id, x, 10, 80, 25, texte, "", 0, 0, 0, 0, 9, 1, 0, 0xF0F0F0, 0, 0, 0, 0, 0);
+    static void create(std::int64_t id, std::int64_t x, const std::string& text) {
+        BoutonGadget(id, x, 10, 80, 25, text, "", 0, 0, 0, 0, 9, 1, 0, 0xF0F0F0, 0, 0, 0, 0, 0);
     }
     // Hands every queued event to the buttons; the clicked buttons in order.
-    static std::vector<std::int64_t> Traiter() {
-        std::vector<std::int64_t> clics;
+    static std::vector<std::int64_t> handle_events() {
+        std::vector<std::int64_t> clicks;
         while (const std::int64_t e = platform::poll_event())
             if (const std::int64_t b = TraiterEvenementBouton(e, platform::event_gadget(), platform::event_type()); b >= 0)
-                clics.push_back(b);
-        return clics;
+                clicks.push_back(b);
+        return clicks;
     }
 };
 
 // The events as text, one line each.
-struct Journal final : a11y::Listener {
+struct EventLog final : a11y::Listener {
     std::vector<std::string> lines;
     static std::string Name(const Node& n) {
         switch (n.role) {
@@ -93,7 +93,7 @@ struct Journal final : a11y::Listener {
 using Lines = std::vector<std::string>;
 
 TEST_F(Accessible, ANameDefaultsToTheNormalTextAndMayBeGivenOrCleared) {
-    Creer(1, 10, "OK");
+    create(1, 10, "OK");
     EXPECT_EQ(accessible_name(1), "OK");
     EXPECT_EQ(accessible_description(1), "");
     EXPECT_EQ(NomAccessibleBouton(1, "Confirm the order"), 1);
@@ -109,27 +109,27 @@ TEST_F(Accessible, ANameDefaultsToTheNormalTextAndMayBeGivenOrCleared) {
     EXPECT_EQ(accessible_name(1), "Yes");
     // Created again (moved): both stay. Removed: both go, and a new button
     // under that number starts without them.
-    Creer(1, 50, "Yes");
+    create(1, 50, "Yes");
     NomAccessibleBouton(1, "Kept");
-    Creer(1, 60, "Yes");
+    create(1, 60, "Yes");
     EXPECT_EQ(accessible_name(1), "Kept");
     EXPECT_EQ(accessible_description(1), "Sends it now");
     SupprimerBouton(1);
     EXPECT_EQ(accessible_name(1), "");
-    Creer(1, 10, "Fresh");
+    create(1, 10, "Fresh");
     EXPECT_EQ(accessible_name(1), "Fresh");
     EXPECT_EQ(accessible_description(1), "");
 }
 
 TEST_F(Accessible, ANumberThatNamesNoButtonKeepsNothing) {
-    Creer(1, 10, "OK");
+    create(1, 10, "OK");
     for (const std::int64_t id : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{2}, NombreBoutonMax - 1,
                                   NombreBoutonMax, std::int64_t{1} << 40}) {
         EXPECT_EQ(NomAccessibleBouton(id, "x"), 0) << id;
         EXPECT_EQ(DescriptionAccessibleBouton(id, "x"), 0) << id;
         EXPECT_EQ(accessible_name(id), "") << id;
     }
-    Creer(0, 100, "Zero");
+    create(0, 100, "Zero");
     EXPECT_EQ(accessible_name(0), "Zero") << "nothing was kept for 0 before it existed";
 }
 
@@ -148,16 +148,16 @@ TEST_F(Accessible, TheTypedLayerNamesAndDescribesItsButtons) {
 }
 
 TEST_F(Accessible, TheTreeIsTheWindowsAndTheirButtonsInCreationOrder) {
-    Creer(3, 10, "Trois");
+    create(3, 10, "Trois");
     ASSERT_TRUE(platform::open_window(1, 0, 0, 300, 100, "Second", platform::kWindowResizable));
-    Creer(1, 20, "Un");
+    create(1, 20, "Un");
     platform::use_window(0);
-    Creer(2, 110, "Deux");
+    create(2, 110, "Deux");
     BoutonGadget(7, 0, 0, 10, 10, "", "", 0, 0, 0, 0, 9, 1, 0, 0, 0, 0, 0, 0, 0);
     platform::close_window(1);
     ASSERT_TRUE(platform::open_window(1, 0, 0, 300, 100, "Second", platform::kWindowResizable));
-    Creer(5, 20, "Cinq");  // in window 1 again
-    Creer(1, 20, "Un");    // created first: ahead of 5
+    create(5, 20, "Cinq");  // in window 1 again
+    create(1, 20, "Un");    // created first: ahead of 5
 
     a11y::Tree tree("demo");
     const Node app = a11y::Tree::application(), w0{Role::Frame, 0}, w1{Role::Frame, 1};
@@ -178,7 +178,7 @@ TEST_F(Accessible, TheTreeIsTheWindowsAndTheirButtonsInCreationOrder) {
     // Numbers that name nothing in the tree.
     for (const Node& n : {Node{Role::PushButton, 4}, Node{Role::PushButton, -1}, Node{Role::Frame, 2},
                           Node{Role::Application, 0}}) {
-        EXPECT_FALSE(tree.exists(n)) << Journal::Name(n);
+        EXPECT_FALSE(tree.exists(n)) << EventLog::Name(n);
         EXPECT_TRUE(tree.children(n).empty());
         EXPECT_EQ(tree.index_in_parent(n), -1);
         EXPECT_EQ(tree.name(n), "");
@@ -192,7 +192,7 @@ TEST_F(Accessible, TheTreeIsTheWindowsAndTheirButtonsInCreationOrder) {
 }
 
 TEST_F(Accessible, ExtentsAreLogicalInTheWindowAndOnScreen) {
-    Creer(1, 10, "Un");
+    create(1, 10, "Un");
     a11y::Tree tree("demo");
     a11y::Box b;
     ASSERT_TRUE(tree.extents({Role::PushButton, 1}, false, b));
@@ -216,7 +216,7 @@ TEST_F(Accessible, ExtentsAreLogicalInTheWindowAndOnScreen) {
     setenv("BOUTON_SCALE", "2", 1);
     ASSERT_TRUE(platform::open_window(2, 0, 0, 200, 100, "double", 0));
     unsetenv("BOUTON_SCALE");
-    Creer(4, 30, "Quatre");
+    create(4, 30, "Quatre");
     ASSERT_TRUE(tree.extents({Role::PushButton, 4}, false, b));
     EXPECT_EQ((std::vector<int>{b.x, b.y, b.width, b.height}), (std::vector<int>{30, 10, 80, 25}));
     ASSERT_TRUE(tree.extents({Role::PushButton, 4}, true, b));
@@ -228,7 +228,7 @@ TEST_F(Accessible, ExtentsAreLogicalInTheWindowAndOnScreen) {
     // A pixel buffer is where the program says it is.
     std::vector<std::uint8_t> buffer(120 * 60 * 4);
     ASSERT_TRUE(pixels::attach(3, buffer.data(), 120, 60, 120 * 4, pixels::Order::RGBA));
-    Creer(6, 5, "Six");
+    create(6, 5, "Six");
     pixels::place(3, 700, 400);
     pixels::set_title(3, "Panel");
     ASSERT_TRUE(tree.extents({Role::PushButton, 6}, true, b));
@@ -237,10 +237,10 @@ TEST_F(Accessible, ExtentsAreLogicalInTheWindowAndOnScreen) {
 }
 
 TEST_F(Accessible, TheTreeTellsWhatChangedAndOnlyThat) {
-    Creer(1, 10, "Un");
-    Creer(2, 100, "Deux");
+    create(1, 10, "Un");
+    create(2, 100, "Deux");
     a11y::Tree tree("demo");
-    Journal j;
+    EventLog j;
     tree.set_listener(&j);
 
     TexteBoutonGadget(1, "normal", 0, 0, "", 9, 0, 0, "Uno", 0);
@@ -259,31 +259,31 @@ TEST_F(Accessible, TheTreeTellsWhatChangedAndOnlyThat) {
 
     // Tab: the focus moves; the old button loses it first.
     platform::headless::key(0, platform::kKeyTab);
-    Traiter();
+    handle_events();
     EXPECT_EQ(j.take(), (Lines{"b1 focused 1", "b1 focus"}));
     platform::headless::key(0, platform::kKeyTab);
-    Traiter();
+    handle_events();
     EXPECT_EQ(j.take(), (Lines{"b1 focused 0", "b2 focused 1", "b2 focus"}));
     // Held with Space: pressed, then released by the click.
     platform::headless::key_down(0, platform::kKeySpace);
-    Traiter();
+    handle_events();
     EXPECT_EQ(j.take(), (Lines{"b2 pressed 1"}));
     platform::headless::key_up(0, platform::kKeySpace);
-    EXPECT_EQ(Traiter(), (std::vector<std::int64_t>{2}));
+    EXPECT_EQ(handle_events(), (std::vector<std::int64_t>{2}));
     EXPECT_EQ(j.take(), (Lines{"b2 pressed 0"}));
     // A pointer press that is given up elsewhere.
     platform::headless::move(0, 20, 20);
     platform::headless::press();
     platform::headless::move(0, 300, 150);
     platform::headless::release();
-    Traiter();
+    handle_events();
     EXPECT_EQ(j.take(), (Lines{"b2 focused 0", "b1 focused 1", "b1 focus", "b1 pressed 1", "b1 pressed 0"}));
 
     // Buttons come and go; a button created again elsewhere moves.
-    Creer(5, 200, "Cinq");
+    create(5, 200, "Cinq");
     SupprimerBouton(1);
     ASSERT_TRUE(platform::open_window(1, 0, 0, 100, 100, "Autre", 0));
-    Creer(2, 10, "Deux");
+    create(2, 10, "Deux");
     EXPECT_EQ(j.take(), (Lines{"w0 add 2 b5", "w0 remove 0 b1", "app add 1 w1", "w1 opened", "w0 remove 0 b2",
                                "w1 add 0 b2"}));
     platform::close_window(1);
@@ -296,10 +296,10 @@ TEST_F(Accessible, TheTreeTellsWhatChangedAndOnlyThat) {
 // has the keyboard, each change is told once (state, then the window's
 // event), and a bridge that joins late announces the frame that has it.
 TEST_F(Accessible, AFrameIsActiveWhileItsWindowHasTheKeyboard) {
-    Creer(1, 10, "Un");
+    create(1, 10, "Un");
     ASSERT_TRUE(platform::open_window(1, 0, 0, 100, 100, "Autre", 0));
     a11y::Tree tree("demo");
-    Journal j;
+    EventLog j;
     tree.set_listener(&j);
     EXPECT_FALSE(tree.states({Role::Frame, 0}).active);
     platform::detail::set_window_active(0, true);
@@ -320,13 +320,13 @@ TEST_F(Accessible, AFrameIsActiveWhileItsWindowHasTheKeyboard) {
 }
 
 TEST_F(Accessible, AnActionClicksOnceThroughTheProgramsLoop) {
-    Creer(1, 10, "Un");
-    Creer(2, 100, "Deux");
+    create(1, 10, "Un");
+    create(2, 100, "Deux");
     a11y::Tree tree("demo");
     const platform::Point pointer = platform::pointer_position();
     EXPECT_TRUE(tree.activate({Role::PushButton, 1}));
-    EXPECT_EQ(Traiter(), (std::vector<std::int64_t>{1}));
-    EXPECT_EQ(Traiter(), (std::vector<std::int64_t>{}));
+    EXPECT_EQ(handle_events(), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(handle_events(), (std::vector<std::int64_t>{}));
     EXPECT_EQ(LireEtasBoutonGaucheSouris(1), 0);
     // The pointer and the focus stay where they were.
     EXPECT_EQ(platform::pointer_position().x, pointer.x);
@@ -339,14 +339,14 @@ TEST_F(Accessible, AnActionClicksOnceThroughTheProgramsLoop) {
     EXPECT_FALSE(tree.activate({Role::PushButton, 2}));
     EXPECT_FALSE(tree.activate({Role::PushButton, 9}));
     EXPECT_FALSE(tree.activate({Role::Frame, 0}));
-    EXPECT_EQ(Traiter(), (std::vector<std::int64_t>{}));
+    EXPECT_EQ(handle_events(), (std::vector<std::int64_t>{}));
     EXPECT_TRUE(tree.activate({Role::PushButton, 1}));
     ActiverBouton(1, 0);
-    EXPECT_EQ(Traiter(), (std::vector<std::int64_t>{}));
+    EXPECT_EQ(handle_events(), (std::vector<std::int64_t>{}));
     ActiverBouton(1, 1);
     EXPECT_TRUE(tree.activate({Role::PushButton, 1}));
     SupprimerBouton(1);
-    EXPECT_EQ(Traiter(), (std::vector<std::int64_t>{}));
+    EXPECT_EQ(handle_events(), (std::vector<std::int64_t>{}));
     // EventBouton alone ignores the action's type.
     EXPECT_EQ(EventBouton(2, platform::kTypeActivate), 0);
 

@@ -106,12 +106,12 @@ protected:
     }
     static std::string Button(int n) { return "/org/a11y/atspi/accessible/b" + std::to_string(n); }
     // Hands every queued event to the buttons; the clicked buttons in order.
-    static std::vector<std::int64_t> Traiter() {
-        std::vector<std::int64_t> clics;
+    static std::vector<std::int64_t> handle_events() {
+        std::vector<std::int64_t> clicks;
         while (const std::int64_t e = platform::poll_event())
             if (const std::int64_t b = TraiterEvenementBouton(e, platform::event_gadget(), platform::event_type()); b >= 0)
-                clics.push_back(b);
-        return clics;
+                clicks.push_back(b);
+        return clicks;
     }
 
     const a11y::SdBus* lib = nullptr;
@@ -177,9 +177,9 @@ TEST_F(Atspi, AScreenReaderReadsTheTree) {
         return done;
     };
     EXPECT_EQ(action(1), 1);
-    EXPECT_EQ(Traiter(), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(handle_events(), (std::vector<std::int64_t>{1}));
     EXPECT_EQ(action(2), 0) << "disabled";
-    EXPECT_EQ(Traiter(), (std::vector<std::int64_t>{}));
+    EXPECT_EQ(handle_events(), (std::vector<std::int64_t>{}));
 }
 
 TEST_F(Atspi, EveryWrongCallGetsADBusError) {
@@ -248,7 +248,7 @@ TEST_F(Atspi, EveryWrongCallGetsADBusError) {
     // A removed button is gone, its action with it; the program sees nothing.
     SupprimerBouton(3);
     EXPECT_EQ(Call(Button(3).c_str(), "org.a11y.atspi.Action", "DoAction", i(0)), unknown_object);
-    EXPECT_EQ(Traiter(), (std::vector<std::int64_t>{}));
+    EXPECT_EQ(handle_events(), (std::vector<std::int64_t>{}));
 }
 
 // A registry on the other end of the connection, in a thread of its own, as
@@ -425,7 +425,7 @@ TEST_F(Atspi, EventsGoOutAsSignals) {
     TexteBoutonGadget(1, "normal", 0, 0, "", 9, 0, 0, "Relabelled \xff", 0);
     ActiverBouton(2, 0);
     platform::headless::key(0, platform::kKeyTab);
-    Traiter();
+    handle_events();
     peer->settle();
     EXPECT_FALSE(server->send_failed());
     EXPECT_EQ(heard.lines, (std::vector<std::string>{

@@ -46,7 +46,7 @@ State E(const char* letters) {
     return e;
 }
 
-std::string Lettres(const State& e) {
+std::string letters(const State& e) {
     std::string s;
     if (e.left_pending) s += 'g';
     if (e.pressed) s += 'e';
@@ -120,7 +120,7 @@ TEST(GestureTransition, Table) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const auto r = transition(E(row.before), row.input);
-        EXPECT_EQ(Lettres(r.state), Lettres(E(row.after)));
+        EXPECT_EQ(letters(r.state), letters(E(row.after)));
         EXPECT_EQ(r.click, row.click);
         EXPECT_EQ(r.long_press, row.long_press);
         EXPECT_EQ(r.secondary, row.secondary);

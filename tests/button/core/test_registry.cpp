@@ -14,65 +14,65 @@ using namespace bouton;
 namespace {
 
 // Distinct, recognisable values: a number, or the same number as text.
-void remplir(std::string& champ, std::int64_t n) { champ = "texte " + std::to_string(n); }
-void remplir(std::int64_t& champ, std::int64_t n) { champ = n; }
-void remplir(std::int32_t& champ, std::int64_t n) { champ = static_cast<std::int32_t>(n); }
+void set_distinct(std::string& field, std::int64_t n) { field = "texte " + std::to_string(n); }
+void set_distinct(std::int64_t& field, std::int64_t n) { field = n; }
+void set_distinct(std::int32_t& field, std::int64_t n) { field = static_cast<std::int32_t>(n); }
 
 // Fills one state group of a record, every field with its own value from `base`.
-#define REMPLIR_GROUPE(fiche, S, base)                                        \
+#define SET_GROUP(record, S, base)                                        \
     do {                                                                      \
-        auto& f_ = (fiche);                                                   \
+        auto& f_ = (record);                                                   \
         std::int64_t n_ = (base);                                             \
-        BOUTON_CHAMPS_ETAT(REMPLIR_CHAMP_, S)                                 \
+        BOUTON_CHAMPS_ETAT(SET_FIELD_, S)                                 \
     } while (0)
-#define REMPLIR_CHAMP_(k, souche, temps, S) remplir(f_.souche##S, n_++);
+#define SET_FIELD_(k, stem, working, S) set_distinct(f_.stem##S, n_++);
 
 // Fills the working set from `base`.
-void remplir_temps(std::int64_t base) {
+void set_working_set(std::int64_t base) {
     std::int64_t n = base;
-#define REMPLIR_TEMPS(k, souche, temps, S) remplir(temps, n++);
-    BOUTON_CHAMPS_ETAT(REMPLIR_TEMPS, Normale)
-#undef REMPLIR_TEMPS
+#define SET_WORKING(k, stem, working, S) set_distinct(working, n++);
+    BOUTON_CHAMPS_ETAT(SET_WORKING, Normale)
+#undef SET_WORKING
 }
 
-int nombre_de_champs_par_etat() {
+int fields_per_state() {
     int n = 0;
-#define COMPTER(k, souche, temps, S) ++n;
-    BOUTON_CHAMPS_ETAT(COMPTER, Normale)
-#undef COMPTER
+#define COUNT(k, stem, working, S) ++n;
+    BOUTON_CHAMPS_ETAT(COUNT, Normale)
+#undef COUNT
     return n;
 }
 
 // Expects every working-set variable to equal the value from `base`.
-void attendre_temps(std::int64_t base) {
-    Caracteristiques attendu;
-    REMPLIR_GROUPE(attendu, Normale, base);
-#define COMPARER_TEMPS(k, souche, temps, S) EXPECT_EQ(temps, attendu.souche##S) << #temps;
-    BOUTON_CHAMPS_ETAT(COMPARER_TEMPS, Normale)
-#undef COMPARER_TEMPS
+void expect_working_set(std::int64_t base) {
+    Caracteristiques expected;
+    SET_GROUP(expected, Normale, base);
+#define COMPARE_WORKING(k, stem, working, S) EXPECT_EQ(working, expected.stem##S) << #working;
+    BOUTON_CHAMPS_ETAT(COMPARE_WORKING, Normale)
+#undef COMPARE_WORKING
 }
 
 // Expects two records to be equal field by field.
-void attendre_fiches_egales(const Caracteristiques& a, const Caracteristiques& b) {
-#define COMPARER_COMMUN(k, nom) EXPECT_EQ(a.nom, b.nom) << #nom;
-    BOUTON_CHAMPS_COMMUNS(COMPARER_COMMUN)
-#undef COMPARER_COMMUN
-#define COMPARER_ETAT(k, souche, temps, S) EXPECT_EQ(a.souche##S, b.souche##S) << #souche #S;
-    BOUTON_ETATS(COMPARER_ETAT)
-#undef COMPARER_ETAT
+void expect_equal_records(const Caracteristiques& a, const Caracteristiques& b) {
+#define COMPARE_COMMON(k, name) EXPECT_EQ(a.name, b.name) << #name;
+    BOUTON_CHAMPS_COMMUNS(COMPARE_COMMON)
+#undef COMPARE_COMMON
+#define COMPARE_STATE(k, stem, working, S) EXPECT_EQ(a.stem##S, b.stem##S) << #stem #S;
+    BOUTON_ETATS(COMPARE_STATE)
+#undef COMPARE_STATE
 }
 
 // A record with every field set, the three groups from different bases.
-Caracteristiques fiche_remplie() {
-    Caracteristiques fiche;
+Caracteristiques full_record() {
+    Caracteristiques record;
     std::int64_t n = 9000;
-#define REMPLIR_COMMUN(k, nom) remplir(fiche.nom, n++);
-    BOUTON_CHAMPS_COMMUNS(REMPLIR_COMMUN)
-#undef REMPLIR_COMMUN
-    REMPLIR_GROUPE(fiche, Normale, 100);
-    REMPLIR_GROUPE(fiche, Survoler, 200);
-    REMPLIR_GROUPE(fiche, Appuyer, 300);
-    return fiche;
+#define SET_COMMON(k, name) set_distinct(record.name, n++);
+    BOUTON_CHAMPS_COMMUNS(SET_COMMON)
+#undef SET_COMMON
+    SET_GROUP(record, Normale, 100);
+    SET_GROUP(record, Survoler, 200);
+    SET_GROUP(record, Appuyer, 300);
+    return record;
 }
 
 class Registry : public ::testing::Test {
@@ -81,7 +81,7 @@ protected:
         std::string reason;
         ASSERT_TRUE(platform::init("headless", &reason)) << reason;
         AllouerRegistreBouton();
-        remplir_temps(500);
+        set_working_set(500);
     }
     void TearDown() override {
         AllouerRegistreBouton();
@@ -99,8 +99,8 @@ TEST(RegistryValues, VerificationValeurVariableClampsNegativesToZero) {
 
 TEST(RegistryValues, state_from_name) {
     struct Case {
-        const char* nom;
-        int etat;
+        const char* name;
+        int state;
     };
     const Case cases[] = {
         {"normal", 0},   {"Normal", 0},   {"NORMAL", 0},   {"nOrMaL", 0},
@@ -109,21 +109,21 @@ TEST(RegistryValues, state_from_name) {
         {"survole", -1}, {"SURVOLE", -1}, {"appuye", -1},  {"", -1},
         {"pressed", -1}, {"hover", -1},   {"norm", -1},    {"survolée", -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(state_from_name(c.nom), c.etat) << '"' << c.nom << '"';
+    for (const Case& c : cases) EXPECT_EQ(state_from_name(c.name), c.state) << '"' << c.name << '"';
     EXPECT_EQ(state_from_name(std::string("normal\0x", 8)), -1);
 }
 
 TEST_F(Registry, AllocationGivesFiveClearedRecords) {
     ASSERT_EQ(Bouton.size(), static_cast<std::size_t>(NombreBouton));
-    Bouton[3] = fiche_remplie();
+    Bouton[3] = full_record();
     EnumerationBouton.push_back(3);
     AllouerRegistreBouton();
     ASSERT_EQ(Bouton.size(), 5u);
     EXPECT_TRUE(EnumerationBouton.empty());
-    for (const Caracteristiques& fiche : Bouton) attendre_fiches_egales(fiche, Caracteristiques{});
+    for (const Caracteristiques& record : Bouton) expect_equal_records(record, Caracteristiques{});
 }
 
-TEST_F(Registry, FicheBoutonNamesOnlyExistingRecords) {
+TEST_F(Registry, RecordOfNamesOnlyExistingRecords) {
     EXPECT_EQ(record_of(-1), nullptr);
     EXPECT_EQ(record_of(INT64_MIN), nullptr);
     EXPECT_EQ(record_of(5), nullptr);
@@ -138,16 +138,16 @@ TEST_F(Registry, FicheBoutonNamesOnlyExistingRecords) {
     EXPECT_EQ(Bouton.size(), 5u) << "a refused number does not grow the registry";
 
     // Growing keeps the earlier records.
-    Bouton[2] = fiche_remplie();
-    Caracteristiques* derniere = record_for_creation(1023);
-    ASSERT_NE(derniere, nullptr);
+    Bouton[2] = full_record();
+    Caracteristiques* last = record_for_creation(1023);
+    ASSERT_NE(last, nullptr);
     EXPECT_EQ(Bouton.size(), 1024u);
-    EXPECT_EQ(derniere, record_of(1023));
-    attendre_fiches_egales(Bouton[2], fiche_remplie());
+    EXPECT_EQ(last, record_of(1023));
+    expect_equal_records(Bouton[2], full_record());
 
     // Records made by the growth read as all zeros and empty texts.
-    attendre_fiches_egales(*record_of(700), Caracteristiques{});
-    attendre_fiches_egales(*derniere, Caracteristiques{});
+    expect_equal_records(*record_of(700), Caracteristiques{});
+    expect_equal_records(*last, Caracteristiques{});
 
     // A number already inside does not shrink it.
     EXPECT_EQ(record_for_creation(10), &Bouton[10]);
@@ -156,66 +156,66 @@ TEST_F(Registry, FicheBoutonNamesOnlyExistingRecords) {
 }
 
 TEST_F(Registry, LoadingAStateReplacesTheWholeWorkingSet) {
-    ASSERT_EQ(nombre_de_champs_par_etat(), 22);
-    Bouton[1] = fiche_remplie();
+    ASSERT_EQ(fields_per_state(), 22);
+    Bouton[1] = full_record();
 
     ChargerEtasBoutonTemps(1, "normal");
-    attendre_temps(100);
+    expect_working_set(100);
     ChargerEtasBoutonTemps(1, "appuyé");
-    attendre_temps(300);
+    expect_working_set(300);
     ChargerEtasBoutonTemps(1, "Survolé");
-    attendre_temps(200);
+    expect_working_set(200);
     ChargerEtasBoutonTemps(1, "NORMAL");
-    attendre_temps(100);
-    attendre_fiches_egales(Bouton[1], fiche_remplie());
+    expect_working_set(100);
+    expect_equal_records(Bouton[1], full_record());
 }
 
 TEST_F(Registry, NamesAndNumbersThatSelectNothingCopyNothing) {
-    Bouton[1] = fiche_remplie();
-    for (const char* nom : {"", "pressed", " normal", "survole", "normal "}) {
-        SCOPED_TRACE(nom);
-        remplir_temps(500);
-        ChargerEtasBoutonTemps(1, nom);
-        attendre_temps(500);
+    Bouton[1] = full_record();
+    for (const char* name : {"", "pressed", " normal", "survole", "normal "}) {
+        SCOPED_TRACE(name);
+        set_working_set(500);
+        ChargerEtasBoutonTemps(1, name);
+        expect_working_set(500);
 
-        SauvegarderEtasBoutonTemps(1, nom);
-        attendre_fiches_egales(Bouton[1], fiche_remplie());
+        SauvegarderEtasBoutonTemps(1, name);
+        expect_equal_records(Bouton[1], full_record());
     }
     for (std::int64_t id : {std::int64_t{-1}, std::int64_t{5}, std::int64_t{5000}, INT64_MIN}) {
         SCOPED_TRACE(id);
         ChargerEtasBoutonTemps(id, "normal");
-        attendre_temps(500);
+        expect_working_set(500);
         SauvegarderEtasBoutonTemps(id, "normal");
         EXPECT_EQ(Bouton.size(), 5u);
     }
 }
 
 TEST_F(Registry, SavingWritesOnlyTheNamedGroup) {
-    Bouton[4] = fiche_remplie();
-    remplir_temps(700);
+    Bouton[4] = full_record();
+    set_working_set(700);
     SauvegarderEtasBoutonTemps(4, "SURVOLÉ");
 
-    Caracteristiques attendu = fiche_remplie();
-    REMPLIR_GROUPE(attendu, Survoler, 700);
-    attendre_fiches_egales(Bouton[4], attendu);
-    attendre_fiches_egales(Bouton[3], Caracteristiques{});
+    Caracteristiques expected = full_record();
+    SET_GROUP(expected, Survoler, 700);
+    expect_equal_records(Bouton[4], expected);
+    expect_equal_records(Bouton[3], Caracteristiques{});
 }
 
 TEST_F(Registry, LoadingAndSavingBackChangesNothing) {
-    Bouton[0] = fiche_remplie();
-    for (const char* nom : {"normal", "survolé", "appuyé"}) {
-        SCOPED_TRACE(nom);
-        ChargerEtasBoutonTemps(0, nom);
-        SauvegarderEtasBoutonTemps(0, nom);
-        attendre_fiches_egales(Bouton[0], fiche_remplie());
+    Bouton[0] = full_record();
+    for (const char* name : {"normal", "survolé", "appuyé"}) {
+        SCOPED_TRACE(name);
+        ChargerEtasBoutonTemps(0, name);
+        SauvegarderEtasBoutonTemps(0, name);
+        expect_equal_records(Bouton[0], full_record());
     }
 }
 
-TEST_F(Registry, ImageEtatPicksTheStatesImageField) {
-    Caracteristiques fiche = fiche_remplie();
-    EXPECT_EQ(&state_image(fiche, 0), &fiche.ImageNormale);
-    EXPECT_EQ(&state_image(fiche, 1), &fiche.ImageSurvoler);
-    EXPECT_EQ(&state_image(fiche, 2), &fiche.ImageAppuyer);
+TEST_F(Registry, StateImagePicksTheStatesImageField) {
+    Caracteristiques record = full_record();
+    EXPECT_EQ(&state_image(record, 0), &record.ImageNormale);
+    EXPECT_EQ(&state_image(record, 1), &record.ImageSurvoler);
+    EXPECT_EQ(&state_image(record, 2), &record.ImageAppuyer);
 }
 
 }  // namespace

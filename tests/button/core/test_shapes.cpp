@@ -28,10 +28,10 @@ namespace {
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
-const platform::detail::ImageRecord* Fiche(std::int64_t image) { return platform::detail::find_image(image); }
+const platform::detail::ImageRecord* image_record(std::int64_t image) { return platform::detail::find_image(image); }
 
-int Alpha(std::int64_t image, std::int64_t x, std::int64_t y) {
-    const auto* r = Fiche(image);
+int alpha_at(std::int64_t image, std::int64_t x, std::int64_t y) {
+    const auto* r = image_record(image);
     if (!r || r->alpha.empty()) return 255;
     return r->alpha[static_cast<std::size_t>(y * r->width + x)];
 }
@@ -39,15 +39,15 @@ int Alpha(std::int64_t image, std::int64_t x, std::int64_t y) {
 class Shapes : public BoutonTest {
 protected:
     // A 100 x 40 button at (10, 10), flat blue, red borders 2 pixels wide.
-    static void BoutonBleu(std::int64_t id, std::int64_t largeur = 100, std::int64_t hauteur = 40,
+    static void blue_button(std::int64_t id, std::int64_t width = 100, std::int64_t height = 40,
                            std::int64_t x = 10, std::int64_t y = 10) {
-        BoutonGadget(id, x, y, largeur, hauteur, "", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
-        for (const char* etat : {"normal", "survolé", "appuyé"}) {
-            InterieurBoutonGadget(id, etat, kBleu, kBleu, 0, 0, 1);
-            BordureBoutonGadget(id, etat, kRouge, kRouge, kRouge, kRouge, 2);
+        BoutonGadget(id, x, y, width, height, "", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
+        for (const char* state : {"normal", "survolé", "appuyé"}) {
+            InterieurBoutonGadget(id, state, kBleu, kBleu, 0, 0, 1);
+            BordureBoutonGadget(id, state, kRouge, kRouge, kRouge, kRouge, 2);
         }
     }
-    static std::uint32_t Cadre(std::int64_t x, std::int64_t y) {
+    static std::uint32_t frame_pixel(std::int64_t x, std::int64_t y) {
         const auto* w = platform::detail::find_window(0);
         const std::uint8_t* p = w->frame.pixels.get() + y * w->frame.pitch() + x * 3;
         return p[0] | (p[1] << 8) | (p[2] << 16);
@@ -56,7 +56,7 @@ protected:
 
 // A picture of w x h whose every pixel says where it is: red = x * 8,
 // green = y * 8, blue 100; alpha 255, except where `transparent` says.
-std::int64_t ImageReperee(std::int64_t w, std::int64_t h, bool (*transparent)(std::int64_t, std::int64_t) = nullptr) {
+std::int64_t located_picture(std::int64_t w, std::int64_t h, bool (*transparent)(std::int64_t, std::int64_t) = nullptr) {
     const std::int64_t image = platform::create_image(w, h, 32);
     auto* r = platform::detail::find_image(image);
     for (std::int64_t y = 0; y < h; ++y)
@@ -74,115 +74,115 @@ std::int64_t ImageReperee(std::int64_t w, std::int64_t h, bool (*transparent)(st
 }  // namespace
 
 // Values that mean "none" leave a button exactly as the painters made it.
-TEST_F(Shapes, SansFormeLeBoutonResteLeMeme) {
-    BoutonBleu(1);
-    BoutonBleu(2, 100, 40, 10, 100);
+TEST_F(Shapes, WithoutAShapeTheButtonStaysTheSame) {
+    blue_button(1);
+    blue_button(2, 100, 40, 10, 100);
     RayonBoutonGadget(2, "normal", 0);
     RayonBoutonGadget(2, "normal", -5);
     OmbreBoutonGadget(2, "normal", 3, 3, 4, 0, 0, 0);
     HabillageBoutonGadget(2, "normal", 987654, 1, 1, 1, 1, 0);
     EXPECT_TRUE(MemeBloc(LireImageNormale(1), 0, 0, LireImageNormale(2), 0, 0, 100, 40));
-    EXPECT_TRUE(Fiche(LireImageNormale(2))->alpha.empty());
+    EXPECT_TRUE(image_record(LireImageNormale(2))->alpha.empty());
 }
 
 // The shape: the window's colour outside, exact coverage on the edge
 // (the alpha plane sums to the rounded rectangle's area), the borders
 // following the corners, symmetric both ways.
-TEST_F(Shapes, CoinsArrondis) {
-    BoutonBleu(1);
+TEST_F(Shapes, RoundedCorners) {
+    blue_button(1);
     RayonBoutonGadget(1, "normal", 10);
     const std::int64_t image = LireImageNormale(1);
     EXPECT_EQ(Pixel(image, 0, 0), kFond);
-    EXPECT_EQ(Alpha(image, 0, 0), 0);
+    EXPECT_EQ(alpha_at(image, 0, 0), 0);
     EXPECT_EQ(Pixel(image, 50, 20), kBleu);
     EXPECT_EQ(Pixel(image, 50, 0), kRouge);
     EXPECT_EQ(Pixel(image, 0, 20), kRouge);
-    EXPECT_EQ(Alpha(image, 50, 20), 255);
-    double somme = 0;
+    EXPECT_EQ(alpha_at(image, 50, 20), 255);
+    double sum = 0;
     for (std::int64_t y = 0; y < 40; ++y)
         for (std::int64_t x = 0; x < 100; ++x) {
-            somme += Alpha(image, x, y);
+            sum += alpha_at(image, x, y);
             ASSERT_EQ(Pixel(image, x, y), Pixel(image, 99 - x, y)) << x << " " << y;
             ASSERT_EQ(Pixel(image, x, y), Pixel(image, x, 39 - y)) << x << " " << y;
         }
-    const double aire = 100.0 * 40.0 - (4.0 - std::acos(-1.0)) * 100.0;
-    EXPECT_NEAR(somme / 255.0, aire, 1.0);
+    const double area = 100.0 * 40.0 - (4.0 - std::acos(-1.0)) * 100.0;
+    EXPECT_NEAR(sum / 255.0, area, 1.0);
     // On the canvas (the headless window shows the colours only).
-    EXPECT_EQ(Cadre(10, 10), kFond);
-    EXPECT_EQ(Cadre(60, 30), kBleu);
+    EXPECT_EQ(frame_pixel(10, 10), kFond);
+    EXPECT_EQ(frame_pixel(60, 30), kBleu);
     // The other states are still square.
-    EXPECT_TRUE(Fiche(LireImageSurvoler(1))->alpha.empty());
+    EXPECT_TRUE(image_record(LireImageSurvoler(1))->alpha.empty());
 }
 
 // A radius larger than the button is a pill; extreme values draw without
 // harm.
-TEST_F(Shapes, RayonTropGrand) {
-    BoutonBleu(1);
-    BoutonBleu(2, 100, 40, 10, 100);
+TEST_F(Shapes, RadiusTooLarge) {
+    blue_button(1);
+    blue_button(2, 100, 40, 10, 100);
     RayonBoutonGadget(1, "normal", 20);
     RayonBoutonGadget(2, "normal", 1000);
     EXPECT_TRUE(MemeBloc(LireImageNormale(1), 0, 0, LireImageNormale(2), 0, 0, 100, 40));
     for (const std::int64_t r : {kMax, kMin, std::int64_t{1} << 40}) RayonBoutonGadget(2, "survolé", r);
-    BoutonBleu(3, 1, 1, 10, 200);
+    blue_button(3, 1, 1, 10, 200);
     RayonBoutonGadget(3, "normal", 5);
-    EXPECT_EQ(Alpha(LireImageNormale(3), 0, 0), 200);  // a disk of radius 0.5: pi / 4 of the pixel
+    EXPECT_EQ(alpha_at(LireImageNormale(3), 0, 0), 200);  // a disk of radius 0.5: pi / 4 of the pixel
 }
 
 // The shadow: the body inset by its reach, the shadow below it, the same
 // look at any width, a hard edge without blur.
 TEST_F(Shapes, Shadow) {
-    for (const std::int64_t largeur : {100, 240}) {
-        BoutonBleu(1, largeur);
+    for (const std::int64_t width : {100, 240}) {
+        blue_button(1, width);
         OmbreBoutonGadget(1, "normal", 0, 2, 4, 0, 128, 0);
         const std::int64_t image = LireImageNormale(1);
         // Insets: 4 left and right, 2 on top, 6 below.
-        EXPECT_EQ(Pixel(image, largeur / 2, 2), kRouge);
-        EXPECT_EQ(Pixel(image, largeur / 2, 33), kRouge);
+        EXPECT_EQ(Pixel(image, width / 2, 2), kRouge);
+        EXPECT_EQ(Pixel(image, width / 2, 33), kRouge);
         EXPECT_EQ(Pixel(image, 4, 20), kRouge);
-        EXPECT_EQ(Pixel(image, largeur - 5, 20), kRouge);
+        EXPECT_EQ(Pixel(image, width - 5, 20), kRouge);
         // Under the body: darker than the window, fading away from it.
-        int precedent = -1;
+        int previous = -1;
         for (std::int64_t y = 34; y < 40; ++y) {
-            const int v = Rouge(Pixel(image, largeur / 2, y));
-            EXPECT_GT(v, precedent) << y;
+            const int v = Rouge(Pixel(image, width / 2, y));
+            EXPECT_GT(v, previous) << y;
             EXPECT_LT(v, 240) << y;
-            EXPECT_GT(Alpha(image, largeur / 2, y), 0);
-            EXPECT_LT(Alpha(image, largeur / 2, y), 255);
-            precedent = v;
+            EXPECT_GT(alpha_at(image, width / 2, y), 0);
+            EXPECT_LT(alpha_at(image, width / 2, y), 255);
+            previous = v;
         }
         // Left and right alike.
-        for (std::int64_t x = 0; x < 4; ++x) EXPECT_EQ(Pixel(image, x, 20), Pixel(image, largeur - 1 - x, 20));
-        static std::vector<std::uint32_t> profil;
+        for (std::int64_t x = 0; x < 4; ++x) EXPECT_EQ(Pixel(image, x, 20), Pixel(image, width - 1 - x, 20));
+        static std::vector<std::uint32_t> profile;
         std::vector<std::uint32_t> p;
         for (std::int64_t y = 0; y < 40; ++y) p.push_back(Pixel(image, 0, y));
-        for (std::int64_t y = 0; y < 40; ++y) p.push_back(Pixel(image, largeur / 2, y));
-        if (profil.empty())
-            profil = p;
+        for (std::int64_t y = 0; y < 40; ++y) p.push_back(Pixel(image, width / 2, y));
+        if (profile.empty())
+            profile = p;
         else
-            EXPECT_EQ(p, profil) << "the shadow looks the same at any width";
+            EXPECT_EQ(p, profile) << "the shadow looks the same at any width";
     }
     // Blur 0: a hard shadow of half opacity to the right and below (on a
     // button of its own: the body is inset by the widest reach of its states).
-    BoutonBleu(2, 240, 40, 10, 100);
+    blue_button(2, 240, 40, 10, 100);
     OmbreBoutonGadget(2, "survolé", 3, 3, 0, 0, 128, 0);
     const std::int64_t image = LireImageSurvoler(2);
     EXPECT_EQ(Pixel(image, 0, 0), kRouge) << "nothing inset on the left and top";
     EXPECT_EQ(Pixel(image, 239, 20), RGB(120, 120, 120));
     EXPECT_EQ(Pixel(image, 1, 38), kFond);
     EXPECT_EQ(Pixel(image, 4, 38), RGB(120, 120, 120));
-    EXPECT_EQ(Alpha(image, 239, 20), 128);
+    EXPECT_EQ(alpha_at(image, 239, 20), 128);
 }
 
 // Bad shadows: a negative blur is a hard edge, offsets and blur are
 // clamped, a shadow larger than the button still leaves it a body.
-TEST_F(Shapes, OmbresExtremes) {
-    BoutonBleu(1);
-    BoutonBleu(2, 100, 40, 10, 100);
+TEST_F(Shapes, ExtremeShadows) {
+    blue_button(1);
+    blue_button(2, 100, 40, 10, 100);
     OmbreBoutonGadget(1, "normal", 3, 3, 0, 0, 128, 0);
     OmbreBoutonGadget(2, "normal", 3, 3, -7, 0, 128, 0);
     EXPECT_TRUE(MemeBloc(LireImageNormale(1), 0, 0, LireImageNormale(2), 0, 0, 100, 40));
-    const std::int64_t valeurs[] = {kMin, -1, 0, 50, kMax};
-    for (const std::int64_t v : valeurs) {
+    const std::int64_t values[] = {kMin, -1, 0, 50, kMax};
+    for (const std::int64_t v : values) {
         OmbreBoutonGadget(2, "survolé", v, v == kMin ? kMax : -v, v, v, v, v);
         EXPECT_NE(LireImageSurvoler(2), 0);
     }
@@ -193,80 +193,80 @@ TEST_F(Shapes, OmbresExtremes) {
 
 // The inset shadow darkens the body's inside near the edge it falls from
 // and insets nothing.
-TEST_F(Shapes, OmbreInterieure) {
-    BoutonBleu(1);
+TEST_F(Shapes, InnerShadow) {
+    blue_button(1);
     BordureBoutonGadget(1, "appuyé", kRouge, kRouge, kRouge, kRouge, 1);
     OmbreBoutonGadget(1, "appuyé", 0, 3, 4, 0, 255, 1);
     const std::int64_t image = LireImageAppuyer(1);
     EXPECT_EQ(Pixel(image, 50, 0), kRouge);
     EXPECT_LT(Bleu(Pixel(image, 50, 2)), Bleu(Pixel(image, 50, 20)));
     EXPECT_EQ(Pixel(image, 50, 20), kBleu);
-    EXPECT_TRUE(Fiche(image)->alpha.empty());
+    EXPECT_TRUE(image_record(image)->alpha.empty());
 }
 
 // The skin: corners copied as they are, the middle stretched or repeated,
 // transparent pixels showing the window; insets larger than the picture
 // are reduced to it.
 TEST_F(Shapes, Skin) {
-    const std::int64_t peau = ImageReperee(30, 30, [](std::int64_t x, std::int64_t y) { return x == 0 && y == 0; });
-    BoutonBleu(1);
-    HabillageBoutonGadget(1, "normal", peau, 10, 10, 10, 10, 0);
+    const std::int64_t skin = located_picture(30, 30, [](std::int64_t x, std::int64_t y) { return x == 0 && y == 0; });
+    blue_button(1);
+    HabillageBoutonGadget(1, "normal", skin, 10, 10, 10, 10, 0);
     const std::int64_t image = LireImageNormale(1);
-    EXPECT_TRUE(MemeBloc(image, 1, 1, peau, 1, 1, 9, 9));
-    EXPECT_TRUE(MemeBloc(image, 90, 0, peau, 20, 0, 10, 10));
-    EXPECT_TRUE(MemeBloc(image, 0, 30, peau, 0, 20, 10, 10));
-    EXPECT_TRUE(MemeBloc(image, 90, 30, peau, 20, 20, 10, 10));
+    EXPECT_TRUE(MemeBloc(image, 1, 1, skin, 1, 1, 9, 9));
+    EXPECT_TRUE(MemeBloc(image, 90, 0, skin, 20, 0, 10, 10));
+    EXPECT_TRUE(MemeBloc(image, 0, 30, skin, 0, 20, 10, 10));
+    EXPECT_TRUE(MemeBloc(image, 90, 30, skin, 20, 20, 10, 10));
     EXPECT_EQ(Pixel(image, 0, 0), kFond);
-    EXPECT_EQ(Alpha(image, 0, 0), 0);
-    EXPECT_EQ(Alpha(image, 50, 20), 255);
+    EXPECT_EQ(alpha_at(image, 0, 0), 0);
+    EXPECT_EQ(alpha_at(image, 50, 20), 255);
     // Repeated: the top edge's 10 columns again and again.
-    HabillageBoutonGadget(1, "survolé", peau, 10, 10, 10, 10, 1);
-    const std::int64_t tuile = LireImageSurvoler(1);
-    for (std::int64_t x = 10; x < 90; ++x) ASSERT_EQ(Pixel(tuile, x, 3), Pixel(peau, 10 + (x - 10) % 10, 3)) << x;
-    for (std::int64_t y = 10; y < 30; ++y) ASSERT_EQ(Pixel(tuile, 95, y), Pixel(peau, 25, 10 + (y - 10) % 10)) << y;
+    HabillageBoutonGadget(1, "survolé", skin, 10, 10, 10, 10, 1);
+    const std::int64_t tile = LireImageSurvoler(1);
+    for (std::int64_t x = 10; x < 90; ++x) ASSERT_EQ(Pixel(tile, x, 3), Pixel(skin, 10 + (x - 10) % 10, 3)) << x;
+    for (std::int64_t y = 10; y < 30; ++y) ASSERT_EQ(Pixel(tile, 95, y), Pixel(skin, 25, 10 + (y - 10) % 10)) << y;
     // Insets past the picture and past the button: reduced, no harm.
     for (const std::int64_t v : {std::int64_t{31}, std::int64_t{1000}, kMax, kMin}) {
-        HabillageBoutonGadget(1, "appuyé", peau, v, v, v, v, 0);
+        HabillageBoutonGadget(1, "appuyé", skin, v, v, v, v, 0);
         EXPECT_NE(LireImageAppuyer(1), 0);
     }
-    HabillageBoutonGadget(1, "appuyé", peau, 40, 0, 40, 0, 0);
-    EXPECT_TRUE(MemeBloc(LireImageAppuyer(1), 1, 0, peau, 1, 0, 14, 1));
+    HabillageBoutonGadget(1, "appuyé", skin, 40, 0, 40, 0, 0);
+    EXPECT_TRUE(MemeBloc(LireImageAppuyer(1), 1, 0, skin, 1, 0, 14, 1));
     // A skin whose picture is freed draws the plain look again.
-    platform::free_image(peau);
+    platform::free_image(skin);
     RayonBoutonGadget(1, "normal", 0);
     EXPECT_EQ(Pixel(LireImageNormale(1), 50, 20), kBleu);
 }
 
 // A scale-2 picture on a scale-2 window: its corners copied 1:1.
-TEST_F(Shapes, HabillageEchelle2) {
+TEST_F(Shapes, SkinAtScaleTwo) {
     platform::shutdown();
-    std::string raison;
-    ASSERT_TRUE(platform::init("headless", &raison)) << raison;
+    std::string reason;
+    ASSERT_TRUE(platform::init("headless", &reason)) << reason;
     AllouerRegistreBouton();
     setenv("BOUTON_SCALE", "2", 1);
-    ASSERT_TRUE(platform::open_window(0, 0, 0, 300, 200, "x2", 0, &raison)) << raison;
+    ASSERT_TRUE(platform::open_window(0, 0, 0, 300, 200, "x2", 0, &reason)) << reason;
     unsetenv("BOUTON_SCALE");
-    const std::int64_t peau = ImageReperee(30, 30);
-    platform::set_image_scale(peau, 2.0);
-    BoutonBleu(1);
-    HabillageBoutonGadget(1, "normal", peau, 5, 5, 5, 5, 0);
+    const std::int64_t skin = located_picture(30, 30);
+    platform::set_image_scale(skin, 2.0);
+    blue_button(1);
+    HabillageBoutonGadget(1, "normal", skin, 5, 5, 5, 5, 0);
     const std::int64_t image = LireImageNormale(1);
     ASSERT_EQ(platform::image_width(image), 200);
-    EXPECT_TRUE(MemeBloc(image, 0, 0, peau, 0, 0, 10, 10));
-    EXPECT_TRUE(MemeBloc(image, 190, 70, peau, 20, 20, 10, 10));
+    EXPECT_TRUE(MemeBloc(image, 0, 0, skin, 0, 0, 10, 10));
+    EXPECT_TRUE(MemeBloc(image, 190, 70, skin, 20, 20, 10, 10));
 }
 
 // The disabled look and the focus indicator follow the shape; the pressed
 // state's text moves inside it.
-TEST_F(Shapes, DesactiveEtFocus) {
+TEST_F(Shapes, DisabledAndFocus) {
     platform::set_window_color(0, kVert);
-    BoutonBleu(1);
+    blue_button(1);
     RayonBoutonGadget(1, "normal", 12);
-    EXPECT_EQ(Cadre(10, 10), kVert);
+    EXPECT_EQ(frame_pixel(10, 10), kVert);
     ActiverBouton(1, 0);
-    EXPECT_EQ(Cadre(10, 10), kVert) << "outside the shape, the disabled image shows the window";
-    EXPECT_NE(Cadre(60, 30), kVert);
-    EXPECT_EQ(Rouge(Cadre(60, 30)), Vert(Cadre(60, 30))) << "grey inside";
+    EXPECT_EQ(frame_pixel(10, 10), kVert) << "outside the shape, the disabled image shows the window";
+    EXPECT_NE(frame_pixel(60, 30), kVert);
+    EXPECT_EQ(Rouge(frame_pixel(60, 30)), Vert(frame_pixel(60, 30))) << "grey inside";
     ActiverBouton(1, 1);
     // The focus indicator: Tab shows it, inside the rounded outline only.
     platform::headless::key(0, platform::kKeyTab);
@@ -274,15 +274,15 @@ TEST_F(Shapes, DesactiveEtFocus) {
     std::int64_t points = 0;
     for (std::int64_t y = 0; y < 40; ++y)
         for (std::int64_t x = 0; x < 100; ++x) {
-            const std::uint32_t c = Cadre(10 + x, 10 + y);
+            const std::uint32_t c = frame_pixel(10 + x, 10 + y);
             if (c == 0 || c == kBlanc) ++points;
         }
     EXPECT_GT(points, 80);
     // Nothing of it outside the shape.
     for (std::int64_t y = 0; y < 40; ++y)
         for (std::int64_t x = 0; x < 100; ++x)
-            if (Alpha(LireImageNormale(1), x, y) == 0) {
-                ASSERT_EQ(Cadre(10 + x, 10 + y), kVert) << x << " " << y;
+            if (alpha_at(LireImageNormale(1), x, y) == 0) {
+                ASSERT_EQ(frame_pixel(10 + x, 10 + y), kVert) << x << " " << y;
             }
 }
 
@@ -316,7 +316,7 @@ TEST(ShapesHosts, CornersShowTheBuffersOpaqueBackground) {
                 if (bytes == 4) {
                     ASSERT_EQ(p[3], 255) << x << " " << y;
                 }
-                if (Alpha(image, x - 10, y - 10) > 0 && Alpha(image, x - 10, y - 10) < 255) ++partial;
+                if (alpha_at(image, x - 10, y - 10) > 0 && alpha_at(image, x - 10, y - 10) < 255) ++partial;
             }
         EXPECT_GT(partial, 5);
         EXPECT_EQ(pixel(10, 10)[r], 0);
@@ -371,49 +371,49 @@ TEST(ShapesHosts, CornersShowTheProgramsPixels) {
 
 // An SDL renderer's texture blends once a rounded button is in it: the
 // program's scene shows in the corners, the button's colours inside.
-TEST(ShapesHosts, LaSceneSeVoitDansLesCoinsDuRendu) {
+TEST(ShapesHosts, TheSceneShowsInTheRenderersCorners) {
     platform::shutdown();
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* fenetre = SDL_CreateWindow("formes", 0, 0, 200, 100, 0);
-    SDL_Renderer* rendu = fenetre ? SDL_CreateRenderer(fenetre, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    ASSERT_NE(rendu, nullptr) << SDL_GetError();
-    std::string raison;
-    ASSERT_TRUE(sdl::attach_renderer(0, fenetre, rendu, &raison)) << raison;
+    SDL_Window* window = SDL_CreateWindow("formes", 0, 0, 200, 100, 0);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    std::string reason;
+    ASSERT_TRUE(sdl::attach_renderer(0, window, renderer, &reason)) << reason;
     AllouerRegistreBouton();
     BoutonGadget(1, 10, 10, 100, 40, "", "", 0, 0, 0, 0, 9, 1, 0, kFond, 0, 0, 0, 0, 0);
     InterieurBoutonGadget(1, "normal", kBleu, kBleu, 0, 0, 1);
     BordureBoutonGadget(1, "normal", kBleu, kBleu, kBleu, kBleu, 1);
     RayonBoutonGadget(1, "normal", 12);
-    SDL_SetRenderDrawColor(rendu, 0, 150, 0, 255);
-    SDL_RenderClear(rendu);
+    SDL_SetRenderDrawColor(renderer, 0, 150, 0, 255);
+    SDL_RenderClear(renderer);
     sdl::render_gadgets(0);
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     SDL_GetTextureBlendMode(sdl::texture(0), &mode);
     EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
-    std::vector<Uint32> lu(200 * 100);
-    ASSERT_EQ(SDL_RenderReadPixels(rendu, nullptr, SDL_PIXELFORMAT_ABGR8888, lu.data(), 200 * 4), 0) << SDL_GetError();
-    auto pixel = [&](int x, int y) { return lu[static_cast<std::size_t>(y * 200 + x)] & 0xFFFFFF; };
+    std::vector<Uint32> read_back(200 * 100);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, read_back.data(), 200 * 4), 0) << SDL_GetError();
+    auto pixel = [&](int x, int y) { return read_back[static_cast<std::size_t>(y * 200 + x)] & 0xFFFFFF; };
     EXPECT_EQ(pixel(10, 10), kVert);
     EXPECT_EQ(pixel(109, 49), kVert);
     EXPECT_EQ(pixel(60, 30), kBleu);
     EXPECT_EQ(pixel(60, 10), kBleu);
     // On the edge, a mix of the two and nothing of the window's grey.
-    const std::uint32_t bord = pixel(13, 13);
-    EXPECT_EQ(Rouge(bord), 0);
-    EXPECT_GT(Vert(bord) + Bleu(bord), 0);
+    const std::uint32_t edge = pixel(13, 13);
+    EXPECT_EQ(Rouge(edge), 0);
+    EXPECT_GT(Vert(edge) + Bleu(edge), 0);
     platform::shutdown();
     Bouton.clear();
     EnumerationBouton.clear();
-    SDL_DestroyRenderer(rendu);
-    SDL_DestroyWindow(fenetre);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
     SDL_Quit();
 }
 
 // The typed layer: the fields, what style_of gives back, and the errors.
-TEST(ShapesTyped, ChampsEtErreurs) {
-    std::string raison;
-    ASSERT_TRUE(platform::init("headless", &raison)) << raison;
+TEST(ShapesTyped, FieldsAndErrors) {
+    std::string reason;
+    ASSERT_TRUE(platform::init("headless", &reason)) << reason;
     {
         Window window("formes", 300, 100, WindowOptions{.number = 0});
         ASSERT_TRUE(window);
@@ -424,18 +424,18 @@ TEST(ShapesTyped, ChampsEtErreurs) {
         EXPECT_EQ(s.corner_radius, 8);
         EXPECT_EQ(s.shadow->blur, 4);
         EXPECT_TRUE(b.style_of(State::Pressed).shadow->inset);
-        EXPECT_FALSE(Fiche(LireImageNormale(b.number()))->alpha.empty());
+        EXPECT_FALSE(image_record(LireImageNormale(b.number()))->alpha.empty());
         // Moving keeps them.
         ASSERT_TRUE(b.move_to(20, 20));
-        EXPECT_FALSE(Fiche(LireImageNormale(b.number()))->alpha.empty());
+        EXPECT_FALSE(image_record(LireImageNormale(b.number()))->alpha.empty());
         EXPECT_TRUE(b.style_all({.corner_radius = 0, .shadow = Shadow::none()}));
-        EXPECT_TRUE(Fiche(LireImageNormale(b.number()))->alpha.empty());
+        EXPECT_TRUE(image_record(LireImageNormale(b.number()))->alpha.empty());
 
-        struct Cas {
+        struct Case {
             Style style;
-            Error erreur;
+            Error error;
         };
-        const Cas cas[] = {
+        const Case cases[] = {
             {{.corner_radius = -1}, Error::BadArgument},
             {{.shadow = Shadow{.blur = -2}}, Error::BadArgument},
             {{.shadow = Shadow{.opacity = 1.5}}, Error::BadArgument},
@@ -444,9 +444,9 @@ TEST(ShapesTyped, ChampsEtErreurs) {
             {{.skin = Skin{.picture = Picture::borrow(987654)}}, Error::NoSuchPicture},
             {{.skin = Skin{.left = -1}}, Error::BadArgument},
         };
-        for (const Cas& c : cas) EXPECT_EQ(b.style_all(c.style).error, c.erreur);
-        auto peau = Picture::adopt(ImageReperee(30, 30));
-        EXPECT_TRUE(b.style(State::Hovered, {.skin = Skin{.picture = peau, .left = 8, .top = 8, .right = 8, .bottom = 8}}));
+        for (const Case& c : cases) EXPECT_EQ(b.style_all(c.style).error, c.error);
+        auto skin = Picture::adopt(located_picture(30, 30));
+        EXPECT_TRUE(b.style(State::Hovered, {.skin = Skin{.picture = skin, .left = 8, .top = 8, .right = 8, .bottom = 8}}));
         EXPECT_EQ(b.style_of(State::Hovered).skin->left, 8);
         EXPECT_TRUE(b.style(State::Hovered, {.skin = Skin{}}));
         EXPECT_FALSE(b.style_of(State::Hovered).skin->picture.valid());
@@ -463,15 +463,15 @@ TEST(ShapesDiagnosticsChild, Run) {
     AllouerRegistreBouton();
     ASSERT_TRUE(platform::open_window(0, 0, 0, 300, 100, "", 0));
     BoutonGadget(1, 10, 10, 100, 40, "x", "", 0, 0, 0, 0, 9, 1, 0, 0xF0F0F0, 0, 0, 0, 0, 0);
-    const std::int64_t peau = platform::create_image(30, 20, 32);
+    const std::int64_t skin = platform::create_image(30, 20, 32);
     RayonBoutonGadget(1, "normal", 500);
     OmbreBoutonGadget(1, "normal", 0, 2, -3, 0, 300, 0);
-    HabillageBoutonGadget(1, "normal", peau, 20, 5, 20, 30, 0);
+    HabillageBoutonGadget(1, "normal", skin, 20, 5, 20, 30, 0);
     RayonBoutonGadget(1, "normal", 8);  // nothing to say
     platform::shutdown();
 }
 
-TEST(ShapesDiagnostics, UneLigneParValeurCorrigee) {
+TEST(ShapesDiagnostics, OneLinePerCorrectedValue) {
     char path[] = "/tmp/bouton-formes-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
@@ -502,11 +502,11 @@ namespace {
 // covers entirely (alpha 255): where the body lies, its rounded corners
 // aside. {x0, y0, x1, y1}, inclusive.
 std::array<std::int64_t, 4> body_bounds(std::int64_t image) {
-    const auto* r = Fiche(image);
+    const auto* r = image_record(image);
     std::array<std::int64_t, 4> b{r->width, r->height, -1, -1};
     for (std::int64_t y = 0; y < r->height; ++y)
         for (std::int64_t x = 0; x < r->width; ++x)
-            if (Alpha(image, x, y) == 255)
+            if (alpha_at(image, x, y) == 255)
                 b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
     return b;
 }
@@ -616,7 +616,7 @@ TEST(ShapesTyped, ShadowAndSkinLimits) {
         ASSERT_TRUE(window);
         Button b(window, {10, 10, 80, 30}, "Blur 40");
         ASSERT_TRUE(b);
-        auto skin = Picture::adopt(ImageReperee(24, 24));
+        auto skin = Picture::adopt(located_picture(24, 24));
         struct Case {
             const char* what;
             std::function<Status()> call;
@@ -660,8 +660,8 @@ TEST(ShapesTyped, ShadowAndSkinLimits) {
 // A skin whose insets take the whole picture still covers the body's middle
 // (a column and a row of the picture are kept to stretch over it).
 TEST_F(Shapes, SkinWithoutAMiddle) {
-    const std::int64_t skin = ImageReperee(24, 24);
-    BoutonBleu(1);
+    const std::int64_t skin = located_picture(24, 24);
+    blue_button(1);
     HabillageBoutonGadget(1, "normal", skin, 12, 12, 12, 12, 0);
     HabillageBoutonGadget(1, "survolé", skin, 20, 20, 20, 20, 0);
     for (int state = 0; state < 2; ++state) {
@@ -675,18 +675,18 @@ TEST_F(Shapes, SkinWithoutAMiddle) {
 // skinned buttons, in every state and on the canvas; a plain button is not
 // drawn again, nor a button of another window.
 TEST_F(Shapes, CornersFollowTheWindowColour) {
-    const std::int64_t skin = ImageReperee(30, 30, [](std::int64_t x, std::int64_t y) { return x < 3 && y < 3; });
-    BoutonBleu(1);
-    BoutonBleu(2, 100, 40, 120, 10);
-    BoutonBleu(3, 100, 40, 230, 10);
-    BoutonBleu(4, 100, 40, 10, 100);
+    const std::int64_t skin = located_picture(30, 30, [](std::int64_t x, std::int64_t y) { return x < 3 && y < 3; });
+    blue_button(1);
+    blue_button(2, 100, 40, 120, 10);
+    blue_button(3, 100, 40, 230, 10);
+    blue_button(4, 100, 40, 10, 100);
     for (const char* state : {"normal", "survolé", "appuyé"}) {
         RayonBoutonGadget(1, state, 10);
         OmbreBoutonGadget(2, state, 0, 2, 4, 0, 128, 0);
         HabillageBoutonGadget(3, state, skin, 10, 10, 10, 10, 0);
     }
     ASSERT_TRUE(platform::open_window(1, 0, 0, 300, 100, "other_window", 0));
-    BoutonBleu(5);
+    blue_button(5);
     RayonBoutonGadget(5, "normal", 10);
     platform::use_window(0);
     const std::int64_t plain = LireImageNormale(4), other_window = LireImageNormale(5);
@@ -694,19 +694,19 @@ TEST_F(Shapes, CornersFollowTheWindowColour) {
     for (std::int64_t id = 1; id <= 3; ++id)
         for (int state = 0; state < 3; ++state) {
             const std::int64_t image = state_image(id, state);
-            EXPECT_EQ(Fiche(image)->backdrop, kVert) << id << " " << state;
+            EXPECT_EQ(image_record(image)->backdrop, kVert) << id << " " << state;
             std::int64_t outside = 0;
             for (std::int64_t y = 0; y < 40; ++y)
                 for (std::int64_t x = 0; x < 100; ++x)
-                    if (Alpha(image, x, y) == 0) {
+                    if (alpha_at(image, x, y) == 0) {
                         ++outside;
                         ASSERT_EQ(Pixel(image, x, y), kVert) << id << " " << state << " at " << x << " " << y;
                     }
             EXPECT_GT(outside, 0) << id << " " << state;
         }
-    EXPECT_EQ(Cadre(10, 10), kVert);
-    EXPECT_EQ(Cadre(230, 10), kVert);
+    EXPECT_EQ(frame_pixel(10, 10), kVert);
+    EXPECT_EQ(frame_pixel(230, 10), kVert);
     EXPECT_EQ(LireImageNormale(4), plain);
     EXPECT_EQ(LireImageNormale(5), other_window);
-    EXPECT_EQ(Fiche(other_window)->backdrop, kFond);
+    EXPECT_EQ(image_record(other_window)->backdrop, kFond);
 }

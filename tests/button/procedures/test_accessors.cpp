@@ -20,67 +20,67 @@ using namespace bouton_test;
 using Accessors = BoutonTest;
 
 // Every accessor of record `n` reads 0 or ""; returns how many were checked.
-int VerifierToutVide(std::int64_t n) {
-    int nombre = 0;
-#define BOUTON_VIDE_COMMUN(k, nom)                              \
-    EXPECT_EQ(Lire##nom(n), BOUTON_LU_##k{}) << #nom << " " << n; \
-    ++nombre;
-    BOUTON_CHAMPS_COMMUNS(BOUTON_VIDE_COMMUN)
-#undef BOUTON_VIDE_COMMUN
-#define BOUTON_VIDE_ETAT(k, souche, temps, S)                                   \
-    EXPECT_EQ(Lire##souche##S(n), BOUTON_LU_##k{}) << #souche #S << " " << n; \
-    ++nombre;
-    BOUTON_ETATS(BOUTON_VIDE_ETAT)
-#undef BOUTON_VIDE_ETAT
-    return nombre;
+int expect_all_empty(std::int64_t n) {
+    int count = 0;
+#define BOUTON_EMPTY_COMMON(k, name)                              \
+    EXPECT_EQ(Lire##name(n), BOUTON_LU_##k{}) << #name << " " << n; \
+    ++count;
+    BOUTON_CHAMPS_COMMUNS(BOUTON_EMPTY_COMMON)
+#undef BOUTON_EMPTY_COMMON
+#define BOUTON_EMPTY_STATE(k, stem, working, S)                                   \
+    EXPECT_EQ(Lire##stem##S(n), BOUTON_LU_##k{}) << #stem #S << " " << n; \
+    ++count;
+    BOUTON_ETATS(BOUTON_EMPTY_STATE)
+#undef BOUTON_EMPTY_STATE
+    return count;
 }
 
 TEST_F(Accessors, RecordsNeverCreatedReadZeroAndEmpty) {
     BoutonSimple(1);
     BoutonSimple(2);
-    EXPECT_EQ(VerifierToutVide(3), 78);
-    EXPECT_EQ(VerifierToutVide(0), 78);
+    EXPECT_EQ(expect_all_empty(3), 78);
+    EXPECT_EQ(expect_all_empty(0), 78);
     // Numbers that name no record at all.
     for (const std::int64_t n : {std::int64_t{-1}, std::int64_t{5}, std::int64_t{1023}, std::int64_t{5000}, INT64_MIN,
                                  INT64_MAX})
-        VerifierToutVide(n);
+        expect_all_empty(n);
 }
 
-void Remplir(std::string& champ, const char* nom, std::int64_t&) { champ = nom; }
-void Remplir(std::int64_t& champ, const char*, std::int64_t& valeur) { champ = ++valeur; }
+void set_distinct(std::string& field, const char* name, std::int64_t&) { field = name; }
+void set_distinct(std::int64_t& field, const char*, std::int64_t& value) { field = ++value; }
 
 TEST_F(Accessors, EveryAccessorReadsItsOwnField) {
     // Fill each field with a distinct value, then read every one back.
     BoutonSimple(1);
     Caracteristiques& f = Bouton[1];
-    std::int64_t valeur = 1000;
-#define BOUTON_REMPLIR_COMMUN(k, nom) f.nom = static_cast<BOUTON_TYPE_##k>(++valeur);
-    BOUTON_CHAMPS_COMMUNS(BOUTON_REMPLIR_COMMUN)
-#undef BOUTON_REMPLIR_COMMUN
+    std::int64_t value = 1000;
+#define BOUTON_SET_COMMON(k, name) f.name = static_cast<BOUTON_TYPE_##k>(++value);
+    BOUTON_CHAMPS_COMMUNS(BOUTON_SET_COMMON)
+#undef BOUTON_SET_COMMON
     // Texts get the field's name.
-#define BOUTON_REMPLIR_ETAT(k, souche, temps, S) Remplir(f.souche##S, #souche #S, valeur);
-    BOUTON_ETATS(BOUTON_REMPLIR_ETAT)
-#undef BOUTON_REMPLIR_ETAT
-#define BOUTON_LIRE_COMMUN(k, nom) EXPECT_EQ(Lire##nom(1), f.nom) << #nom;
-    BOUTON_CHAMPS_COMMUNS(BOUTON_LIRE_COMMUN)
-#undef BOUTON_LIRE_COMMUN
-#define BOUTON_LIRE_ETAT(k, souche, temps, S) EXPECT_EQ(Lire##souche##S(1), f.souche##S) << #souche #S;
-    BOUTON_ETATS(BOUTON_LIRE_ETAT)
-#undef BOUTON_LIRE_ETAT
+#define BOUTON_SET_STATE(k, stem, working, S) set_distinct(f.stem##S, #stem #S, value);
+    BOUTON_ETATS(BOUTON_SET_STATE)
+#undef BOUTON_SET_STATE
+#define BOUTON_READ_COMMON(k, name) EXPECT_EQ(Lire##name(1), f.name) << #name;
+    BOUTON_CHAMPS_COMMUNS(BOUTON_READ_COMMON)
+#undef BOUTON_READ_COMMON
+#define BOUTON_READ_STATE(k, stem, working, S) EXPECT_EQ(Lire##stem##S(1), f.stem##S) << #stem #S;
+    BOUTON_ETATS(BOUTON_READ_STATE)
+#undef BOUTON_READ_STATE
 }
 
 TEST_F(Accessors, LowThirtyTwoBitsReadAsSigned) {
     BoutonSimple(1);
-    struct Cas {
-        std::int64_t champ;
+    struct Case {
+        std::int64_t field;
         std::int32_t lu;
     };
-    for (const Cas& c : {Cas{(std::int64_t{1} << 32) + 5, 5}, Cas{-1, -1}, Cas{INT64_MAX, -1}, Cas{INT64_MIN, 0},
-                         Cas{std::int64_t{1} << 31, INT32_MIN}, Cas{INT32_MAX, INT32_MAX}}) {
-        SCOPED_TRACE(c.champ);
-        Bouton[1].X = c.champ;
-        Bouton[1].ImageAppuyer = c.champ;
-        Bouton[1].YImageBoutonSurvoler = c.champ;
+    for (const Case& c : {Case{(std::int64_t{1} << 32) + 5, 5}, Case{-1, -1}, Case{INT64_MAX, -1}, Case{INT64_MIN, 0},
+                         Case{std::int64_t{1} << 31, INT32_MIN}, Case{INT32_MAX, INT32_MAX}}) {
+        SCOPED_TRACE(c.field);
+        Bouton[1].X = c.field;
+        Bouton[1].ImageAppuyer = c.field;
+        Bouton[1].YImageBoutonSurvoler = c.field;
         EXPECT_EQ(LireX(1), c.lu);
         EXPECT_EQ(LireImageAppuyer(1), c.lu);
         EXPECT_EQ(LireYImageBoutonSurvoler(1), c.lu);
@@ -142,11 +142,11 @@ TEST(AccessorsNoFont, FontThatCannotLoad) {
         out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                "<fontconfig>\n  <cachedir>" << dir << "/cache</cachedir>\n</fontconfig>\n";
     }
-    const std::string sortie = std::string(dir) + "/out.txt";
+    const std::string out_path = std::string(dir) + "/out.txt";
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        const int fd = open(sortie.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0) _exit(126);
         dup2(fd, 1);
         dup2(fd, 2);
@@ -154,15 +154,15 @@ TEST(AccessorsNoFont, FontThatCannotLoad) {
         unsetenv("FONTCONFIG_PATH");
         unsetenv("FONTCONFIG_SYSROOT");
         setenv("BOUTON_ACCESSEURS_SANS_POLICE", "1", 1);
-        char filtre[] = "--gtest_filter=AccessorsNoFontChild.Run";
+        char filter_arg[] = "--gtest_filter=AccessorsNoFontChild.Run";
         char self[] = "/proc/self/exe";
-        char* argv[] = {self, filtre, nullptr};
+        char* argv[] = {self, filter_arg, nullptr};
         execv(self, argv);
         _exit(127);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    std::ifstream in(sortie);
+    std::ifstream in(out_path);
     const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;

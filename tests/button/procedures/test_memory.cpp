@@ -46,20 +46,20 @@ TEST(Memory, RestylesKeepImagesFontsAndMemoryFlat) {
     ASSERT_TRUE(platform::open_window(Fenetre, 0, 0, 500, 300, "Fenêtre windows", platform::kWindowTitleBar));
     CreerBoutonsDemonstration();
 
-    const char* etats[] = {"normal", "survolé", "appuyé", "SURVOLÉ", "aucun"};
+    const char* states[] = {"normal", "survolé", "appuyé", "SURVOLÉ", "aucun"};
     const std::int64_t images[] = {Image1, Image2, Image3, 0};
-    const char* polices[] = {"", "Cambria", ""};
-    long fait = 0;
+    const char* fonts[] = {"", "Cambria", ""};
+    long done = 0;
     // One round: every painter on every name, then a re-creation.
-    auto tour = [&](long k) {
-        for (const char* etat : etats) {
-            BordureBoutonGadget(MonBouton4, etat, RGB(255, 0, 0), RGB(255, 198, 0), RGB(0, 150, 0), RGB(0, 0, 255),
+    auto restyle_round = [&](long k) {
+        for (const char* state : states) {
+            BordureBoutonGadget(MonBouton4, state, RGB(255, 0, 0), RGB(255, 198, 0), RGB(0, 150, 0), RGB(0, 0, 255),
                                 1 + k % 3);
-            InterieurBoutonGadget(MonBouton4, etat, RGB(255, 0, 0), RGB(255, 198, 0), 1, k % 2, k % 2);
-            TexteBoutonGadget(MonBouton4, etat, 24, k % 2, polices[k % 3], 8 + k % 2, RGB(255, 0, 0),
+            InterieurBoutonGadget(MonBouton4, state, RGB(255, 0, 0), RGB(255, 198, 0), 1, k % 2, k % 2);
+            TexteBoutonGadget(MonBouton4, state, 24, k % 2, fonts[k % 3], 8 + k % 2, RGB(255, 0, 0),
                               RGB(240, 240, 240), k % 2 ? "Bouton normal" : "Un texte un peu plus long", k % 4 ? 0 : -1);
-            ImageBoutonGadget(MonBouton4, etat, images[k % 4], 5, 5);
-            fait += 4;
+            ImageBoutonGadget(MonBouton4, state, images[k % 4], 5, 5);
+            done += 4;
         }
         if (k % 50 == 0)
             BoutonGadget(MonBouton3, 10, 62, 128, 25, "Un simple bouton", "Cambria", 8, 0, RGB(0, 0, 255),
@@ -68,29 +68,29 @@ TEST(Memory, RestylesKeepImagesFontsAndMemoryFlat) {
 
     // Warm up: caches fill, the allocator settles.
     long k = 0;
-    for (; k < 60; ++k) tour(k);
-    const std::size_t images_avant = platform::live_image_count();
-    const std::size_t polices_avant = platform::live_font_count();
-    const std::size_t memoire_avant = ResidentBytes();
+    for (; k < 60; ++k) restyle_round(k);
+    const std::size_t images_before = platform::live_image_count();
+    const std::size_t fonts_before = platform::live_font_count();
+    const std::size_t memory_before = ResidentBytes();
 
-    while (fait < total) {
-        tour(k++);
+    while (done < total) {
+        restyle_round(k++);
         if (k % 1000 == 0) {
-            ASSERT_EQ(platform::live_image_count(), images_avant) << "after " << fait << " restyles";
-            ASSERT_EQ(platform::live_font_count(), polices_avant) << "after " << fait << " restyles";
+            ASSERT_EQ(platform::live_image_count(), images_before) << "after " << done << " restyles";
+            ASSERT_EQ(platform::live_font_count(), fonts_before) << "after " << done << " restyles";
         }
     }
-    EXPECT_EQ(platform::live_image_count(), images_avant);
-    EXPECT_EQ(platform::live_font_count(), polices_avant);
-    const std::size_t memoire_apres = ResidentBytes();
-    RecordProperty("restyles", std::to_string(fait));
+    EXPECT_EQ(platform::live_image_count(), images_before);
+    EXPECT_EQ(platform::live_font_count(), fonts_before);
+    const std::size_t memory_after = ResidentBytes();
+    RecordProperty("restyles", std::to_string(done));
 #if !defined(__SANITIZE_ADDRESS__)
     // Images and fonts are reused or freed; only allocator noise may remain.
-    EXPECT_LT(static_cast<double>(memoire_apres) - static_cast<double>(memoire_avant), 16.0 * 1024 * 1024)
-        << "resident memory grew from " << memoire_avant << " to " << memoire_apres << " bytes over " << fait
+    EXPECT_LT(static_cast<double>(memory_after) - static_cast<double>(memory_before), 16.0 * 1024 * 1024)
+        << "resident memory grew from " << memory_before << " to " << memory_after << " bytes over " << done
         << " restyles";
 #else
-    (void)memoire_apres;
+    (void)memory_after;
 #endif
     platform::shutdown();
 }

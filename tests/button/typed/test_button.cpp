@@ -153,10 +153,10 @@ TEST_F(Typed, AStyleChangesOnlyTheFieldsItNames) {
     EXPECT_EQ(LireCouleurTexteBoutonAppuyer(n), 0);
     // The default look of the pressed state (edges swapped) survives a
     // restyle of its text.
-    const std::int32_t haut = LireCouleurBordureHautBoutonAppuyer(n);
+    const std::int32_t top = LireCouleurBordureHautBoutonAppuyer(n);
     ASSERT_TRUE(b.style(State::Pressed, {.text = "Down"}));
-    EXPECT_EQ(LireCouleurBordureHautBoutonAppuyer(n), haut);
-    EXPECT_NE(haut, LireCouleurBordureHautBoutonNormale(n));
+    EXPECT_EQ(LireCouleurBordureHautBoutonAppuyer(n), top);
+    EXPECT_NE(top, LireCouleurBordureHautBoutonNormale(n));
     const Style read = b.style_of(State::Hovered);
     EXPECT_EQ(read.text_colour->hex(), 0xFF0000u);
     EXPECT_EQ(*read.text, "Label");
