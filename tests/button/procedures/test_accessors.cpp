@@ -73,7 +73,7 @@ TEST_F(Accessors, LowThirtyTwoBitsReadAsSigned) {
     BoutonSimple(1);
     struct Case {
         std::int64_t field;
-        std::int32_t lu;
+        std::int32_t read_back;
     };
     for (const Case& c : {Case{(std::int64_t{1} << 32) + 5, 5}, Case{-1, -1}, Case{INT64_MAX, -1}, Case{INT64_MIN, 0},
                          Case{std::int64_t{1} << 31, INT32_MIN}, Case{INT32_MAX, INT32_MAX}}) {
@@ -81,9 +81,9 @@ TEST_F(Accessors, LowThirtyTwoBitsReadAsSigned) {
         Bouton[1].X = c.field;
         Bouton[1].ImageAppuyer = c.field;
         Bouton[1].YImageBoutonSurvoler = c.field;
-        EXPECT_EQ(LireX(1), c.lu);
-        EXPECT_EQ(LireImageAppuyer(1), c.lu);
-        EXPECT_EQ(LireYImageBoutonSurvoler(1), c.lu);
+        EXPECT_EQ(LireX(1), c.read_back);
+        EXPECT_EQ(LireImageAppuyer(1), c.read_back);
+        EXPECT_EQ(LireYImageBoutonSurvoler(1), c.read_back);
     }
 }
 

@@ -430,7 +430,7 @@ TEST_F(RoutineDemo, ARestyleOfTheNormalStateMakesTheDisabledImageAgain) {
 
 TEST_F(RoutineDemo, ARestyleWhileHeldKeepsTheClick) {
     struct Painter {
-        const char* nom;
+        const char* name;
         void (*paint)(const std::string& state);
     };
     const Painter painters[] = {
@@ -442,7 +442,7 @@ TEST_F(RoutineDemo, ARestyleWhileHeldKeepsTheClick) {
     headless::move(0, 50, 20);
     pump();
     for (const Painter& p : painters) {
-        SCOPED_TRACE(p.nom);
+        SCOPED_TRACE(p.name);
         headless::press();
         EXPECT_EQ(pump(), std::vector<std::int64_t>{});
         const std::int64_t old = LireImageAppuyer(1);
