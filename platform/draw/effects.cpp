@@ -196,13 +196,6 @@ Outline rounded_outline(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::
     return points;
 }
 
-Outline square_outline(std::int64_t L, std::int64_t H) {
-    Outline points;
-    for (std::int64_t x = 2; x <= L - 3; ++x) points.emplace_back(x, 2), points.emplace_back(x, H - 3);
-    for (std::int64_t y = 3; y < H - 3; ++y) points.emplace_back(2, y), points.emplace_back(L - 3, y);
-    return points;
-}
-
 std::uint32_t outline_colour(const ImageRecord& img, const Outline& points) {
     const double e = img.scale > 0 ? img.scale : 1.0;
     const int bpp = img.depth / 8;

@@ -62,9 +62,6 @@ void draw_nine_slice(ImageRecord& out, std::int64_t x, std::int64_t y, std::int6
 // order around it, each once: (x0, y0) to (x1, y1) inclusive, radius q.
 using Outline = std::vector<std::pair<std::int64_t, std::int64_t>>;
 Outline rounded_outline(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, double q);
-// The square outline two pixels inside a w x h rectangle: (2, 2) to
-// (w - 3, h - 3).
-Outline square_outline(std::int64_t w, std::int64_t h);
 // The colour that shows on those points of an image (logical pixels, read
 // from `image` at its scale): black over a light path, white over a dark
 // one.
